@@ -1,0 +1,53 @@
+#pragma once
+// What the game may ask of the device: platform flags, version, data folders, screen, opening
+// addresses and quitting. On this machine the platform is the desktop player; tests may
+// pretend to be a phone.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
+
+class Application {
+public:
+    static RuntimePlatform platform();
+    static void SetPlatform(RuntimePlatform platform);
+    static bool isMobilePlatform();
+    static bool isEditor() { return false; }
+
+    static std::string version();  // the game's version text, "1.0.0"
+    static std::string identifier();
+
+    // Where the preference file and the local backend's database live.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    // The default data folder: $XDG_DATA_HOME/battle-armies, else ~/.local/share/battle-armies.
+    static std::string DefaultDataPath();
+    // The read-only data shipped with the game (templates, tables, sounds).
+    static const std::string& dataPath();
+    static void SetDataPath(std::string path);
+    static std::string streamingAssetsPath();
+
+    // Device memory in MB (the desktop reports what the machine has; tests may set it).
+    static int systemMemorySize();
+    static void SetSystemMemorySize(int megabytes);
+
+    // Opening an address is recorded and logged; a desktop build does not start a browser.
+    static void OpenURL(const std::string& url);
+    static const std::vector<std::string>& openedUrls();
+    static void Quit();
+    static void ResetForTests();
+};
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetResolution(int width, int height);
+    static float dpi() { return 96.0f; }
+    static bool sleepTimeoutNever();
+    static void SetSleepTimeoutNever(bool never);
+};
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#pragma once
+// Typed events with connection objects. Handlers run in connection order over a snapshot, so a
+// handler may connect or disconnect others; one connected with an owner is dropped, not
+// called, once its owner has been destroyed.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/object/Object.h"
+
+namespace platform {
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(std::weak_ptr<void> state, std::function<void()> disconnect)
+        : state_(std::move(state)), disconnect_(std::move(disconnect)) {}
+    void Disconnect() {
+        if (!state_.expired() && disconnect_) disconnect_();
+        disconnect_ = nullptr;
+        state_.reset();
+    }
+    bool Connected() const { return !state_.expired() && disconnect_ != nullptr; }
+
+private:
+    std::weak_ptr<void> state_;
+    std::function<void()> disconnect_;
+};
+
+// Disconnects when it goes out of scope.
+class ScopedConnection {
+public:
+    ScopedConnection() = default;
+    ScopedConnection(Connection c) : connection_(std::move(c)) {}
+    ScopedConnection(ScopedConnection&&) = default;
+    ScopedConnection& operator=(ScopedConnection&& other) {
+        if (this != &other) {
+            connection_.Disconnect();
+            connection_ = std::move(other.connection_);
+        }
+        return *this;
+    }
+    ~ScopedConnection() { connection_.Disconnect(); }
+    void Disconnect() { connection_.Disconnect(); }
+
+private:
+    Connection connection_;
+};
+
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Connection Connect(Handler handler) { return Add(std::move(handler), {}, false); }
+    // The handler is skipped and dropped once `owner` is destroyed.
+    Connection Connect(Object* owner, Handler handler) { return Add(std::move(handler), Ref<Object>(owner), true); }
+
+    void Emit(Args... args) const {
+        auto snapshot = state_->entries;
+        for (auto& e : snapshot) {
+            if (!IsConnected(e.id)) continue;
+            if (e.owned && !e.owner) {
+                Remove(e.id);
+                continue;
+            }
+            e.handler(args...);
+        }
+    }
+    void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
+
+    bool HasHandlers() const { return !state_->entries.empty(); }
+    std::size_t HandlerCount() const { return state_->entries.size(); }
+    void Clear() { state_->entries.clear(); }
+
+private:
+    struct Entry {
+        int id;
+        Handler handler;
+        Ref<Object> owner;
+        bool owned;
+    };
+    struct State {
+        std::vector<Entry> entries;
+        int nextId = 1;
+    };
+
+    Connection Add(Handler handler, Ref<Object> owner, bool owned) {
+        int id = state_->nextId++;
+        state_->entries.push_back({id, std::move(handler), owner, owned});
+        std::weak_ptr<State> weak = state_;
+        return Connection(state_, [weak, id] {
+            if (auto s = weak.lock())
+                s->entries.erase(std::remove_if(s->entries.begin(), s->entries.end(),
+                                                [id](const Entry& e) { return e.id == id; }),
+                                 s->entries.end());
+        });
+    }
+    bool IsConnected(int id) const {
+        for (auto& e : state_->entries)
+            if (e.id == id) return true;
+        return false;
+    }
+    void Remove(int id) const {
+        auto& v = state_->entries;
+        v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
+    }
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace platform

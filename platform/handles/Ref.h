@@ -1,0 +1,82 @@
+#pragma once
+// Ref<T>: a non-owning handle to an engine object. It is a generational id {slot, generation}
+// resolved through the object table, so it reads as null once its object has been destroyed,
+// and a slot reused by a later object never makes an old handle point at the newcomer.
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+
+namespace platform {
+
+class Object;
+
+struct ObjectId {
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;  // 0 is the null id
+    bool IsNull() const { return generation == 0; }
+    friend bool operator==(const ObjectId&, const ObjectId&) = default;
+    friend auto operator<=>(const ObjectId&, const ObjectId&) = default;
+};
+
+// The table every handle resolves through. Slots are reused; each reuse bumps the generation.
+class ObjectTable {
+public:
+    static ObjectId Register(Object* object);
+    static void Unregister(ObjectId id);
+    static Object* Resolve(ObjectId id);
+    // Number of live registrations (for leak checks in engine tests).
+    static std::size_t LiveCount();
+};
+
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object);
+    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+    // The object, or nullptr once it has been destroyed.
+    T* get() const { return static_cast<T*>(ObjectTable::Resolve(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool IsNull() const { return get() == nullptr; }
+
+    // A handle to a derived type when the object is one, else a null handle.
+    template <typename U>
+    Ref<U> As() const {
+        return Ref<U>(dynamic_cast<U*>(get()));
+    }
+
+    ObjectId id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+    template <typename U>
+    bool operator==(const Ref<U>& other) const {
+        return Ptr() == other.Ptr();
+    }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(const T* object) const { return get() == object; }
+
+    // Identity that ignores liveness: two handles taken of one object stay equal after it dies.
+    ObjectId Identity() const { return id_; }
+
+private:
+    template <typename>
+    friend class Ref;
+    const void* Ptr() const { return static_cast<const void*>(ObjectTable::Resolve(id_)); }
+    ObjectId id_;
+};
+
+}  // namespace platform
+
+template <typename T>
+struct std::hash<platform::Ref<T>> {
+    std::size_t operator()(const platform::Ref<T>& r) const noexcept {
+        return (std::size_t(r.Identity().slot) << 32) ^ r.Identity().generation;
+    }
+};

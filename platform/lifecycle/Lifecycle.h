@@ -1,0 +1,67 @@
+#pragma once
+// The lifecycle: which hooks of which components run when. It keeps one list per step kind
+// (physics, frame, after-frame) in creation order and walks each by index over a snapshot:
+// components made during a step begin at the next step, destroyed ones are skipped by flag.
+#include <cstdint>
+#include <vector>
+
+#include "platform/handles/Ref.h"
+
+namespace platform {
+
+class Component;
+class GameObject;
+class Object;
+
+class Lifecycle {
+public:
+    ~Lifecycle();
+
+    // A component was attached to a game object (runs Awake/OnEnable when the object is live).
+    void ComponentAttached(Component* component);
+    // The object's active-in-hierarchy state may have changed (SetActive, reparenting, end of a
+    // template build): runs Awake/OnEnable or OnDisable over the subtree as needed.
+    void RefreshSubtree(GameObject* root);
+    // A component's own enabled switch changed.
+    void EnabledChanged(Component* component);
+
+    void Destroy(Object* object);
+    void DestroyAfter(Object* object, float delay);
+    void DestroyImmediate(Object* object);
+
+    // Frame steps, called by the engine in its fixed order.
+    void RunFixedUpdates();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    // Destroys everything queued this frame (and what their OnDestroy queues in turn).
+    void RunEndOfFrameDestruction();
+
+    // Destroys a whole object tree now, running its hooks (scene unloads, engine shutdown).
+    void DestroyTreeNow(GameObject* root);
+
+    std::size_t ListedCount() const { return update_.size() + fixed_.size() + late_.size(); }
+
+private:
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void List(Component* c);
+    void MarkTree(GameObject* go);
+    void DestroyQueued(std::vector<Ref<Object>>& batch);
+    void FreeTree(GameObject* root);
+    void MergePending();
+    void Compact();
+
+    std::vector<Ref<Component>> update_, fixed_, late_;
+    std::vector<Ref<Component>> pendingList_;   // listed during a step; merged before the next
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Object>> destroyQueue_;
+    struct Delayed {
+        Ref<Object> object;
+        double due;
+    };
+    std::vector<Delayed> delayedDestroy_;
+    bool needsCompact_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "platform/object/Object.h"
+
+#include <cassert>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/lifecycle/Lifecycle.h"
+#include "platform/object/Component.h"
+#include "platform/object/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+};
+
+struct Table {
+    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so the zero id stays null
+    std::vector<std::uint32_t> free;
+    std::size_t live = 0;
+    std::uint64_t nextOrder = 1;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+}  // namespace
+
+ObjectId ObjectTable::Register(Object* object) {
+    Table& t = table();
+    std::uint32_t slot;
+    if (!t.free.empty()) {
+        slot = t.free.back();
+        t.free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    Slot& s = t.slots[slot];
+    s.object = object;
+    if (++s.generation == 0) s.generation = 1;
+    ++t.live;
+    return {slot, s.generation};
+}
+
+void ObjectTable::Unregister(ObjectId id) {
+    Table& t = table();
+    if (id.IsNull() || id.slot >= t.slots.size()) return;
+    Slot& s = t.slots[id.slot];
+    if (s.generation != id.generation || !s.object) return;
+    s.object = nullptr;
+    t.free.push_back(id.slot);
+    --t.live;
+}
+
+Object* ObjectTable::Resolve(ObjectId id) {
+    Table& t = table();
+    if (id.IsNull() || id.slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[id.slot];
+    return s.generation == id.generation ? s.object : nullptr;
+}
+
+std::size_t ObjectTable::LiveCount() { return table().live; }
+
+Object::Object() {
+    id_ = ObjectTable::Register(this);
+    creationOrder_ = table().nextOrder++;
+}
+
+Object::~Object() { ObjectTable::Unregister(id_); }
+
+void Object::Destroy(Object* object, float delay) {
+    if (!IsAlive(object)) return;
+    Engine* engine = Engine::Current();
+    assert(engine && "Destroy needs a running engine");
+    if (!engine) return;
+    if (delay > 0.0f) {
+        engine->lifecycle().DestroyAfter(object, delay);
+        return;
+    }
+    engine->lifecycle().Destroy(object);
+}
+
+void Object::DestroyImmediate(Object* object) {
+    if (!IsAlive(object)) return;
+    Engine* engine = Engine::Current();
+    assert(engine && "DestroyImmediate needs a running engine");
+    if (!engine) return;
+    engine->lifecycle().DestroyImmediate(object);
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+    if (!IsAlive(object)) return;
+    GameObject* go = dynamic_cast<GameObject*>(object);
+    if (!go) {
+        if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
+    }
+    if (!go) return;
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    engine->scenes().MoveToPersistent(go);
+}
+
+}  // namespace platform
