@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/resources/Registry.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/Scene.h"
 
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         platform::Engine engine(config);
+        platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
+        game::RegisterGameComponents(platform::ComponentRegistry::Global());
         game::RegisterGameScenes(engine.scenes());
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),

@@ -1,5 +1,7 @@
 #include "frontend/GameScenes.h"
 
+#include "core/CoreComponents.h"
+
 namespace game {
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
@@ -7,5 +9,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // only its root.
     scenes.Register(kStartupScene, [](platform::Scene&) { platform::GameObject::Create("LoadingScene"); });
 }
+
+void RegisterGameComponents(platform::ComponentRegistry& registry) { RegisterCoreComponents(registry); }
 
 }  // namespace game

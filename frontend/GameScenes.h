@@ -1,5 +1,6 @@
 #pragma once
-// Registers every scene the game has with the engine's scene manager.
+// Wires the game into the engine: its scenes and its component types.
+#include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"
 
 namespace game {
@@ -8,5 +9,7 @@ namespace game {
 inline constexpr const char* kStartupScene = "Loading";
 
 void RegisterGameScenes(platform::SceneManager& scenes);
+// Every component type of the game, by the names templates use.
+void RegisterGameComponents(platform::ComponentRegistry& registry);
 
 }  // namespace game

@@ -27,6 +27,10 @@ class FieldVisitor;
 struct Vector2;
 struct Vector3;
 struct Color;
+class ObjectLinkBase;  // platform/resources/ObjectLink.h
+
+// The stored path text of a link to another object of the same template.
+std::string& LinkPathText(ObjectLinkBase& link);
 
 // The engine's value types are records {"x":..,"y":..} / {"r":..,"g":..,"b":..,"a":..}.
 void VisitFields(FieldVisitor& v, Vector2& value);
@@ -64,6 +68,11 @@ public:
     virtual bool BeginArray(std::string_view name, std::size_t& count) = 0;
     virtual void EndArray() = 0;
 
+    // A link to another object of the same template (ObjectLink<T>), stored as its path from
+    // the template root. Visitors that know nothing of templates read and write that path as a
+    // string field; the template builder and the copier resolve and rewrite it.
+    virtual void Link(std::string_view name, ObjectLinkBase& link) { Field(name, LinkPathText(link)); }
+
     // The generic entry point: primitives, enums (stored as their number), records with
     // VisitFields, and vectors of any of these.
     template <typename T>
@@ -77,6 +86,8 @@ public:
             std::int32_t n = value;
             Field(name, n);
             if (IsReading()) value = static_cast<T>(n);
+        } else if constexpr (std::is_base_of_v<ObjectLinkBase, T>) {
+            Link(name, value);
         } else if constexpr (VisitableRecord<T>) {
             if (BeginObject(name)) {
                 value.VisitFields(*this);

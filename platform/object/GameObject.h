@@ -82,6 +82,7 @@ private:
     friend class SceneManager;
     friend class Lifecycle;
     friend class Transform;
+    friend class TemplateBuilder;  // sets building_ while a template copy is assembled
     explicit GameObject(std::string name);
     Component* Attach(std::unique_ptr<Component> component);
     void ForEachInSubtree(const std::function<void(GameObject*)>& visit, bool includeInactive) const;
