@@ -126,4 +126,26 @@ public:
     }
 };
 
+// Passes every field on to another visitor; derive from it to handle some fields differently
+// (the template builder intercepts links this way).
+class ForwardingVisitor : public FieldVisitor {
+public:
+    explicit ForwardingVisitor(FieldVisitor& inner) : inner_(inner) {}
+    bool IsReading() const override { return inner_.IsReading(); }
+    void Field(std::string_view name, bool& value) override { inner_.Field(name, value); }
+    void Field(std::string_view name, std::int32_t& value) override { inner_.Field(name, value); }
+    void Field(std::string_view name, std::int64_t& value) override { inner_.Field(name, value); }
+    void Field(std::string_view name, float& value) override { inner_.Field(name, value); }
+    void Field(std::string_view name, double& value) override { inner_.Field(name, value); }
+    void Field(std::string_view name, std::string& value) override { inner_.Field(name, value); }
+    bool BeginObject(std::string_view name) override { return inner_.BeginObject(name); }
+    void EndObject() override { inner_.EndObject(); }
+    bool BeginArray(std::string_view name, std::size_t& count) override { return inner_.BeginArray(name, count); }
+    void EndArray() override { inner_.EndArray(); }
+    void Link(std::string_view name, ObjectLinkBase& link) override { inner_.Link(name, link); }
+
+protected:
+    FieldVisitor& inner_;
+};
+
 }  // namespace platform

@@ -17,31 +17,20 @@ struct FoundLink {
     std::size_t ordinal;  // position among all links of one copy, in visiting order
 };
 
-class LinkRecordingReader final : public FieldVisitor {
+class LinkRecordingReader final : public ForwardingVisitor {
 public:
     LinkRecordingReader(const JsonValue& fields, std::vector<std::string>* problems, std::vector<std::string>* visited,
                         std::vector<FoundLink>& links, std::size_t& ordinal)
-        : inner_(fields, problems, visited), links_(links), ordinal_(ordinal) {}
+        : ForwardingVisitor(reader_), reader_(fields, problems, visited), links_(links), ordinal_(ordinal) {}
 
-    bool IsReading() const override { return true; }
-    void Field(std::string_view name, bool& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::int32_t& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::int64_t& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, float& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, double& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::string& value) override { inner_.Field(name, value); }
-    bool BeginObject(std::string_view name) override { return inner_.BeginObject(name); }
-    void EndObject() override { inner_.EndObject(); }
-    bool BeginArray(std::string_view name, std::size_t& count) override { return inner_.BeginArray(name, count); }
-    void EndArray() override { inner_.EndArray(); }
 
     void Link(std::string_view name, ObjectLinkBase& link) override {
-        inner_.Field(name, LinkPathText(link));
+        reader_.Field(name, LinkPathText(link));
         links_.push_back(FoundLink{&link, name.empty() ? std::string("[]") : std::string(name), ordinal_++});
     }
 
 private:
-    JsonReader inner_;
+    JsonReader reader_;
     std::vector<FoundLink>& links_;
     std::size_t& ordinal_;
 };
@@ -54,30 +43,19 @@ struct CopiedLink {
     Ref<GameObject> outside;   // Outside: the target itself
 };
 
-class LinkRewritingWriter final : public FieldVisitor {
+class LinkRewritingWriter final : public ForwardingVisitor {
 public:
     // `subtree` is the copied subtree in pre-order, its root first.
     LinkRewritingWriter(const std::vector<GameObject*>& subtree, std::vector<CopiedLink>& links)
-        : subtree_(subtree), links_(links) {}
+        : ForwardingVisitor(writer_), subtree_(subtree), links_(links) {}
 
-    bool IsReading() const override { return false; }
-    void Field(std::string_view name, bool& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::int32_t& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::int64_t& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, float& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, double& value) override { inner_.Field(name, value); }
-    void Field(std::string_view name, std::string& value) override { inner_.Field(name, value); }
-    bool BeginObject(std::string_view name) override { return inner_.BeginObject(name); }
-    void EndObject() override { inner_.EndObject(); }
-    bool BeginArray(std::string_view name, std::size_t& count) override { return inner_.BeginArray(name, count); }
-    void EndArray() override { inner_.EndArray(); }
 
     void Link(std::string_view name, ObjectLinkBase& link) override;
 
-    JsonValue TakeResult() { return inner_.TakeResult(); }
+    JsonValue TakeResult() { return writer_.TakeResult(); }
 
 private:
-    JsonWriter inner_;
+    JsonWriter writer_;
     const std::vector<GameObject*>& subtree_;
     std::vector<CopiedLink>& links_;
 };

@@ -33,7 +33,7 @@ void LinkRewritingWriter::Link(std::string_view name, ObjectLinkBase& link) {
         }
     }
     links_.push_back(copied);
-    inner_.Field(name, text);
+    writer_.Field(name, text);
 }
 
 // ---- TemplateBuilder --------------------------------------------------------------------------
