@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
@@ -42,7 +43,7 @@ void PrintUsage(FILE* to) {
                  "  --headless         run without a window\n"
                  "  --scene NAME       start in this scene instead of the start-up scene\n"
                  "  --level NAME       the level a battle scene loads\n"
-                 "  --seconds S        stop after S seconds of game time\n"
+                 "  --seconds S        stop after S seconds of running (game time stands still while paused)\n"
                  "  --frames N         stop after N frames\n"
                  "  --seed N           seed of the random source\n"
                  "  --autoplay         the player's army is commanded by the computer too\n"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
                         (long long)engine.time().frameCount, engine.time().time);
         });
 
+        if (!options.level.empty()) game::Game::levelToLoad = options.level;
         std::string first = options.scene.empty() ? game::kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {
             std::fprintf(stderr, "game: no scene named '%s'; scenes:", first.c_str());
@@ -196,10 +198,11 @@ int main(int argc, char** argv) {
         engine.scenes().LoadScene(first);
 
         // Headless runs step at a fixed 1/60 s; a run with neither limit goes on until the
-        // game quits.
+        // game quits. --seconds counts the run's own time, which goes on while the game is
+        // paused (a battle waits at its intro scroll with game time stopped).
         for (;;) {
             if (options.frames && engine.time().frameCount >= *options.frames) break;
-            if (options.seconds && engine.time().time >= *options.seconds - 1e-9) break;
+            if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) break;
             if (engine.quitRequested()) break;
             engine.Step();
         }

@@ -1,6 +1,10 @@
 #include "frontend/GameScenes.h"
 
+#include "battle/GameScene.h"
+#include "battle/SceneNames.h"
 #include "core/CoreComponents.h"
+#include "modes/classic/CampaignData.h"
+#include "units/UnitComponents.h"
 
 namespace game {
 
@@ -8,8 +12,14 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // The start-up scene: its loading screen arrives with the front end; until then it holds
     // only its root.
     scenes.Register(kStartupScene, [](platform::Scene&) { platform::GameObject::Create("LoadingScene"); });
+    scenes.Register(SCENE_NAME::Game, BuildGameScene);
 }
 
-void RegisterGameComponents(platform::ComponentRegistry& registry) { RegisterCoreComponents(registry); }
+void RegisterGameComponents(platform::ComponentRegistry& registry) {
+    RegisterCoreComponents(registry);
+    RegisterBattleComponents(registry);
+    RegisterUnitComponents(registry);
+    RegisterCampaignDataComponents(registry);
+}
 
 }  // namespace game

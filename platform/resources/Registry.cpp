@@ -2,6 +2,9 @@
 
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/render/Render.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -52,6 +55,9 @@ std::vector<std::string> ComponentRegistry::Names() const {
 void RegisterPlatformComponents(ComponentRegistry& registry) {
     // Transform is built in.
     registry.Register<Text>("Text");
+    RegisterSkeletonComponents(registry);
+    RegisterPhysicsComponents(registry);
+    RegisterRenderComponents(registry);
 }
 
 }  // namespace platform

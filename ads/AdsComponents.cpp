@@ -1,0 +1,19 @@
+#include "ads/AdsComponents.h"
+
+#include "ads/AdNetwork.h"
+#include "ads/AdsManager.h"
+#include "ads/AppOpenAds.h"
+#include "ads/CMPWrapper.h"
+#include "ads/InitController.h"
+#include "ads/Notifications.h"
+#include "ads/ShowForcedAd.h"
+
+void RegisterAdsComponents(platform::ComponentRegistry& registry) {
+    RegisterAdsManagerComponents(registry);
+    RegisterAdNetworkComponents(registry);
+    RegisterAppOpenAdsComponents(registry);
+    RegisterCMPWrapperComponents(registry);
+    RegisterInitControllerComponents(registry);
+    RegisterNotificationComponents(registry);
+    RegisterShowForcedAdComponents(registry);
+}

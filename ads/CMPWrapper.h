@@ -1,0 +1,53 @@
+#pragma once
+// CMPWrapper: the consent flow of the start-up. It asks the consent-management SDK whether the
+// user must give consent and, when a form is required, shows it while the game is paused (time
+// scale 0). Passing the check resumes the game, records it ("attPolicyCMP" = 1, read by the
+// start-up scene as LoadingScene.IsCMP) and raises OnConsentCheckPassed.
+#include <optional>
+#include <string_view>
+
+#include "core/DelegateExtensions.h"
+#include "platform/object/Component.h"
+
+namespace platform {
+class ComponentRegistry;
+struct ConsentError;
+}  // namespace platform
+
+class CMPWrapper : public platform::Component {
+public:
+    static constexpr std::string_view IDFA_STATUS = "IDFAStatus";
+    static constexpr std::string_view kPolicyKey = "attPolicyCMP";
+
+    // The component, set at its creation.
+    static inline platform::Ref<CMPWrapper> Instance;
+
+    game::Callback<> OnConsentCheckPassed;
+    game::Callback<> OnConsentFormLoaded;
+
+    // The start-up consent step: passes at once when tracking was denied ("IDFAStatus" 0) or
+    // the check passed earlier in this run; otherwise pauses and loads the form.
+    void TryLoadConsentForm();
+    bool ConsentCheckPassed() const { return _consentCheckPassed; }
+    // The user is in the consent region: status required or obtained.
+    static bool IsInEeaOrUk();
+
+    static void ResetForTests() { Instance.Reset(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void InfoUpdated(const std::optional<platform::ConsentError>& error);
+    void FormLoaded(const std::optional<platform::ConsentError>& error);
+    void FormDismissed(const std::optional<platform::ConsentError>& error);
+    void PassConsentCheck();
+    void TrySkipConsentCheck();
+
+    bool _consentCheckPassed = false;
+    bool _formHeld = false;
+};
+
+void RegisterCMPWrapperComponents(platform::ComponentRegistry& registry);

@@ -1,0 +1,130 @@
+#pragma once
+// The controller of one battle scene (Game::instance): loads the level a menu chose, places the
+// statues, walls, mines and barricade, creates both armies and hands them every frame,
+// after-frame and physics step in a fixed order. It also holds the battlefield's geometry and
+// the small placement functions every soldier, projectile and effect uses.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modes/classic/CampaignData.h"
+#include "platform/handles/Ref.h"
+#include "platform/math/Math.h"
+#include "platform/object/Component.h"
+#include "platform/routines/Routine.h"
+
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class Barricade;
+class Hud;
+class Level;
+class Mine;
+class Statue;
+class Team;
+class Unit;
+
+class Game : public platform::Component {
+public:
+    static constexpr int POPULATION_LIMIT = 250;
+    static constexpr float BATTLEFIELD_TOP = -2.2807f;    // world y of the far edge of the strip
+    static constexpr float BATTLEFIELD_BOTTOM = -4.773f;  // world y of the near edge
+    static constexpr float TOP_SCALE = 0.76f;
+    static constexpr float BOTTOM_SCALE = 1.14f;
+    static constexpr int STARTING_GOLD = 500;
+
+    // Handed over by the menus before the battle scene loads.
+    static inline std::string levelToLoad = "Level1";
+    static inline std::string personalityToLoad;  // the tournament opponent's template, if any
+
+    static Game* instance() { return instance_.get(); }
+
+    Game();
+    ~Game() override;
+
+    // Scene data.
+    platform::Ref<Hud> hud;
+    platform::Ref<platform::GameObject> screenEdgeLeft, screenEdgeRight;
+    platform::Ref<platform::GameObject> screenSpaceCanvas;
+    platform::Ref<platform::Text> tutorialMessage;
+    platform::Ref<platform::GameObject> endlessDeadsDay, endlessDeadsCanNotSaveAndQuit;
+    platform::Ref<platform::GameObject> backgroundScrollRect, backgroundViewPort, backgroundContent;
+
+    // Run-time state.
+    std::unique_ptr<Team> friendlyTeam, enemyTeam;
+    platform::Ref<platform::GameObject> friendlyWall, enemyWall;
+    platform::Ref<Statue> friendlyStatue, enemyStatue;
+    std::vector<platform::Ref<Mine>> mines;
+    std::vector<platform::Ref<Barricade>> barricades;
+    CampaignData::DifficultyModifiers difficultyModifers;
+    platform::Ref<platform::GameObject> star, enemyStar;
+    float pixelsToUnits = 0;
+    int unitId = 0;
+    bool hasStarted = false;
+    bool hasEnded = false;
+    Team* winningTeam = nullptr;
+    int gemReward = 0;
+    // The range of camera centre positions (x only).
+    float cameraBoundsMinX = 0, cameraBoundsMaxX = 0;
+    // The background scroll view: its normalised position and content size in pixels.
+    platform::Vector2 scrollNormalizedPosition{0, 0};
+    platform::Vector2 scrollContentSize{0, 0};
+    platform::Vector2 scrollViewportSize{0, 0};
+
+    void LoadLevel();
+    static bool CheckIsCampain(const std::string& levelLoad);
+    void StartGame();
+    void DelayedStartGame();
+    void InitMines();
+    void InitMinesForATeam(Team* team);
+    void InitMinesForGoldRush();
+    void InitMine(float x, float y, float z, Team* team);
+    void InitBarricades();
+    void InitBarricade(Team* team);
+    // The midpoint of the two statues' x (the middle of the screen edges when a statue is gone).
+    float StatueMidpointX() const;
+
+    void SetUpScrollRect();
+    void SetCameraPosition(float position, float lerp);
+    void SetCameraPositionByTween(float targetPosition, float lerpDuration);
+    void ScrollRectMove(platform::Vector2 position);
+    static float ScreenWidth();
+
+    static bool IsOnScreen(const platform::Vector3& position);
+    static void SetRenderLayer(platform::GameObject* object, float y);
+    static void SetRenderLayer(platform::GameObject* object, platform::GameObject* reference);
+    static int layerOrder(float y);
+    static float BattlefieldScale(float y);
+    static platform::GameObject* SpawnEffect(const std::string& effectName, float sortingOrder,
+                                             const platform::Vector3& location, const std::string& layer);
+    static std::string FormatTime(int seconds);
+
+    bool IsPaused() const;
+    // The result of the battle: the losing statue falls and the result is reported once.
+    void Win();
+    void Lose();
+
+    std::string TypeName() const override { return "Game"; }
+    void VisitState(platform::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    platform::Routine CameraTween(float from, float to, float duration);
+    platform::Routine StartAfter(float seconds);
+    float BoundsWidth() const { return cameraBoundsMaxX - cameraBoundsMinX; }
+    static inline platform::Ref<Game> instance_;
+    platform::RoutineHandle cameraTween_;
+};
+
+}  // namespace game

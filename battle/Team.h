@@ -1,0 +1,111 @@
+#pragma once
+// One army of a battle: its units (the statue among them), formations, gold, population, the
+// build queue that turns bought units into soldiers, and the stance that moves the whole army.
+// A plain object owned by the battle controller, which hands it every frame, after-frame and
+// physics step.
+#include <array>
+#include <map>
+#include <vector>
+
+#include "battle/Formation.h"
+#include "battle/Level.h"
+#include "battle/UnitType.h"
+#include "platform/handles/Ref.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+class Statue;
+class Unit;
+
+class Team {
+public:
+    enum class Stance : int { GARRISON = 0, DEFEND = 1, ATTACK = 2 };
+
+    // One queue entry; the build time lives here, never on the kind's shared template.
+    struct UnitBuildQueue {
+        UnitTypes::Type type = UnitTypes::MINION;
+        float timeRemaining = 0;  // s
+        float buildTime = 0;      // s, the total
+    };
+
+    Team(platform::GameObject* castle, platform::GameObject* wall, int direction, Statue* statue,
+         const Level::TeamVariables& teamVariables);
+    ~Team();
+    Team(const Team&) = delete;
+    Team& operator=(const Team&) = delete;
+
+    // Steps, called by the controller (friendly army first).
+    void Update();
+    void LateUpdate();
+    void FixedUpdate();
+
+    void QueueUnit(UnitTypes::Type type);
+    void DeQueueUnit(UnitTypes::Type type);
+    // A unit joins the army at once. `isSummon` does not change what is built.
+    Unit* BuildUnit(UnitTypes::Type unitType, bool includePopulation, bool isSummon, int cfLevel);
+    void RemoveUnit(Unit* unit);
+
+    bool Attack();
+    bool Defend();
+    bool Garrison();
+    bool IsStanceAttack() const { return stance == Stance::ATTACK; }
+
+    void UpdateFormation();
+    float GetFormationPositionX();
+    float GetDefendPositionX();
+    void MoveInFormation(float goalX, bool garrison, bool isFollowTheLeader = false);
+    // How far a body at height y stands ahead of one at the bottom edge (the slant of lines).
+    float GetXOffsetFromY(float x, float y) const;
+    static float GetYPositionFromRow(int row, int unitsInColumn);
+
+    bool IsStatueDead() const;
+    int NumberOfUnitsOfType(UnitTypes::Type type) const;
+    int GetPopulation() const { return population; }
+    void SetEnemy(Team* enemy) { enemyTeam = enemy; }
+    float AverageMilitaryPositionX() const { return averageMilitaryPositionX; }
+    Unit* UnitSelected() const;
+    void SetUnitSelected(Unit* unit);
+    bool IsFriendly() const;
+    // The army's statue leaves play (a defence level's enemy): every reference is cleared.
+    void ForgetStatue();
+
+    void SetWallRenderOrders();
+    void UpdateAverageMilitaryUnitPosition();
+    void UpdateBuildQueues();
+
+    platform::Ref<platform::GameObject> castle;
+    platform::Ref<platform::GameObject> wall;
+    int direction = 1;  // +1 friendly (faces right), -1 enemy
+    std::vector<platform::Ref<Unit>> units;  // the statue among them; sorted by kind after builds
+    std::map<Formation::Group, Formation> formations;
+    int population = 0;
+    int militaryPopulation = 0;
+    int unitsLost = 0;
+    int gold = 0;
+    Team* enemyTeam = nullptr;
+    platform::Ref<Statue> statue;
+    platform::Ref<Unit> unitStatue;
+    float timeOfStanceChange = 0;
+    float lastProjectileLaunchTime = 0;
+    float lastTeamDamagedTime = 0;
+    std::vector<UnitBuildQueue> buildQueue;
+    std::map<UnitTypes::Type, int> numberOfUnitsInBuildQueues;
+    Stance stance = Stance::DEFEND;
+    Level::TeamVariables teamVariables;
+    platform::Ref<Unit> mostForwardUnit;
+    std::array<platform::Ref<Unit>, Formation::UNITS_PER_COLUMN> rowLeaders;
+    platform::Ref<platform::GameObject> dropOffGoldCanvas;
+    float lastFormationUpdate = 0;
+    float nextFormationUpdateDelay = 1;
+    float lastAttackX = 0;
+    float averageMilitaryPositionX = 0;
+
+private:
+    platform::Ref<Unit> unitSelected_;
+};
+
+}  // namespace game

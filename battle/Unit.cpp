@@ -1,0 +1,902 @@
+#include "battle/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/AssetCache.h"
+#include "battle/Game.h"
+#include "battle/HealthBar.h"
+#include "battle/Team.h"
+#include "modes/classic/CampaignData.h"
+#include "economy/SkinData.h"
+#include "modes/online/BattleConfig.h"
+#include "modes/online/SurvivalGM.h"
+#include "modes/online/UnitDataCache.h"
+#include "modes/online/UpgradeData.h"
+#include "platform/engine/Engine.h"
+#include "platform/json/Fields.h"
+#include "platform/log/Log.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/random/Random.h"
+#include "platform/render/Render.h"
+#include "platform/resources/Resources.h"
+#include "platform/routines/Routine.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/time/Time.h"
+#include "units/Ai.h"
+
+using platform::Mathf;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLog = "Unit";
+
+float Now() { return platform::Time::time(); }
+
+bool Call(const std::function<bool()>& f, bool otherwise) { return f ? f() : otherwise; }
+
+}  // namespace
+
+const std::array<Unit::Type, 27> Unit::formationOrder = {
+    Type::ZEDUVUDURI_GENERAL, Type::GIANT,         Type::MINION,        Type::VEZUZIDA_KELDRIN,
+    Type::VEZUZIDA,           Type::ZEDUVUDURI,    Type::ZEDUVUDURI_ENDLESS_DEADS, Type::ZEUS,
+    Type::ARCHER,             Type::VORAKEL,       Type::OLMIRA,        Type::MINER,
+    Type::STATUE,             Type::GIANT_BOSS,    Type::GIANT_LEADER,  Type::THANOS_LEADER,
+    Type::VEZUZIDA_GOLD,      Type::ZOMBIE,        Type::ZOMBIE_RISER,  Type::ZOMBIE_TANK,
+    Type::ZOMBIE_THROWER,     Type::ZOMBIE_RUNNER, Type::ZOMBIE_RISER_CRAWLER, Type::ZOMBIE_KAI,
+    Type::ZOMBIE_LEADER,      Type::ZOMBIE_TANK_LEADER, Type::ZOMBIE_TANK_SUMMON,
+};
+
+const std::array<Unit::Type, 7> Unit::buyOrder = {
+    Type::GIANT, Type::VORAKEL, Type::VEZUZIDA, Type::ZEDUVUDURI, Type::ZEUS, Type::ARCHER, Type::MINER,
+};
+
+void Unit::ResetForTests() {
+    links = Links{};
+    lastHealthRegenTime = 0.0f;
+}
+
+Unit::Unit() = default;
+
+Unit::~Unit() {
+    animationEventConnection_.Disconnect();
+    survivalLevelConnection_.Disconnect();
+}
+
+// ---------------------------------------------------------------- fields
+
+void Unit::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("isZombie", isZombie);
+    v.Visit("cost", cost);
+    v.Visit("buildTime", buildTime);
+    v.Visit("attackDamage", attackDamage);
+    v.Visit("maxHealth", maxHealth);
+    v.Visit("runModifier", runModifier);
+    v.Visit("population", population);
+    v.Visit("formationGroup", formationGroup);
+    v.Visit("userControlledDamageMultiplier", userControlledDamageMultiplier);
+    v.Visit("skeletonAnimation", skeletonAnimation);
+    v.Visit("attackRange", attackRange);
+    v.Visit("attackRangeSecondLine", attackRangeSecondLine);
+    v.Visit("enemySkin", enemySkin);
+    v.Visit("skin", skin);
+    v.Visit("attackPushPower", attackPushPower);
+    v.Visit("runAnimations", runAnimations);
+    v.Visit("runWhileBlockingAnimations", runWhileBlockingAnimations);
+    v.Visit("standAnimations", standAnimations);
+    v.Visit("cheeringAnimation", cheeringAnimation);
+    v.Visit("standWhileBlockingAnimations", standWhileBlockingAnimations);
+    v.Visit("attackAnimations", attackAnimations);
+    v.Visit("attackAnimationsSecondLine", attackAnimationsSecondLine);
+    v.Visit("attackWhileBlockingAnimations", attackWhileBlockingAnimations);
+    v.Visit("deathAnimations", deathAnimations);
+    v.Visit("headShotDeathAnimations", headShotDeathAnimations);
+    v.Visit("headShotFrontDeathAnimation", headShotFrontDeathAnimation);
+    v.Visit("headShotSpearDeathAnimations", headShotSpearDeathAnimations);
+    v.Visit("headShotSpearFrontDeathAnimation", headShotSpearFrontDeathAnimation);
+    v.Visit("blockAnimations", blockAnimations);
+    v.Visit("idleAnimations", idleAnimations);
+    v.Visit("fallAnimations", fallAnimations);
+    v.Visit("stoppingDrag", stoppingDrag);
+    v.Visit("runningDrag", runningDrag);
+    v.Visit("blockingDrag", blockingDrag);
+    v.Visit("staticDrag", staticDrag);
+    v.Visit("idleAnimationChance", idleAnimationChance);
+    v.Visit("idleAnimationGapTime", idleAnimationGapTime);
+    v.Visit("unitSelectedAnimation", unitSelectedAnimation);
+    v.Visit("type", type);
+    v.Visit("prefabType", prefabType);
+    v.Visit("runPower", runPower);
+    v.Visit("slot_helm", slot_helm);
+    v.Visit("slot_weapon", slot_weapon);
+    v.Visit("slot_arrow1", slot_arrow1);
+    v.Visit("slot_bag", slot_bag);
+    v.Visit("slot_quiver", slot_quiver);
+    v.Visit("healthBarHeadOffset", healthBarHeadOffset);
+    v.Visit("headShotBonusDamage", headShotBonusDamage);
+    v.Visit("spawnSound", spawnSound);
+    v.Visit("deathSound", deathSound);
+    v.Visit("headShotDeathSound", headShotDeathSound);
+    v.Visit("painSound", painSound);
+    v.Visit("impactSound", impactSound);
+    v.Visit("strikeSound", strikeSound);
+    v.Visit("blockSound", blockSound);
+    v.Visit("neutralAnimationAfterBlocking", neutralAnimationAfterBlocking);
+    v.Visit("garrisonHealRatePerSecond", garrisonHealRatePerSecond);
+    v.Visit("garrisonTimePeriod", garrisonTimePeriod);
+    v.Visit("healthPercentageToSkirmishUntil", healthPercentageToSkirmishUntil);
+    v.Visit("healthBarShowTimeAfterChange", healthBarShowTimeAfterChange);
+    v.Visit("attackRangeMultiplier", attackRangeMultiplier);
+    v.Visit("poisonTimePeriod", poisonTimePeriod);
+}
+
+void Unit::VisitState(platform::FieldVisitor& v) {
+    Component::VisitState(v);
+    v.Visit("id", id);
+    v.Visit("cfLevel", cfLevel);
+    v.Visit("health", health);
+    int teamDirection = team ? team->direction : 0;  // 0: no team
+    v.Visit("team", teamDirection);
+    v.Visit("directionFacing", directionFacing);
+    v.Visit("isGarrisoned", isGarrisoned);
+    v.Visit("timeStunnedTill", timeStunnedTill);
+    v.Visit("hasBeenSlowed", hasBeenSlowed);
+    v.Visit("hasBeenFrozen", hasBeenFrozen);
+    v.Visit("poisonPerPeriod", poisonPerPeriod);
+    v.Visit("healthMutliplier", healthMutliplier);
+    v.Visit("damageMultiplier", damageMultiplier);
+    v.Visit("hasInited", hasInited);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Unit::Awake() { _isSurvivalMode = SurvivalGM::isSurvivalMode; }
+
+void Unit::Start() { BuildRunWithOnlyArms(); }
+
+void Unit::OnEnable() {
+    if (_isSurvivalMode) {
+        survivalLevelConnection_.Disconnect();
+        survivalLevelConnection_ = SurvivalGM::onLoadLevel.Connect(this, [this] { LoadLevel(); });
+    }
+}
+
+void Unit::OnDisable() { survivalLevelConnection_.Disconnect(); }
+
+void Unit::BuildRunWithOnlyArms() {
+    basicRunWithOnlyArms.reset();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa) sa = gameObject()->GetComponentInChildren<platform::SkeletonAnimation>(true);
+    if (!sa || !sa->valid() || runAnimations.empty()) return;
+    const platform::SkeletonData& data = sa->skeleton()->data();
+    const platform::Animation* run = data.FindAnimation(runAnimations[0]);
+    if (!run) return;
+    std::vector<platform::BoneTimeline> arms;
+    for (const platform::BoneTimeline& t : run->timelines())
+        if (data.bones()[static_cast<std::size_t>(t.boneIndex)].name.find("arm") != std::string::npos)
+            arms.push_back(t);
+    basicRunWithOnlyArms = std::make_unique<platform::Animation>("RunWithOnlyArms", run->duration(), std::move(arms));
+}
+
+// ---------------------------------------------------------------- initialisation
+
+void Unit::Init(Team* newTeam) {
+    InitBase(newTeam);
+    LoadDataPvp();
+}
+
+void Unit::RememberOrRestoreTemplateValues() {
+    if (!hasOriginalValues) {
+        hasOriginalValues = true;
+        originalCost = cost;
+        originalBuildTime = buildTime;
+        originalPopulation = population;
+        originalAttackDamage = attackDamage;
+        originalMaxHealth = maxHealth;
+        originalRunModifier = runModifier;
+        originalRunPower = runPower;
+        originalAttackRange = attackRange;
+        originalAttackRangeSecondLine = attackRangeSecondLine;
+        originalAttackRangeMultiplier = attackRangeMultiplier;
+        originalUserControlledDamageMultiplier = userControlledDamageMultiplier;
+        originalStoppingDrag = stoppingDrag;
+        originalRunningDrag = runningDrag;
+        originalBlockingDrag = blockingDrag;
+        originalStaticDrag = staticDrag;
+        originalHealthMutliplier = healthMutliplier;
+        originalDamageMultiplier = damageMultiplier;
+        originalSlot_helm = slot_helm;
+        originalSlot_weapon = slot_weapon;
+        originalSlot_arrow1 = slot_arrow1;
+        originalSlot_bag = slot_bag;
+        originalSlot_quiver = slot_quiver;
+        return;
+    }
+    cost = originalCost;
+    buildTime = originalBuildTime;
+    population = originalPopulation;
+    attackDamage = originalAttackDamage;
+    maxHealth = originalMaxHealth;
+    runModifier = originalRunModifier;
+    runPower = originalRunPower;
+    attackRange = originalAttackRange;
+    attackRangeSecondLine = originalAttackRangeSecondLine;
+    attackRangeMultiplier = originalAttackRangeMultiplier;
+    userControlledDamageMultiplier = originalUserControlledDamageMultiplier;
+    stoppingDrag = originalStoppingDrag;
+    runningDrag = originalRunningDrag;
+    blockingDrag = originalBlockingDrag;
+    staticDrag = originalStaticDrag;
+    healthMutliplier = originalHealthMutliplier;
+    damageMultiplier = originalDamageMultiplier;
+    slot_helm = originalSlot_helm;
+    slot_weapon = originalSlot_weapon;
+    slot_arrow1 = originalSlot_arrow1;
+    slot_bag = originalSlot_bag;
+    slot_quiver = originalSlot_quiver;
+}
+
+void Unit::InitBase(Team* newTeam) {
+    RememberOrRestoreTemplateValues();
+
+    platform::GameObject* go = gameObject();
+    if (!hasInited) {
+        // One-time lookups of the unit's parts.
+        FindBodyParts();
+        platform::SkeletonAnimation* sa = skeletonAnimation.get();
+        if (sa && sa->skeleton()) starSlot = sa->skeleton()->FindSlotIndex("root");
+        if (sa) {
+            platform::Renderer* r = sa->gameObject()->GetComponentInChildren<platform::Renderer>(true);
+            skeletonRenderer = r;
+            if (r) r->sortingLayerName = "Stage";
+        }
+        if (sa) {
+            animationEventConnection_.Disconnect();
+            platform::Ref<Unit> self(this);
+            animationEventConnection_ =
+                sa->AnimationEvent.Connect(this, [self](platform::TrackEntry& entry, const platform::SkeletonEvent& e) {
+                    if (Unit* u = self.get()) u->OnAnimationEvent(entry, e);
+                });
+            originalScale = sa->transform()->localScale();
+        }
+        initScale = transform()->localScale();
+        CreateHealthBar();
+        if (sa) sa->timeScale = 1.0f;
+        hasBeenFrozen = false;
+        hasBeenSlowed = false;
+        lastHealthChange = Now();
+    }
+
+    SetToSetupPose();
+
+    team = newTeam;
+    const bool friendly = IsOnFriendlyTeam();
+    currentSkin = friendly ? SkinData::GetCurrentSkin(type) : SkinData::none();
+
+    SetSlots(skeletonAnimation.get());
+    if (friendly) SetSlotsFromCampaignData(skeletonAnimation.get());
+
+    if (platform::SkeletonAnimation* sa = skeletonAnimation.get(); sa && sa->skeleton())
+        swooshSlot = sa->skeleton()->FindSlotIndex("Swoosh");
+
+    health = maxHealth;
+    lastRunCommand = Now();
+    ai = std::make_unique<Ai>(this);
+    hasInited = true;
+    ++life_;
+
+    SetEnabled(true);
+    if (collider2d) collider2d->SetEnabled(true);
+    poisonPerPeriod = 0;
+    hasBeenSlowed = false;
+    transform()->SetLocalScale(initScale);
+
+    PlaySound(spawnSound, 1.5f, false, 1, "DEFAULT");
+
+    if (HealthBar* bar = healthBar.get()) bar->SetGood(friendly);
+
+    SetStar(false);
+    Game::SetRenderLayer(go, transform()->position().y);
+}
+
+void Unit::FindBodyParts() {
+    platform::GameObject* go = gameObject();
+    if (!skeletonAnimation) skeletonAnimation.Set(go->GetComponentInChildren<platform::SkeletonAnimation>(true));
+    if (!rigidbody2d) rigidbody2d = go->GetComponentInChildren<platform::Rigidbody2D>(true);
+    if (!collider2d) collider2d = go->GetComponentInChildren<platform::Collider2D>(true);
+    if (!boxCollider2d) boxCollider2d = go->GetComponentInChildren<platform::BoxCollider2D>(true);
+}
+
+void Unit::SetToSetupPose() {
+    if (platform::SkeletonAnimation* sa = skeletonAnimation.get(); sa && sa->skeleton()) sa->skeleton()->SetToSetupPose();
+}
+
+void Unit::CreateHealthBar() {
+    const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
+    if (!source) return;
+    platform::GameObject* barObject = platform::Resources::Instantiate(source);
+    if (!barObject) return;
+    barObject->transform()->SetParent(transform(), true);
+    platform::Bounds b = boxCollider2d ? boxCollider2d->bounds() : platform::Bounds(transform()->position(), {});
+    barObject->transform()->SetPosition({b.center.x, b.max().y + healthBarHeadOffset, 0.0f});
+    barObject->transform()->SetLocalScale(barObject->transform()->localScale() * 0.37f);
+    healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+}
+
+// ---------------------------------------------------------------- slots and skins
+
+void Unit::SetSlots(platform::SkeletonAnimation* s) {
+    SetSlot(s, SLOT_ARROW, slot_arrow1);
+    SetSlot(s, SLOT_HELMET, slot_helm);
+    SetSlot(s, SLOT_WEAPON, slot_weapon);
+    SetSlot(s, SLOT_BAG, slot_bag);
+    SetSlot(s, SLOT_QUIVER, slot_quiver);
+}
+
+void Unit::SetSlot(platform::SkeletonAnimation* s, std::string_view slot, std::string_view attachment) {
+    if (attachment.empty() || !s || !s->skeleton()) return;
+    std::string error;
+    if (!s->skeleton()->SetAttachment(slot, attachment, &error))
+        platform::Log::Warning(kLog, "Can't find skin: %s", error.c_str());
+}
+
+void Unit::SetSlot(platform::Skeleton* s, std::string_view slot, std::string_view attachment) {
+    if (attachment.empty() || !s) return;
+    s->SetAttachment(slot, attachment);
+}
+
+void Unit::SetCustomSlots(platform::SkeletonAnimation* s, std::string_view arrow, std::string_view helm,
+                          std::string_view weapon, std::string_view bag, std::string_view quiver) {
+    SetSlot(s, SLOT_ARROW, arrow);
+    SetSlot(s, SLOT_HELMET, helm);
+    SetSlot(s, SLOT_WEAPON, weapon);
+    SetSlot(s, SLOT_BAG, bag);
+    SetSlot(s, SLOT_QUIVER, quiver);
+}
+
+void Unit::SetCustomSlots(platform::SkeletonAnimation* s, const SlotData& slots) {
+    SetCustomSlots(s, slots.slot_arrow1, slots.slot_helm, slots.slot_weapon, slots.slot_bag, slots.slot_quiver);
+}
+
+void Unit::ResetUpgradeSlots() {
+    slot_helm.clear();
+    slot_weapon.clear();
+    slot_arrow1.clear();
+    slot_quiver.clear();
+}
+
+const Tarnfold::Skin* Unit::GetCurrentSkin() const {
+    if (IsStructure()) return SkinData::none();
+    if (const Tarnfold::Skin* s = currentSkin.get()) return s;
+    return SkinData::GetCurrentSkin(prefabType);
+}
+
+bool Unit::SkinHas(std::string_view flag) const {
+    const Tarnfold::Skin* s = GetCurrentSkin();
+    return s && s->HasPerk(flag);
+}
+
+platform::Slot* Unit::StarSlot() const {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->skeleton() || starSlot < 0) return nullptr;
+    return &sa->skeleton()->slots()[static_cast<std::size_t>(starSlot)];
+}
+
+platform::Slot* Unit::SwooshSlot() const {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->skeleton() || swooshSlot < 0) return nullptr;
+    return &sa->skeleton()->slots()[static_cast<std::size_t>(swooshSlot)];
+}
+
+void Unit::SetStar(bool isSelected) {
+    platform::Slot* slot = StarSlot();
+    if (!slot) return;
+    platform::Skeleton* s = skeletonAnimation->skeleton();
+    const char* star = IsOnFriendlyTeam() ? "Starwdropshadow" : "StarEnemy";
+    slot->SetAttachment(isSelected ? s->GetAttachment(starSlot, star) : nullptr);
+}
+
+// ---------------------------------------------------------------- numbers
+
+int Unit::GetCost(bool isOwnedByUser) {
+    float c = static_cast<float>(cost);
+    if (isOwnedByUser) {
+        if (SkinHas("hasBuildCostDecrease")) c *= LEAF_BUILD_COST_DESCREASE;
+        if (type == Type::GIANT && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
+            links.tournamentAvatarType() == Type::GIANT)
+            c *= 0.75f;
+    }
+    return Mathf::RoundToInt(c);
+}
+
+Unit* Unit::GetUnitData(Type unitType) {
+    platform::GameObject* prefab = AssetCache::GetUnitPrefab(unitType);
+    return prefab ? prefab->GetComponent<Unit>() : nullptr;
+}
+
+platform::GameObject* Unit::CreateUnit(Type unitType) { return AssetCache::GetUnit(unitType); }
+
+void Unit::SetMultipliers(float newHealthMutliplier, float newDamageMultiplier) {
+    healthMutliplier = newHealthMutliplier;
+    damageMultiplier = newDamageMultiplier;
+}
+
+void Unit::LoadDataPvp() {
+    const bool battleType = BattleConfig::IsBattleGameType();
+    const UnitDataCache* table = UnitDataCache::instance();
+    if (!(battleType || _isSurvivalMode) || !table || !table->IsHasUnit(type)) {
+        if (HealthBar* bar = healthBar.get()) bar->ShowLevel(false, 1);
+        return;
+    }
+    const bool friendly = IsOnFriendlyTeam();
+    SurvivalGM* survival = SurvivalGM::instance();
+    int level;
+    if (friendly)
+        level = battleType ? UpgradeData::GetPlayerLevel(type) : (survival ? survival->GetLevelUnit(true, type) : 1);
+    else if (battleType)
+        level = cfLevel == -1 ? UpgradeData::GetEnemyLevel(type) : cfLevel;
+    else
+        level = survival ? survival->GetLevelUnit(false, type) : 1;
+
+    cfLevel = level;
+    maxHealth = static_cast<float>(table->GetHealth(type, level));
+    attackDamage = table->GetDamage(type, level);
+    attackRange = table->GetRange(type, level);
+    health = maxHealth;
+    if (const SlotData* slots = table->GetSlotData(type, level)) SetCustomSlots(skeletonAnimation.get(), *slots);
+    if (HealthBar* bar = healthBar.get()) bar->ShowLevel(true, level);
+}
+
+void Unit::LoadLevel() {
+    const UnitDataCache* table = UnitDataCache::instance();
+    SurvivalGM* survival = SurvivalGM::instance();
+    if (!table || !table->IsHasUnit(type)) {
+        if (HealthBar* bar = healthBar.get()) bar->ShowLevel(false, 1);
+        return;
+    }
+    const int level = survival ? survival->GetLevelUnit(IsOnFriendlyTeam(), type) : 1;
+    cfLevel = level;
+    const float oldMax = maxHealth;
+    maxHealth = static_cast<float>(table->GetHealth(type, level));
+    attackDamage = table->GetDamage(type, level);
+    attackRange = table->GetRange(type, level);
+    if (maxHealth > oldMax) health += maxHealth - oldMax;
+    if (const SlotData* slots = table->GetSlotData(type, level)) SetCustomSlots(skeletonAnimation.get(), *slots);
+    if (HealthBar* bar = healthBar.get()) bar->ShowLevel(true, level);
+}
+
+// ---------------------------------------------------------------- health bar
+
+void Unit::UpdateHealthBar() {
+    HealthBar* bar = healthBar.get();
+    if (!bar || !Call(links.hasUserInterface, true)) return;
+    bar->UpdateStatus(this);
+    const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
+    if (settled) {
+        bar->Hide();
+    } else if (!bar->IsShowing()) {
+        bar->Show();
+        bar->SetBarAmount(ratio, 1.0f);
+    } else {
+        bar->SetBarAmount(ratio, 0.1f);
+        Game::SetRenderLayer(bar->gameObject(), gameObject());
+    }
+}
+
+// ---------------------------------------------------------------- selection
+
+void Unit::SelectedUnit() {
+    platform::Camera* camera = platform::Camera::main();
+    const Vector3 at = camera ? camera->transform()->position() : transform()->position();
+    if (links.playSound) links.playSound("UnitSelected", at, 1.0f, false, 128, "DEFAULT");
+    const bool large = type == Type::GIANT_BOSS || type == Type::GIANT_LEADER || type == Type::THANOS_LEADER;
+    if (platform::GameObject* effect = AssetCache::GetEffect(large ? "UnitSelectLarge" : "UnitSelect")) {
+        effect->transform()->SetPosition(transform()->position());
+        effect->transform()->SetParent(transform(), true);
+    }
+    if (IsInStandAnimation()) PlayAnimation(unitSelectedAnimation, false, 1.0f, 0, false);
+    transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+}
+
+void Unit::DeSelectedUnit() { transform()->SetLocalScale(initScale); }
+
+// ---------------------------------------------------------------- garrison and queries
+
+bool Unit::IsGarrisoned() {
+    if (!isGarrisoned || IsUserControlled() || !team || !team->wall) return false;
+    const float d = static_cast<float>(team->direction);
+    return transform()->position().x * d < team->wall->transform()->position().x * d;
+}
+
+bool Unit::IsStunned() const { return Now() < timeStunnedTill; }
+bool Unit::IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
+bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
+
+bool Unit::IsUserControlled() const {
+    return links.userControlledUnit && links.userControlledUnit() == this;
+}
+
+bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
+
+// ---------------------------------------------------------------- animation
+
+platform::TrackEntry* Unit::Current(int track) const {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->state()) return nullptr;
+    return sa->state()->GetCurrent(track);
+}
+
+bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
+    platform::TrackEntry* e = Current(track);
+    if (!e) return false;
+    return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
+}
+
+const std::string& Unit::RandomOf(const std::vector<std::string>& names) {
+    static const std::string none;
+    if (names.empty()) return none;
+    return names[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
+}
+
+platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop, float timeScale, int track,
+                                          bool playAfter) {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->state()) return nullptr;
+    platform::AnimationState& state = *sa->state();
+    platform::TrackEntry* current = state.GetCurrent(track);
+    if (!playAfter) {
+        if (animation.empty()) {
+            state.ClearTrack(track);
+            return nullptr;
+        }
+        if (current && current->animation().name() == animation && current->timeScale == timeScale) return nullptr;
+        platform::TrackEntry* entry = state.SetAnimation(track, animation, loop);
+        if (entry) entry->timeScale = timeScale;
+        return entry;
+    }
+    if (current && current->next() && current->next()->animation().name() == animation) return nullptr;
+    platform::TrackEntry* entry = state.AddAnimation(track, animation, loop, 0.0f);
+    if (entry) entry->timeScale = timeScale;
+    return entry;
+}
+
+bool Unit::IsFalling() {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, fallAnimations) && e->AnimationTime() < 0.9f * e->animationEnd;
+}
+
+bool Unit::IsRunning() { return TrackPlaysOneOf(0, runAnimations) || TrackPlaysOneOf(0, runWhileBlockingAnimations); }
+
+bool Unit::IsInStandAnimation() { return TrackPlaysOneOf(0, standAnimations); }
+
+bool Unit::IsInUnitSelectAnimation() {
+    platform::TrackEntry* e = Current(0);
+    return e && e->animation().name() == unitSelectedAnimation && e->AnimationTime() < 0.9f * e->animationEnd;
+}
+
+bool Unit::IsInIdle() {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, idleAnimations) && (e->AnimationTime() < 0.95f * e->animationEnd || e->loop);
+}
+
+bool Unit::MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
+
+void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
+    const std::string& name = e.name();
+    if (name == "Hit" || name == "hit" || name == "Cast") {
+        Hit();
+    } else if (name == "Mine") {
+        Mine();
+    } else if (name == "Sound") {
+        if (e.stringValue.empty()) return;
+        std::string sound;
+        for (char c : e.stringValue)
+            if (c != '\n' && c != '\r') sound += c;
+        const float volume = e.floatValue == 0.0f ? 1.0f : e.floatValue;
+        if (sound == "Step") {
+            if (type == Type::GIANT)
+                PlaySound("FootstepGiant", volume, false, 255, "DUCK3");
+            else if (type == Type::GIANT_BOSS || type == Type::GIANT_LEADER || type == Type::THANOS_LEADER)
+                PlaySound("FootstepBossGiant", volume, false, 255, "DUCK1");
+            sound = "FootstepGrass";
+        }
+        PlaySound(sound, volume, false, 200, "DUCK2");
+    }
+}
+
+void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,
+                     std::string_view mixerGroup) const {
+    if (sound.empty() || !links.playSound) return;
+    links.playSound(sound, transform()->position(), volume, onlyIfOnScreen, priority, mixerGroup);
+}
+
+// ---------------------------------------------------------------- frame and physics steps
+
+bool Unit::EndOfGameAnimationUpdate() {
+    if (IsStunned()) {
+        PhysicsDragAndBounds();
+        return false;
+    }
+    return false;
+}
+
+void Unit::DoUpdate() {
+    if (!Call(links.hasUserInterface, true) || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (platform::Time::timeScale() == 0.0f) {
+        PhysicsDragAndBounds();
+        return;
+    }
+    UpdateHealthBar();
+    if (IsFrozen()) return;
+
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (sa && sa->skeleton()) {
+        const float speed = rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f;
+        if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
+        sa->skeleton()->SetFlipX(directionFacing == -1.0f);
+        sa->transform()->SetLocalScale(originalScale * Game::BattlefieldScale(transform()->position().y));
+    }
+    Game::SetRenderLayer(gameObject(), transform()->position().y);
+
+    if (!Current(0) && !standAnimations.empty()) PlayAnimation(RandomOf(standAnimations), true, 1.0f, 0, false);
+    PhysicsDragAndBounds();
+    ApplyLifeSteal();
+}
+
+void Unit::DoFixedUpdate() {
+    if (!team) return;
+    UpdateSlow();
+    if (MustRunAtFullTimeScale())
+        if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
+}
+
+void Unit::PhysicsDragAndBounds() {
+    if (rigidbody2d) {
+        const Vector2 p = rigidbody2d->position();
+        if (p.y > Game::BATTLEFIELD_TOP)
+            rigidbody2d->SetPosition({p.x, Game::BATTLEFIELD_TOP});
+        else if (p.y < Game::BATTLEFIELD_BOTTOM)
+            rigidbody2d->SetPosition({p.x, Game::BATTLEFIELD_BOTTOM});
+    }
+    // Units never collide with each other.
+    if (collider2d) collider2d->SetEnabled(false);
+    UpdateDrag();
+}
+
+void Unit::UpdateDrag() {
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    if (!body) return;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    float drag;
+    if (IsFalling()) {
+        if (sa) sa->timeScale = 1.0f;
+        platform::TrackEntry* e = Current(0);
+        drag = e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    } else if (IsStunned()) {
+        drag = runningDrag;
+    } else if (Now() - lastRunCommand >= 0.1f) {
+        drag = Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    } else {
+        drag = IsBlocking() && blockingDrag != 0.0f ? blockingDrag : runningDrag;
+    }
+    const float scale = sa ? std::min(sa->timeScale, 1.0f) : 1.0f;
+    drag *= scale < 0.00001f ? 100000.0f : 1.0f / scale;
+    body->drag = drag;
+}
+
+void Unit::Run(float x, float y, bool shouldFaceDirection) {
+    if (!isBeingReaped) BaseRun(x, y, shouldFaceDirection);
+}
+
+void Unit::BaseRun(float x, float y, bool shouldFaceDirection) {
+    if (!CanRun() || (x == 0.0f && y == 0.0f)) return;
+    float a = runPower;
+    if (IsUserControlled() && (SkinHas("hasUserControlledExtraSpeed") || SkinHas("hasUserControlledSpeedAndAttackSpeed")))
+        a *= USER_CONTROLLED_EXTRA_SPEED;
+    x = Mathf::Clamp(x, -a, a);
+    if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
+    y = Mathf::Clamp(y, -a, a) / 1.5f;
+    if (rigidbody2d) rigidbody2d->AddForce({x, y});
+    lastRunCommand = Now();
+}
+
+bool Unit::CanRun() {
+    if (IsStunned() || IsFrozen() || IsDead()) return false;
+    if (!Current(0)) return true;
+    return !IsAttacking(false);
+}
+
+void Unit::FaceDirection(int direction) {
+    if (IsAtEndOfAttackAnimationAndSoCanNotChangeDirections()) return;
+    directionFacing = static_cast<float>(direction);
+    intendedRunDirection = static_cast<float>(direction);
+}
+
+void Unit::SetPosition(const Vector3& position) {
+    transform()->SetPosition(position);
+    Game::SetRenderLayer(gameObject(), position.y);
+}
+
+// ---------------------------------------------------------------- combat
+
+bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
+    platform::TrackEntry* e = Current(0);
+    if (!e) return false;
+    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
+        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
+        return false;
+    return e->AnimationTime() < (checkIfCloseToFinishing ? 0.85f : 0.95f) * e->animationEnd;
+}
+
+bool Unit::IsAttackingWhileBlocking() {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, attackWhileBlockingAnimations) && e->AnimationTime() < e->animationEnd;
+}
+
+bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
+    platform::TrackEntry* e = Current(0);
+    if (!e) return false;
+    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
+        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
+        return false;
+    const float t = e->AnimationTime();
+    return t > 0.4f * e->animationEnd && t < 0.8f * e->animationEnd;
+}
+
+bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOCK_COOLDOWN; }
+
+bool Unit::IsInBlockAnimation() {
+    platform::TrackEntry* overlay = Current(1);
+    platform::TrackEntry* body = Current(0);
+    return overlay && body && TrackPlaysOneOf(1, blockAnimations) &&
+           body->AnimationTime() < 0.9f * overlay->animationEnd;
+}
+
+bool Unit::CanBlockAttack() { return TrackPlaysOneOf(1, blockAnimations); }
+
+bool Unit::CanAttack() { return !IsStunned() && !IsAttacking(true); }
+
+void Unit::Attack() {
+    if (!CanAttack()) return;
+    hasHit = false;
+    PlayAnimation(RandomOf(attackAnimations), false, 1.0f, 0, false);
+}
+
+void Unit::Hit() {
+    if (hasHit) return;
+    HitWithDamage(attackDamage);
+    hasHit = true;
+}
+
+Unit* Unit::HitWithDamage(float) { return nullptr; }
+
+void Unit::SplashDamage(const Vector3&, float, Unit*) { targetsToHitWithSplash.clear(); }
+
+void Unit::Damage(float amount, float, Unit* inflictor, bool isHeadShot, bool, DAMAGE_TYPE) {
+    if (IsDead()) return;
+    if (inflictor) amount *= inflictor->damageMultiplier;
+    if (team) team->lastTeamDamagedTime = Now();
+    lastDamagedTime = Now();
+    amount *= 1.0f / healthMutliplier;
+    health -= amount;
+    lastHealthChange = Now();
+    if (IsDead()) Kill(isHeadShot, 0, false);
+}
+
+void Unit::Heal(int amount, bool canCure, bool) {
+    if (amount == 0) return;
+    health = std::min(health + static_cast<float>(amount), maxHealth);
+    lastHealthChange = Now();
+    if (canCure) poisonPerPeriod = 0;
+}
+
+void Unit::ApplyLifeSteal() {
+    if (lifeStealed > 0) Heal(lifeStealed, false, true);
+    lifeStealed = 0;
+}
+
+void Unit::Poison(int amount) {
+    if (SkinHas("isResistantToPoison")) return;
+    poisonPerPeriod = amount;
+}
+
+void Unit::Burn() { burnStartTime = Now(); }
+
+void Unit::Slow() {
+    slowStartTime = Now();
+    hasBeenSlowed = true;
+}
+
+void Unit::UpdateSlow() {
+    if (!hasBeenSlowed) return;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (Now() - slowStartTime > SLOW_TIME_PERIOD) {
+        if (sa) sa->timeScale = 1.0f;
+        hasBeenSlowed = false;
+    } else if (sa && !IsFalling()) {
+        sa->timeScale = GetSlowTimeScale();
+    }
+}
+
+void Unit::Freeze() {
+    freezeStartTime = Now();
+    hasBeenFrozen = true;
+    freezeTimeScale = 1.0f;
+}
+
+void Unit::Stun(float t, bool shouldFall, bool) {
+    if (IsStunned()) return;
+    if (SkinHas("hasStunReduction")) t *= SKIN_STUN_REDUCTION;
+    timeStunnedTill = Now() + t;
+    if (rigidbody2d) rigidbody2d->drag = runningDrag;
+    if (shouldFall && !IsDead() && !fallAnimations.empty()) PlayAnimation(RandomOf(fallAnimations), false, 1.0f, 0, false);
+}
+
+void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
+    hasBeenSlowed = false;
+    slowStartTime = Mathf::NegativeInfinity;
+
+    if (team) team->RemoveUnit(this);
+    SetStar(false);
+    SetEnabled(false);
+    health = 0.0f;
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    if (collider2d) collider2d->SetEnabled(false);
+
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (sa && sa->state()) sa->state()->ClearTrack(1);
+    if (sa) sa->timeScale = 1.0f;
+    hasBeenFrozen = false;
+    if (rigidbody2d) rigidbody2d->drag = staticDrag;
+
+    const bool headShot = isHeadShot || isSpearHeadShot;
+    PlaySound(headShot && !headShotDeathSound.empty() ? headShotDeathSound : deathSound, 1.5f, false, 100, "DUCK1");
+
+    // The blow travels the way the unit faces when (dir is +1) differs from the mirroring.
+    const bool fromBehind = sa && sa->skeleton() && ((dir == 1) != sa->skeleton()->flipX());
+    if (isHeadShot && isSpearHeadShot && !headShotSpearDeathAnimations.empty())
+        PlayAnimation(fromBehind ? headShotSpearFrontDeathAnimation : RandomOf(headShotSpearDeathAnimations), false, 1.0f,
+                      0, false);
+    else if (isHeadShot && !headShotDeathAnimations.empty())
+        PlayAnimation(fromBehind ? headShotFrontDeathAnimation : RandomOf(headShotDeathAnimations), false, 1.0f, 0, false);
+    else
+        PlayAnimation(RandomOf(deathAnimations), false, 1.0f, 0, false);
+
+    // Real time: the dead leave the field also while the game is paused.
+    if (platform::Engine* engine = platform::Engine::Current()) {
+        platform::Ref<Unit> self(this);
+        const int life = life_;
+        engine->timers().After(gameObject(), 0.5, platform::Clock::Real, [self, life] {
+            if (Unit* u = self.get(); u && u->life_ == life)
+                if (platform::Slot* s = u->SwooshSlot()) s->SetAttachment(nullptr);
+        });
+        engine->timers().After(gameObject(), 8.0, platform::Clock::Real, [self, life] {
+            if (Unit* u = self.get(); u && u->life_ == life) u->Remove();
+        });
+    }
+}
+
+// ---------------------------------------------------------------- leaving play
+
+void Unit::RemoveAllArrows() {}
+
+void Unit::Remove() { gameObject()->SetActive(false); }
+
+void Unit::RemoveWithoutKilling() {
+    if (team) team->RemoveUnit(this);
+    SetStar(false);
+    SetEnabled(false);
+    health = 0.0f;
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    if (collider2d) collider2d->SetEnabled(false);
+    Remove();
+}
+
+}  // namespace game

@@ -1,0 +1,452 @@
+#pragma once
+// Unit: the base of every soldier, statue and barricade on the battlefield.
+//
+// One Unit is a component on a pooled unit object (a template of the folder "Units", handed out
+// by the asset cache). It owns the unit's numbers (health, damage, range, speed, cost), its
+// skeletal animation, its 2D body, its Ai, its Team, its health bar and its status effects.
+// The engine calls it only at creation, on activation and deactivation, and once when it first
+// runs; the army calls DoUpdate, DoLateUpdate and DoFixedUpdate, and Team::BuildUnit calls Init.
+//
+// Template values. A pooled copy keeps the template's numbers in its `original...` fields (taken
+// at its first Init) and InitBase restores them at every Init, so a reused unit never carries
+// the upgrades, level numbers or multipliers of its previous life. The order a unit's numbers
+// are set in, later steps overwriting earlier ones:
+//   1 the template's values          2 Team::BuildUnit: cfLevel, skeleton skin
+//   3 Init: InitBase (restore, team, full health, plain Ai, skin perks and slots)
+//   4 the kind's upgrades            5 LoadDataPvp (the level table wins over upgrades)
+//   6 the kind's own Ai              7 BuildUnit: custom slots and SetMultipliers
+// The base Init is the generic soldier: InitBase, then LoadDataPvp. A kind overrides Init and
+// keeps that order: its own restores, InitBase, its upgrades, LoadDataPvp (all but the miner),
+// its own Ai. Statue and Barricade replace Init entirely (no InitBase, no LoadDataPvp).
+//
+// Time values are game-clock seconds unless said otherwise; distances are world units.
+#include <array>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/Formation.h"
+#include "battle/UnitType.h"
+#include "economy/Skin.h"
+#include "platform/event/Event.h"
+#include "platform/math/Math.h"
+#include "platform/object/Component.h"
+#include "platform/resources/ObjectLink.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+
+namespace platform {
+class Animation;
+class BoxCollider2D;
+class Collider2D;
+class ComponentRegistry;
+class GameObject;
+class Renderer;
+class Rigidbody2D;
+class Skeleton;
+class Slot;
+class TrackEntry;
+struct SkeletonEvent;
+}  // namespace platform
+
+// An equipment set of the unit level table (modes/online/UnitDataCache.h).
+struct SlotData;
+
+namespace game {
+
+class Ai;
+class HealthBar;
+class Team;
+
+class Unit : public platform::Component {
+public:
+    using Type = UnitTypes::Type;
+
+    enum class DAMAGE_TYPE : int { NORMAL = 0, FIRE = 1, CRIT = 2, POISON = 3 };
+
+    // ---- static tables ----
+    // Order of the kinds inside a formation (VEZUZIDA_ELITE, ARCHER_ELITE, BARRICADE and
+    // ZOMBIE_RIDER are absent).
+    static const std::array<Type, 27> formationOrder;
+    // The enemy commander's build priority.
+    static const std::array<Type, 7> buyOrder;
+
+    static constexpr std::string_view SLOT_ARROW = "Arrow1";
+    static constexpr std::string_view SLOT_QUIVER = "Quiver1";
+    static constexpr std::string_view SLOT_BAG = "bag";
+    static constexpr std::string_view SLOT_WEAPON = "weapon";
+    static constexpr std::string_view SLOT_HELMET = "helm";
+
+    static constexpr float BLOCK_COOLDOWN = 0.5f;  // s a block holds after the last Block call
+    static constexpr float SKIN_STUN_REDUCTION = 0.2f;
+    static constexpr float USER_CONTROLLED_SPEED = 1.3f;
+    static constexpr float USER_CONTROLLED_EXTRA_SPEED = 1.3f;
+    static constexpr float USER_CONTROLLED_ATTACK_SPEED = 1.3f;
+    static constexpr float BONUS_TO_ZOMBIE_RATIO = 1.3f;
+    static constexpr float LIFESTEAL_RATIO = 0.1f;
+    static constexpr int USER_CONTROLLED_SPLASH_HIT_LIMIT = 4;
+    static constexpr float USER_CONTROLLED_SPLASH_RANGE = 1.0f;
+    static constexpr float USER_CONTROLLED_SPLASH_MODIFIER = 0.2f;
+    static constexpr float SKIN_DAMAGE_REFLECT = 0.2f;
+    static constexpr float BURN_PERIOD = 10.0f;           // s
+    static constexpr float BURN_AMOUNT_PER_SECOND = 8.0f;
+    static constexpr float BURN_TIMES_PER_SECOND = 0.25f;  // one tick every 4 s
+    static constexpr float SLOW_TIME_PERIOD = 1.0f;        // s
+    static constexpr float SLOW_TIMESCALE = 0.5f;          // declared only; the slow uses GetSlowTimeScale
+    static constexpr float FREEZE_TIME_PERIOD = 1.3f;      // s
+    static constexpr float FREEZE_TIMESCALE = 0.0f;        // declared only; the freeze eases to 0
+    static constexpr float LEAF_BUILD_COST_DESCREASE = 0.9f;
+
+    // Regeneration of a team's steered unit: one timer shared by all units.
+    static constexpr float healthRegenPerSecondWhenUserControlled = 2.0f;
+    static constexpr float healthRegenTimePeriod = 5.0f;  // s
+    static inline float lastHealthRegenTime = 0.0f;
+
+    // ---- what the unit asks of the parts of the game that come with later subsystems ----
+    // Each default is what a build without that part needs: no tournament avatar, battle
+    // input present with nobody steered, no sound.
+    struct Links {
+        // TournamentData.GetAvatarType() (read only in tournament mode).
+        std::function<Type()> tournamentAvatarType;
+        // UserInterface.instance exists / its unitSelected (the unit the player steers).
+        std::function<bool()> hasUserInterface;
+        std::function<Unit*()> userControlledUnit;
+        // SoundManager.PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group).
+        std::function<void(std::string_view sound, const platform::Vector3& position, float volume,
+                           bool onlyIfOnScreen, int priority, std::string_view mixerGroup)>
+            playSound;
+    };
+    static inline Links links;
+    // Back to the start-up statics (links, the shared regeneration timer).
+    static void ResetForTests();
+
+    // ---- instance fields, in declaration order ----
+    int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)
+    bool _isSurvivalMode = false;
+    std::vector<Unit*> targetsToHitWithSplash;  // scratch list of one splash hit
+    float burnStartTime = platform::Mathf::NegativeInfinity;
+    float burnLastBurn = platform::Mathf::NegativeInfinity;
+    float slowStartTime = platform::Mathf::NegativeInfinity;
+    bool hasBeenSlowed = false;
+    float freezeStartTime = platform::Mathf::NegativeInfinity;
+    bool hasBeenFrozen = false;
+    bool isZombie = false;  // counts as undead for the zombie bonus
+    int cost = 0;           // gold before discounts
+    int buildTime = 0;      // s in the build queue
+    float attackDamage = 50.0f;
+    float maxHealth = 100.0f;
+    float runModifier = 1.7f;  // time scale of the run animation
+    int population = 1;
+    Formation::Group formationGroup = Formation::Group::MEELEE;
+    float userControlledDamageMultiplier = 2.0f;
+    // The skeleton: the template's link ("Body"), else found in the tree at the first Init.
+    platform::ObjectLink<platform::SkeletonAnimation> skeletonAnimation;
+    platform::Ref<platform::Renderer> skeletonRenderer;  // a renderer in the skeleton's tree, if any
+    float directionFacing = 1.0f;       // +1 faces right, -1 left
+    float intendedRunDirection = 1.0f;  // direction of the last run command
+    platform::Ref<platform::Rigidbody2D> rigidbody2d;
+    platform::Ref<platform::Collider2D> collider2d;        // first 2D collider in the tree
+    platform::Ref<platform::BoxCollider2D> boxCollider2d;  // first box collider; places the bar
+    float attackRange = 1.5f;            // hit reach in x
+    float attackRangeSecondLine = 1.5f;  // reach from the second column of a formation
+    float lastDamagedTime = 0.0f;
+    float health = 100.0f;  // dead at 0 or below
+    std::string enemySkin;  // skeleton skin when the unit joins the enemy
+    std::string skin;       // skeleton skin for any team
+    float attackPushPower = 5000.0f;
+    std::vector<std::string> runAnimations;
+    std::vector<std::string> runWhileBlockingAnimations;
+    std::vector<std::string> standAnimations;
+    std::string cheeringAnimation = "Cheering";
+    std::vector<std::string> standWhileBlockingAnimations;
+    std::vector<std::string> attackAnimations;
+    std::vector<std::string> attackAnimationsSecondLine;
+    std::vector<std::string> attackWhileBlockingAnimations;
+    std::vector<std::string> deathAnimations;
+    std::vector<std::string> headShotDeathAnimations{"Death-Headshot"};
+    std::string headShotFrontDeathAnimation = "Death-Headshot-Forward";
+    std::vector<std::string> headShotSpearDeathAnimations{"Death-Headshot-Vezuzida-Spear", "Death-Headshot-Spear"};
+    std::string headShotSpearFrontDeathAnimation = "Death-Headshot-Forward-Spear";
+    std::vector<std::string> blockAnimations;
+    std::vector<std::string> idleAnimations;
+    std::vector<std::string> fallAnimations;
+    float stoppingDrag = 0.0f;
+    float runningDrag = 0.0f;
+    float blockingDrag = 0.0f;
+    float staticDrag = 10.0f;  // after standing still for over 1 s
+    float lastIdleAnimationPlayTime = 0.0f;
+    float idleAnimationChance = 0.0001f;  // per frame
+    float idleAnimationGapTime = 8.0f;    // s between idle animations; 0 loops the idle animation
+    std::string unitSelectedAnimation = "Control-Unit1";
+    int id = -1;  // battle-unique number from Game.unitId
+    Type type = Type::MINION;
+    Type prefabType = Type::MINION;  // kind whose skin choice applies
+    float runPower = 50.0f;          // force limit of a run command
+    float lastRunCommand = 0.0f;
+    bool isGarrisoned = false;
+    std::unique_ptr<Ai> ai;  // owned; replaced at every Init
+    Team* team = nullptr;    // the owning army (lives with the battle scene)
+    float timeStunnedTill = 0.0f;
+    // The skeleton slots "root" (selection star) and "Swoosh"; -1 when the skeleton lacks them.
+    int starSlot = -1;
+    float blockTime = 0.0f;
+    bool hasHit = true;  // the current swing has hit already
+    bool hasInited = false;
+    std::string slot_helm;
+    std::string slot_weapon;
+    std::string slot_arrow1;
+    std::string slot_bag;
+    std::string slot_quiver;
+    platform::Vector3 originalScale{1, 1, 1};  // the skeleton object's template local scale
+    platform::Vector3 initScale{1, 1, 1};      // the unit object's template local scale
+    platform::Ref<HealthBar> healthBar;
+    float healthBarHeadOffset = 0.08f;  // bar height above the box collider
+    float headShotBonusDamage = 30.0f;
+    float healthMutliplier = 1.0f;
+    float damageMultiplier = 1.0f;
+    std::string spawnSound = "Spawn";
+    std::string deathSound = "Death";
+    std::string headShotDeathSound;
+    std::string painSound = "Pain";
+    std::string impactSound = "ImpactGeneric";
+    std::string strikeSound = "StrikeGeneric";
+    std::string blockSound = "BlockGeneric";
+    std::string neutralAnimationAfterBlocking;
+    std::unique_ptr<platform::Animation> basicRunWithOnlyArms;  // built at the first run
+    float lastGarrisonHealthTime = 0.0f;
+    float garrisonHealRatePerSecond = 4.0f;
+    float garrisonTimePeriod = 2.0f;  // s
+    int lifeStealed = 0;              // health to add at the next frame
+    float healthPercentageToSkirmishUntil = 0.8f;
+    float lastHealthChange = 0.0f;
+    float healthBarShowTimeAfterChange = 5.0f;  // s
+    float attackRangeMultiplier = 1.0f;
+    int swooshSlot = -1;
+    int poisonPerPeriod = 0;  // poison damage per tick (0 = not poisoned)
+    float poisonTimePeriod = 2.0f;
+    float lastPoisonTime = 0.0f;
+    bool isBeingReaped = false;  // dragged away by a reaping effect; neither runs nor blocks
+    platform::Ref<Tarnfold::Skin> currentSkin;    // the skin whose perks apply; null: not set yet
+    float freezeTimeScale = 1.0f;                 // eased animation speed while frozen
+
+    // The template's numbers, kept at the first Init and restored by InitBase.
+    bool hasOriginalValues = false;
+    int originalCost = 0;
+    int originalBuildTime = 0;
+    int originalPopulation = 1;
+    float originalAttackDamage = 50.0f;
+    float originalMaxHealth = 100.0f;
+    float originalRunModifier = 1.7f;
+    float originalRunPower = 50.0f;
+    float originalAttackRange = 1.5f;
+    float originalAttackRangeSecondLine = 1.5f;
+    float originalAttackRangeMultiplier = 1.0f;
+    float originalUserControlledDamageMultiplier = 2.0f;
+    float originalStoppingDrag = 0.0f;
+    float originalRunningDrag = 0.0f;
+    float originalBlockingDrag = 0.0f;
+    float originalStaticDrag = 10.0f;
+    float originalHealthMutliplier = 1.0f;
+    float originalDamageMultiplier = 1.0f;
+    std::string originalSlot_helm;
+    std::string originalSlot_weapon;
+    std::string originalSlot_arrow1;
+    std::string originalSlot_bag;
+    std::string originalSlot_quiver;
+
+    Unit();
+    ~Unit() override;
+
+    std::string TypeName() const override { return "Unit"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+    void VisitState(platform::FieldVisitor& v) override;
+
+    bool IsBeingReaped() const { return isBeingReaped; }
+    void SetIsBeingReaped(bool value) { isBeingReaped = value; }
+    const std::vector<std::string>& StandAnimations() const { return standAnimations; }
+    std::vector<std::string>& DeathAnimations() { return deathAnimations; }
+
+    // ---- virtual operations, in slot order ----
+    // The "Mine" animation event (the miner's pickaxe hit). Empty.
+    virtual void Mine() {}
+    // Makes the unit ready for battle for `team`. Base: the generic soldier (InitBase, then
+    // LoadDataPvp).
+    virtual void Init(Team* team);
+    virtual void SetToSetupPose();
+    // Makes the health bar from "HealthBarCanvas" over the box collider (hidden).
+    virtual void CreateHealthBar();
+    // Puts slot_arrow1, slot_helm, slot_weapon, slot_bag, slot_quiver into their slots.
+    virtual void SetSlots(platform::SkeletonAnimation* s);
+    // One attachment unless the name is empty; a failure is logged "Can't find skin: ...".
+    virtual void SetSlot(platform::SkeletonAnimation* s, std::string_view slot, std::string_view attachment);
+    // The same for a skeleton drawn in the user interface.
+    virtual void SetSlot(platform::Skeleton* s, std::string_view slot, std::string_view attachment);
+    // Dead or falling: the skeleton runs at time scale 1 whatever the status effects.
+    virtual bool MustRunAtFullTimeScale();
+    virtual void DoFixedUpdate();
+    virtual void Poison(int amount);
+    // Every frame from DoUpdate: the bar shows for a while after a health change.
+    virtual void UpdateHealthBar();
+    virtual float GetRunModifier() { return runModifier; }
+    virtual void DoLateUpdate() {}
+    virtual void DoUpdate();
+    virtual void UpdateDrag();
+    // A run command (force, clamped to runPower); ignored while being reaped.
+    virtual void Run(float x, float y, bool shouldFaceDirection);
+    virtual bool CanAttack();
+    virtual void Attack();
+    virtual void ReleaseAttack() {}
+    // The unit shows one of its block animations on track 1.
+    virtual bool CanBlockAttack();
+    // The "Hit", "hit" and "Cast" animation events: the swing deals its damage once.
+    virtual void Hit();
+    virtual Unit* HitWithDamage(float damage);
+    virtual void SplashDamage(const platform::Vector3& position, float amount, Unit* targetHit);
+    virtual bool CanBePushed() { return true; }
+    virtual bool CanReceiveReflectDamage() { return true; }
+    // `direction` is the way the blow travels (+1 right, -1 left, 0 none); inflictor may be null.
+    virtual void Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool isBlockable,
+                        DAMAGE_TYPE damageType);
+    virtual void Freeze();
+    virtual void Slow();
+    virtual void UpdateSlow();
+    virtual float GetSlowTimeScale() { return 0.75f; }
+    virtual void Burn();
+    virtual void Kill(bool isHeadShot, int dir, bool isSpearHeadShot);
+    virtual bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
+    virtual bool IsAttacking(bool checkIfCloseToFinishing);
+    virtual bool IsAttackingWhileBlocking();
+    virtual bool CanRun();
+    virtual bool UpdatePlayerInterface() { return false; }
+    virtual void Stun(float t, bool shouldFall, bool isLightning);
+    // Kinds with upgrade-dependent gear dress the unit here (friendly team only). Empty.
+    virtual void SetSlotsFromCampaignData(platform::SkeletonAnimation* /*skeletonAnimation*/) {}
+    // The skin screens dress a preview. Empty.
+    virtual void SetSlotsForSkinSelect(platform::Skeleton* /*s*/, const Tarnfold::Skin* /*skin*/, int /*level*/) {}
+
+    // ---- other operations ----
+    // The build cost: cost, x 0.9 with the cost-decrease skin and x 0.75 for a giant with the
+    // tournament giant avatar (player purchases only), rounded half to even.
+    int GetCost(bool isOwnedByUser);
+    // currentSkin when set, else the skin chosen for prefabType; always the none skin for a
+    // structure.
+    const Tarnfold::Skin* GetCurrentSkin() const;
+    // The Unit of the cached template of that kind, or null when it is not loaded.
+    static Unit* GetUnitData(Type type);
+    // A pooled, activated unit object of that kind (null without a pool for it).
+    static platform::GameObject* CreateUnit(Type type);
+    void SetMultipliers(float healthMutliplier, float damageMultiplier);
+    // Calls SetSlot for "Arrow1", "helm", "weapon", "bag", "Quiver1"; empty names leave a slot.
+    void SetCustomSlots(platform::SkeletonAnimation* s, std::string_view arrow, std::string_view helm,
+                        std::string_view weapon, std::string_view bag, std::string_view quiver);
+    // A level table's equipment set.
+    void SetCustomSlots(platform::SkeletonAnimation* s, const SlotData& slots);
+    // A level's unit override (Level::UnitOverrides: slot_arrow, slot_helm, slot_weapon,
+    // slot_bag, slot_quiver).
+    template <typename Overrides>
+    void SetCustomSlots(platform::SkeletonAnimation* s, const Overrides& o) {
+        SetCustomSlots(s, o.slot_arrow, o.slot_helm, o.slot_weapon, o.slot_bag, o.slot_quiver);
+    }
+    // Empties slot_helm, slot_weapon, slot_arrow1 and slot_quiver (slot_bag is kept).
+    void ResetUpgradeSlots();
+    // The level-based numbers of the battle game types and survival (UnitDataCache at the level
+    // of UpgradeData or SurvivalGM); the health bar shows the level, or hides the label.
+    void LoadDataPvp();
+    // A survival level change (SurvivalGM.onLoadLevel, subscribed while active in survival
+    // mode): the new numbers, health rising by the gain of maxHealth and never dropping.
+    void LoadLevel();
+    // Plays or queues an animation; returns the entry started or queued, or null.
+    platform::TrackEntry* PlayAnimation(std::string_view animation, bool loop, float timeScale, int track,
+                                        bool playAfter);
+    // Moves the unit and sets its drawing depth from its new height.
+    void SetPosition(const platform::Vector3& position);
+    void FaceDirection(int direction);
+    void BaseRun(float x, float y, bool shouldFaceDirection);
+    // Keeps the body inside the walkable strip, switches the collider off and updates the drag.
+    void PhysicsDragAndBounds();
+    // True when the end-of-battle behaviour takes the unit over this frame.
+    bool EndOfGameAnimationUpdate();
+    void SelectedUnit();
+    void DeSelectedUnit();
+    // Shows the friendly or enemy star in the "root" slot, or nothing.
+    void SetStar(bool isSelected);
+    void Garrison() { isGarrisoned = true; }
+    void UnGarrison() { isGarrisoned = false; }
+    // Garrisoned, not steered by the player, and behind its own wall.
+    bool IsGarrisoned();
+
+    bool IsDead() const { return health <= 0.0f; }
+    bool IsMilitaryUnit() const { return type != Type::MINER && type != Type::STATUE; }
+    // Statues and barricades: no skin perks, no team needed.
+    bool IsStructure() const { return type == Type::STATUE || type == Type::BARRICADE; }
+    bool IsStunned() const;
+    float GetAttackDamage() const { return attackDamage; }
+    bool IsFrozen() const { return hasBeenFrozen; }
+    bool IsSlowed() const { return hasBeenSlowed; }
+    bool IsBurnt() const;
+    bool IsPoisoned() const { return poisonPerPeriod > 0; }
+    bool IsZombie() const { return isZombie; }
+    bool IsBeingDamaged() const;
+    bool IsFalling();
+    bool IsRunning();
+    bool IsInStandAnimation();
+    bool IsInUnitSelectAnimation();
+    bool IsInIdle();
+    bool IsBlocking();
+    bool IsInBlockAnimation();
+    // The player steers this unit directly (UserInterface.unitSelected).
+    bool IsUserControlled() const;
+    // The unit belongs to the battle's friendly army.
+    bool IsOnFriendlyTeam() const;
+
+    void Heal(int amount, bool canCure, bool isLifeSteal);
+    void AddLifeSteal(int amount) { lifeStealed += amount; }
+    void ApplyLifeSteal();
+
+    // Every arrow stuck in the unit's tree goes back to its pool.
+    void RemoveAllArrows();
+    // Deactivates the unit object, which returns it to its pool.
+    void Remove();
+    // Leaves play at once: out of the team, star off, disabled, health 0, bar hidden, collider
+    // off, then Remove (no death animation, no sound).
+    void RemoveWithoutKilling();
+
+    // The skeleton's slots by the indices kept at Init (null without them).
+    platform::Slot* StarSlot() const;
+    platform::Slot* SwooshSlot() const;
+
+protected:
+    // The base part of Init; see the top of this file.
+    void InitBase(Team* team);
+    // Keeps the template's numbers the first time, restores them later.
+    void RememberOrRestoreTemplateValues();
+    // Finds the skeleton, body and colliders in the unit's tree where not found yet.
+    void FindBodyParts();
+    // A perk flag of the current skin ("hasBuildCostDecrease").
+    bool SkinHas(std::string_view flag) const;
+    // Sound S (volume, priority, group) at the unit.
+    void PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,
+                   std::string_view mixerGroup) const;
+    void OnAnimationEvent(platform::TrackEntry& entry, const platform::SkeletonEvent& e);
+    // A random name of a set (empty for an empty set).
+    static const std::string& RandomOf(const std::vector<std::string>& names);
+    // Track 0 plays one of these names.
+    bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
+    // Track 0's current entry (null without a skeleton or entry).
+    platform::TrackEntry* Current(int track) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void BuildRunWithOnlyArms();
+    platform::Connection animationEventConnection_;
+    platform::Connection survivalLevelConnection_;
+    int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone
+};
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include "economy/DailyMissionConfig.h"
+
+#include <array>
+
+#include "battle/Level.h"
+#include "core/TimeData.h"
+#include "economy/EnumText.h"
+#include "platform/json/Fields.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/resources/Registry.h"
+#include "platform/time/DateTime.h"
+
+using platform::Prefs;
+
+namespace {
+constexpr std::array<const char*, 16> kNames = {
+    "LOGIN",           "KILL",          "WIN",            "COMPLETE",       "PLAY_PVP",          "PLAY_TOWER",
+    "PLAY_CAMPAIGN",   "PLAY_TOURNAMENT", "PLAY_ENDLESS_DEADS", "WIN_PVP",  "WIN_CAMPAIGN",      "WIN_TOURNAMENT",
+    "WIN_ENDLESS_DEADS", "WIN_TOWER",   "WIN_SURVIVAL",   "PLAY_SURVIVAL",
+};
+}  // namespace
+
+const char* DailyMissionTypeNames::Name(DailyMissionType type) { return enum_text::Name(kNames, type); }
+
+void DailyMissionData::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("type", type);
+    v.Visit("description", description);
+    v.Visit("total", total);
+    v.Visit("rewardData", rewardData);
+    v.Visit("process", process);
+    v.Visit("icon", icon);
+}
+
+void DailyMission::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("spGem", spGem);
+    v.Visit("spGold", spGold);
+    v.Visit("spBlindBox", spBlindBox);
+    v.Visit("datas", datas);
+}
+
+// ---- DailyMissionConfig ----
+
+std::string DailyMissionConfig::ProcessKey(DailyMissionType type) {
+    return std::string(cfSysbol) + "_" + DailyMissionTypeNames::Name(type);
+}
+
+std::string DailyMissionConfig::CompleteKey(DailyMissionType type, int total) {
+    return ProcessKey(type) + "_" + std::to_string(total);
+}
+
+void DailyMissionConfig::CheckPlayMode(bool isWin) {
+    game::Level* level = game::Level::instance();
+    if (!level) return;
+    using G = game::Level::GAME_TYPE;
+    using D = DailyMissionType;
+    D play, win;
+    switch (level->GetGameType()) {
+        case G::CAMPAIGN: play = D::PLAY_CAMPAIGN; win = D::WIN_CAMPAIGN; break;
+        case G::TOURNAMENT: play = D::PLAY_TOURNAMENT; win = D::WIN_TOURNAMENT; break;
+        case G::ENDLESS_DEADS: play = D::PLAY_ENDLESS_DEADS; win = D::WIN_ENDLESS_DEADS; break;
+        case G::BATTLE: play = D::PLAY_PVP; win = D::WIN_PVP; break;
+        case G::SHADOW_TOWER: play = D::PLAY_TOWER; win = D::WIN_TOWER; break;
+        case G::SURVIVAL: play = D::PLAY_SURVIVAL; win = D::WIN_SURVIVAL; break;
+        default: return;
+    }
+    SetProcess(play, 0, false);
+    if (isWin) SetProcess(win, 0, false);
+}
+
+void DailyMissionConfig::SetProcess(DailyMissionType type, int total, bool isReset) {
+    if (isReset) {
+        Prefs::SetInt(ProcessKey(type), 0);
+        Prefs::SetInt(CompleteKey(type, total), 0);
+        return;
+    }
+    Prefs::SetInt(ProcessKey(type), Prefs::GetInt(ProcessKey(type), 0) + 1);
+}
+
+int DailyMissionConfig::GetProcess(DailyMissionType type, int total) {
+    if (Prefs::GetInt(CompleteKey(type, total), 0) == -1) return -1;
+    return Prefs::GetInt(ProcessKey(type), 0);
+}
+
+void DailyMissionConfig::SetComplete(DailyMissionType type, int total) { Prefs::SetInt(CompleteKey(type, total), -1); }
+
+void DailyMissionConfig::ResetMission() {
+    if (missionData)
+        for (const DailyMissionData& m : missionData->datas) SetProcess(m.type, m.total, true);
+    CheckLogin();
+}
+
+void DailyMissionConfig::CheckLogin() { SetProcess(DailyMissionType::LOGIN, 0, false); }
+
+// ---- DailyMissionGM ----
+
+void DailyMissionGM::VisitFields(platform::FieldVisitor& v) {
+    Singleton<DailyMissionGM>::VisitFields(v);
+    v.Visit("missionDatas", missionDatas);
+}
+
+void DailyMissionGM::Awake() {
+    Singleton<DailyMissionGM>::Awake();
+    if (instance() != this) return;  // a duplicate, removing itself
+    DailyMissionConfig::missionData = &missionDatas;
+    CheckData();
+}
+
+void DailyMissionGM::OnDestroy() {
+    if (DailyMissionConfig::missionData == &missionDatas) DailyMissionConfig::missionData = nullptr;
+    Singleton<DailyMissionGM>::OnDestroy();
+}
+
+void DailyMissionGM::CheckData() {
+    double next = game::TimeData::TimeFreeDailyMission();
+    double now = game::TimeData::DTimeToUTime(platform::DateTime::Now());
+    if (next == -1 || next < now) {
+        game::TimeData::SetTimeFreeDailyMission(game::TimeData::DTimeToUTime(platform::DateTime::Now().Date().AddDays(1)));
+        DailyMissionConfig::ResetMission();
+        DailyMissionConfig::CheckLogin();
+    }
+    int count = static_cast<int>(missionDatas.datas.size());
+    for (DailyMissionData& m : missionDatas.datas) {
+        if (m.type == DailyMissionType::COMPLETE) m.total = count - 1;
+        m.process = DailyMissionConfig::GetProcess(m.type, m.total);
+    }
+}
+
+bool DailyMissionGM::IsHasClaimMission() const {
+    for (const DailyMissionData& m : missionDatas.datas)
+        if (m.IsCanReceive()) return true;
+    return false;
+}
+
+const std::string& DailyMissionGM::GetSpReward(const RewardData& rewardData) const {
+    if (rewardData.currency == Currency::GEM) return missionDatas.spGem;
+    if (rewardData.currency == Currency::KEY) return missionDatas.spBlindBox;
+    return missionDatas.spGold;
+}
+
+void RegisterDailyMissionComponents(platform::ComponentRegistry& registry) {
+    registry.Register<DailyMissionGM>("DailyMissionGM");
+}

@@ -1,0 +1,368 @@
+#include "economy/ShopData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/AssetRecords.h"
+#include "economy/MeatUtils.h"
+#include "modes/classic/CampaignData.h"
+#include "platform/engine/Engine.h"
+#include "platform/event/Event.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/random/Random.h"
+#include "platform/resources/Registry.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteData.h"
+
+using platform::JsonValue;
+using platform::Log;
+using platform::Prefs;
+
+namespace {
+
+constexpr const char* kLog = "shop";
+// Where a wallet record that cannot be read is kept aside, so a damaged record is never lost
+// to the fresh record written over it.
+constexpr std::string_view kDamagedItemsKey = "items_damaged";
+
+platform::Connection g_sceneLoadedConnection;
+
+}  // namespace
+
+const std::array<ShopData::Item, 13> ShopData::shopOrder = {
+    Item::MINER_GOLD_RUSH, Item::ZEDUVUDURI_RAGE, Item::PELTHAR_RAIN,      Item::VEZUZIDA_MADNESS, Item::STATUE_TURRET,
+    Item::SPAWN_OLMIRA,    Item::GOLDEN_VEZUZIDA, Item::THE_ELITE,         Item::THE_ANCIENT_GIANT, Item::BASIC_LOOT_BOX,
+    Item::THANOS_GIANT,    Item::ZOMBIE_TANK_SUMMON, Item::ZOMBIE_RIDER,
+};
+
+// ---- records ----
+
+void ShopData::ItemData::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("item", item);
+    v.Visit("cost", cost);
+    v.Visit("title", title);
+    v.Visit("description", description);
+    v.Visit("image", image);
+    v.Visit("showEvenIfHaveNone", showEvenIfHaveNone);
+    v.Visit("isInGameSpell", isInGameSpell);
+    v.Visit("amountFreeAds", amountFreeAds);
+}
+
+void ShopData::Offer::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("type", type);
+    v.Visit("num", num);
+    v.Visit("chanceMultiplier", chanceMultiplier);
+}
+
+void ShopData::ItemOffer::VisitFields(platform::FieldVisitor& v) {
+    Offer::VisitFields(v);
+    v.Visit("item", item);
+}
+
+void ShopData::OstravelItemToRedeem::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("email", email);
+    v.Visit("transactionId", transactionId);
+    v.Visit("itemId", itemId);
+    v.Visit("hasBeenRedeemed", hasBeenRedeemed);
+}
+
+void ShopData::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("items", items);
+    v.Visit("gemOffers", gemOffers);
+    v.Visit("itemOffers", itemOffers);
+    v.Visit("lootBoxCostBasic", lootBoxCostBasic);
+}
+
+// ---- loading and saving ----
+
+void ShopData::WatchSceneLoads() {
+    if (g_sceneLoadedConnection.Connected()) return;
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine) return;
+    g_sceneLoadedConnection =
+        engine->scenes().sceneLoaded.Connect([](platform::Scene&, platform::LoadSceneMode) { gemsToDisplay = gems; });
+}
+
+void ShopData::LoadCatalogue() {
+    const platform::Template* source = platform::Resources::Load(kTemplatePath);
+    if (!source) return;  // logged by the loader; the store works without a catalogue
+    auto catalogue = std::make_unique<ShopData>();
+    if (!ReadTemplateComponent(*source, "ShopData", *catalogue)) {
+        Log::Error(kLog, "template \"ShopData\" has no ShopData component");
+        return;
+    }
+    data = std::move(catalogue);
+}
+
+void ShopData::Load() {
+    WatchSceneLoads();
+    if (isLoaded) return;
+    MeatUtils::UpdateMeats();
+    isLoaded = true;
+    LoadCatalogue();
+
+    if (Prefs::HasKey(kRedeemKey)) {
+        std::string text = Prefs::GetString(kRedeemKey);
+        Log::Info(kLog, "%s", text.c_str());
+        OstravelItemToRedeem record;
+        if (platform::Json::FromJson(text, record)) ostravelItemToRedeem = record;
+    }
+
+    std::string text = Prefs::GetString(kItemsKey);
+    JsonValue record = JsonValue::MakeObject();
+    bool damaged = false;
+    if (!text.empty()) {
+        std::optional<JsonValue> parsed = platform::Json::Parse(text, "items");
+        if (parsed && parsed->IsObject())
+            record = std::move(*parsed);
+        else
+            damaged = true;
+    }
+
+    const JsonValue* storedMeats = record.Find("meats");
+    meats = storedMeats ? storedMeats->AsInt() : RemoteData::MeatStart;
+
+    if (!Prefs::HasKey(kItemsKey)) {
+        Save();
+        return;
+    }
+
+    const JsonValue* storedGems = record.Find("gems");
+    if (damaged || !storedGems) {
+        Log::Error(kLog, "the stored wallet record cannot be read; it is kept under \"%.*s\"",
+                   static_cast<int>(kDamagedItemsKey.size()), kDamagedItemsKey.data());
+        Prefs::SetString(kDamagedItemsKey, text);
+    }
+    gems = storedGems ? storedGems->AsInt() : 0;
+    gemsToDisplay = static_cast<float>(gems);
+    if (const JsonValue* ads = record.Find("hasDisabledAds")) hasDisabledAds = ads->AsBool();
+    if (const JsonValue* stored = record.Find("inventory"); stored && stored->IsObject()) {
+        inventory.clear();
+        for (const platform::JsonMember& m : stored->Members()) inventory.emplace_back(m.name, m.value.AsInt());
+    }
+    if (links.refreshHomeBar) links.refreshHomeBar();
+}
+
+void ShopData::Save() {
+    if (!isLoaded) return;
+    JsonValue record = JsonValue::MakeObject();
+    record.AddMember("gems", gems);
+    record.AddMember("meats", meats);
+    record.AddMember("hasDisabledAds", hasDisabledAds);
+    JsonValue counts = JsonValue::MakeObject();
+    for (const auto& [name, count] : inventory) counts.AddMember(name, count);
+    record.AddMember("inventory", std::move(counts));
+    Prefs::SetString(kItemsKey, platform::Json::Dump(record));
+    if (ostravelItemToRedeem) {
+        std::string pending = platform::Json::ToJson(*ostravelItemToRedeem);
+        Prefs::SetString(kRedeemKey, pending);
+        Log::Info(kLog, "%s", pending.c_str());
+    }
+    Prefs::Save();
+}
+
+// ---- inventory ----
+
+int* ShopData::FindCount(Item item) {
+    std::string_view name = ShopItemNames::Name(item);
+    for (auto& [key, count] : inventory)
+        if (key == name) return &count;
+    return nullptr;
+}
+
+int& ShopData::CountOf(Item item) {
+    if (int* count = FindCount(item)) return *count;
+    inventory.emplace_back(ShopItemNames::Name(item), 0);
+    return inventory.back().second;
+}
+
+int ShopData::GetNumberOfItemInInventory(Item item) {
+    Load();
+    const int* count = FindCount(item);
+    return count ? *count : 0;
+}
+
+bool ShopData::ConsumeItem(Item item) {
+    Load();
+    int* count = FindCount(item);
+    if (!count || *count <= 0) return false;
+    --*count;
+    Save();
+    return true;
+}
+
+void ShopData::GiveItem(Item item, int count, bool hasAnimation) {
+    Load();
+    CountOf(item) += count;
+    if (hasAnimation && links.spawnItemRewardEffect)
+        for (int i = 0; i < count; ++i) links.spawnItemRewardEffect(item, false, platform::Random::Range(0.4f, 0.8f));
+    Save();
+}
+
+void ShopData::ForceBuyItem(Item item, int amount) {
+    Load();
+    int& count = CountOf(item);
+    Log::Info(kLog, "Count before: %d", count);
+    count += amount;
+    Log::Info(kLog, "Count after: %d", count);
+    Save();
+}
+
+void ShopData::BuyItem(Item item, bool isFree) {
+    Load();
+    if (!isFree) {
+        const ItemData* entry = GetItemData(item);
+        // An item without a catalogue entry has no price and cannot be bought for gems.
+        if (!entry || gems < entry->cost) return;
+        gems -= entry->cost;
+        gemsToDisplay = static_cast<float>(gems);
+    }
+    CountOf(item) += 1;
+    if (!isFree && links.spawnItemRewardEffect) links.spawnItemRewardEffect(item, true, 0.0f);
+    Save();
+}
+
+void ShopData::BuyItemButton(std::string_view itemName) {
+    Item item;
+    if (ShopItemNames::Parse(itemName, item)) BuyItem(item, false);
+}
+
+// ---- gems and meat ----
+
+void ShopData::GiveGems(int amount, std::string_view, bool hasAnimation, std::string_view, platform::GameObject* origin) {
+    Log::Info(kLog, "Give gems: %d", amount);
+    if (amount == 0) return;
+    Load();
+    int before = gems;
+    gems += amount;
+    Save();
+    if (hasAnimation && links.spawnGemRewardEffect) {
+        links.spawnGemRewardEffect(before, gems, origin);
+    } else {
+        gemsToDisplay += static_cast<float>(amount);
+    }
+}
+
+void ShopData::SubGems(int amount) {
+    if (amount == 0) return;
+    Load();
+    gems = std::max(0, gems - amount);
+    Save();
+    gemsToDisplay = static_cast<float>(gems);
+}
+
+void ShopData::SpendGems(int amount) {
+    Load();
+    gems = std::max(0, gems - amount);
+    gemsToDisplay = static_cast<float>(gems);
+    Save();
+}
+
+void ShopData::SpendMeats(int amount) {
+    Load();
+    meats = std::max(0, meats - amount);
+    Save();
+}
+
+// ---- catalogue ----
+
+const ShopData::ItemData* ShopData::GetItemData(Item item) {
+    Load();
+    if (!data) return nullptr;
+    for (const ItemData& entry : data->items)
+        if (entry.item == item) return &entry;
+    return nullptr;
+}
+
+const ShopData::Offer* ShopData::GetOffer(OfferType type) {
+    Load();
+    if (!data) return nullptr;
+    std::vector<const Offer*> offers;
+    if (type == OfferType::ITEMS)
+        for (const ItemOffer& o : data->itemOffers) offers.push_back(&o);
+    else
+        for (const Offer& o : data->gemOffers) offers.push_back(&o);
+    int total = 0;
+    for (const Offer* o : offers) total += o->chanceMultiplier;
+    if (total <= 0) return nullptr;
+    int r = platform::Random::Range(0, total);
+    int sum = 0;
+    for (const Offer* o : offers) {
+        sum += o->chanceMultiplier;
+        if (r < sum) return o;
+    }
+    return nullptr;
+}
+
+int ShopData::GetLootBoxCost() {
+    Load();
+    return data ? data->lootBoxCostBasic : ShopData().lootBoxCostBasic;
+}
+
+int ShopData::GenerateGems(int, int) {
+    Load();
+    int min = 20;
+    int max = 20;
+    if (RemoteConfig::instance) {
+        min = RemoteData::minGemsPerLevel;
+        max = RemoteData::maxGemsPerFinishedLevel;
+    }
+    float u = platform::Random::value();
+    float f = u * static_cast<float>(max - min) + static_cast<float>(min);
+    int v = static_cast<int>(std::floor(f));
+    v = std::min(v, max);
+    if (v < min) v = min;
+    if (CampaignData::IsInEndlessDeadsMode()) v /= 2;
+    GiveGems(v);
+    if (links.spawnGemRewardEffect) links.spawnGemRewardEffect(0, v, nullptr);
+    return v;
+}
+
+// ---- first open ----
+
+bool ShopData::isFirstLoad() { return Prefs::GetInt(kFirstOpenKey, 0) == 1; }
+
+void ShopData::SetIsFirstLoad(bool value) { Prefs::SetInt(kFirstOpenKey, value ? 1 : 0); }
+
+// ---- reward redemption ----
+
+void ShopData::OstravelRedeemItem(std::string_view itemId, std::string_view transactionId) {
+    OstravelItemToRedeem record;
+    record.itemId = std::string(itemId);
+    record.transactionId = std::string(transactionId);
+    ostravelItemToRedeem = record;
+    Save();
+}
+
+void ShopData::OstravelSetEmail(std::string_view email) {
+    if (!ostravelItemToRedeem) return;
+    ostravelItemToRedeem->email = std::string(email);
+    Save();
+}
+
+void ShopData::OstravelFinalizeRequest() {
+    if (!ostravelItemToRedeem) return;
+    ostravelItemToRedeem->hasBeenRedeemed = true;
+    Save();
+}
+
+void ShopData::ResetForTests() {
+    gems = 0;
+    gemsToDisplay = 0;
+    meats = 0;
+    hasDisabledAds = false;
+    isLoaded = false;
+    inventory.clear();
+    data.reset();
+    ostravelItemToRedeem.reset();
+    links = {};
+    g_sceneLoadedConnection.Disconnect();
+    MeatUtils::ResetForTests();
+}
+
+void RegisterShopDataComponents(platform::ComponentRegistry& registry) { registry.Register<ShopData>("ShopData"); }

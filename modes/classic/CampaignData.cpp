@@ -1,0 +1,470 @@
+#include "modes/classic/CampaignData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "platform/engine/Engine.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/resources/Registry.h"
+#include "platform/resources/Resources.h"
+
+using platform::JsonValue;
+using platform::Log;
+using platform::Prefs;
+
+namespace {
+
+constexpr const char* kLog = "campaign";
+
+// The stored record of one slot, members in stored order. "upgrades" follows them: it is a
+// table keyed by upgrade, written and read apart (see WriteRecord and Load).
+struct CampaignSlotRecord {
+    int level = 1;
+    int difficulty = 0;
+    int upgradePoints = 0;
+    // Seconds. Doubles, so a float time is written as the text of its widened value.
+    double time = 0;
+    bool hasShownAttackTip = false;
+    bool hasShownDefendTip = false;
+    bool isCampaignFinished = false;
+    int finishedCampaignLevelSelected = 13;
+    bool isTrackingTotalPlayTime = false;
+    double totalTime = 0;
+
+    void VisitFields(platform::FieldVisitor& v) {
+        v.Visit("level", level);
+        v.Visit("difficulty", difficulty);
+        v.Visit("upgradePoints", upgradePoints);
+        v.Visit("time", time);
+        v.Visit("hasShownAttackTip", hasShownAttackTip);
+        v.Visit("hasShownDefendTip", hasShownDefendTip);
+        v.Visit("isCampaignFinished", isCampaignFinished);
+        v.Visit("finishedCampaignLevelSelected", finishedCampaignLevelSelected);
+        v.Visit("isTrackingTotalPlayTime", isTrackingTotalPlayTime);
+        v.Visit("totalTime", totalTime);
+    }
+};
+
+constexpr std::string_view kUpgradesMember = "upgrades";
+
+CampaignSlotRecord RecordFromState() {
+    CampaignSlotRecord r;
+    r.level = CampaignData::level;
+    r.difficulty = CampaignData::difficulty;
+    r.upgradePoints = CampaignData::upgradePoints;
+    r.time = static_cast<double>(CampaignData::time);
+    r.hasShownAttackTip = CampaignData::hasShownAttackTip;
+    r.hasShownDefendTip = CampaignData::hasShownDefendTip;
+    r.isCampaignFinished = CampaignData::isCampaignFinished;
+    r.finishedCampaignLevelSelected = CampaignData::finishedCampaignLevelSelected;
+    r.isTrackingTotalPlayTime = CampaignData::isTrackingTotalPlayTime;
+    r.totalTime = static_cast<double>(CampaignData::totalTime);
+    return r;
+}
+
+// Stored seconds are read back whole: the fraction is dropped.
+float WholeSeconds(double seconds) { return static_cast<float>(std::trunc(seconds)); }
+
+// The parsed record of a slot: nullopt when the slot has none (quietly) or its text is not a
+// JSON object (logged; the text is left as it is).
+std::optional<JsonValue> ReadRecord(const std::string& key) {
+    if (!Prefs::HasKey(key)) return std::nullopt;
+    const std::string text = Prefs::GetString(key);
+    std::optional<JsonValue> doc = platform::Json::Parse(text, key);
+    if (doc && doc->IsObject()) return doc;
+    Log::Error(kLog, "record '%s' is not a JSON object (%zu bytes); read as a slot without a record", key.c_str(),
+               text.size());
+    return std::nullopt;
+}
+
+struct CatalogueEntry {
+    std::string_view key;
+    const char* title;
+    const char* description;
+};
+
+constexpr CatalogueEntry kCatalogue[] = {
+    {CampaignData::U_MINER_BAG, "Miner Bag", "Miner Bag Description"},
+    {CampaignData::U_MINER_PICKAXE, "Miner Pick Axe", "Miner Pickaxe Description"},
+    {CampaignData::U_STATUE_INCOME, "Statue Crown", "Statue Income Description"},
+    {CampaignData::U_STATUE_HEALTH, "Statue Size", "Statue Health Description"},
+    {CampaignData::U_CASTLE_ARCHER, "Castle Archer", "Castle Archer Description"},
+    {CampaignData::U_ZEDUVUDURI_SWORD, "Zeduvuduri Sword", "Zeduvuduri Sword Description"},
+    {CampaignData::U_ZEDUVUDURI_SPEED, "Zeduvuduri Helmet", "Zeduvuduri Speed Description"},
+    {CampaignData::U_PELTHAR_ARROW, "Pelthar Quiver", "Pelthar Arrow Description"},
+    {CampaignData::U_VEZUZIDA_HELMET, "Vezuzida Helmet", "Vezuzida Helmet Description"},
+    {CampaignData::U_VEZUZIDA_SPEAR, "Vezuzida Spear", "Vezuzida Spear Description"},
+    {CampaignData::U_VEZUZIDA_SHIELD, "Vezuzida Shield", "Vezuzida Shield Description"},
+    {CampaignData::U_VORAKEL_SUMMON, "Vorakel Hat", "Vorakel Summon Description"},
+    {CampaignData::U_VORAKEL_STUN, "Vorakel Staff", "Vorakel Stun Description"},
+    {CampaignData::U_GIANT_HEALTH, "Giant Growth", "Giant Health Description"},
+    {CampaignData::U_ENDLESS_BARRICADE, "Endless Barricade Title", "Endless Barricade Description"},
+};
+
+constexpr int kDefaultUpgradeMax = 3;
+
+// Owns the template component for the whole run. The owner is made together with its first
+// component, so at exit it is destroyed before the engine's object table, which the
+// component's destructor still reaches.
+std::unique_ptr<CampaignData>& TemplateComponent() {
+    static std::unique_ptr<CampaignData> owner(new CampaignData());
+    return owner;
+}
+
+}  // namespace
+
+void CampaignData::DifficultyModifiers::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("health", health);
+    v.Visit("damage", damage);
+    v.Visit("unitCost", unitCost);
+    v.Visit("extraMiners", extraMiners);
+}
+
+void CampaignData::VisitFields(platform::FieldVisitor& v) {
+    platform::Component::VisitFields(v);
+    v.Visit("normalModifiers", normalModifiers);
+    v.Visit("hardModifiers", hardModifiers);
+    v.Visit("insaneModifiers", insaneModifiers);
+    v.Visit("normalTournamentModifiers", normalTournamentModifiers);
+    v.Visit("hardTournamentModifiers", hardTournamentModifiers);
+    v.Visit("insaneTournamentModifiers", insaneTournamentModifiers);
+}
+
+// ---- slot and record ----
+
+void CampaignData::SetSaveSlot(int saveSlot) {
+    if (saveSlot != saveSlotIndex && links.resetMapTrail) links.resetMapTrail();
+    saveSlotIndex = saveSlot;
+}
+
+std::string CampaignData::SlotKey(int saveSlot) { return std::string(kSlotKeyPrefix) + std::to_string(saveSlot); }
+
+std::string CampaignData::GetSaveSlotFromIndex() { return SlotKey(saveSlotIndex); }
+
+void CampaignData::InitUpgrades() {
+    upgradeMaxLevels.Set(U_ZEDUVUDURI_SWORD, 4);
+    upgradeDescriptions.Clear();
+    for (const CatalogueEntry& e : kCatalogue) {
+        upgradeTitles.Set(e.key, e.title);
+        upgradeDescriptions.Set(e.key, e.description);
+    }
+}
+
+// The template is read like an editor asset: its root's CampaignData entry gives the fields;
+// nothing is placed in a scene. The component object lives for the whole run, so references
+// to its modifier sets stay valid across reloads.
+void CampaignData::LoadTemplate() {
+    std::unique_ptr<CampaignData>& owner = TemplateComponent();
+    if (!owner) owner.reset(new CampaignData());
+    data = owner.get();
+    CampaignData fresh;
+    const platform::Template* source = nullptr;
+    if (platform::Engine::Current() && platform::Resources::Exists(kTemplatePath))
+        source = platform::Resources::Load(kTemplatePath);
+    if (!source) {
+        Log::Warning(kLog, "template '%.*s' not available; using the built-in difficulty modifiers",
+                     static_cast<int>(kTemplatePath.size()), kTemplatePath.data());
+    } else {
+        const JsonValue* found = nullptr;
+        if (const JsonValue* components = source->data().Find("components"); components && components->IsArray()) {
+            for (const JsonValue& c : components->Elements()) {
+                if (c.Get("type").StringRef() == "CampaignData") {
+                    found = &c;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            Log::Error(kLog, "template '%s' has no CampaignData component; using the built-in difficulty modifiers",
+                       source->path().c_str());
+        } else if (const JsonValue* fields = found->Find("fields")) {
+            std::vector<std::string> problems;
+            platform::Json::FromValue(*fields, fresh, &problems);
+            for (const std::string& p : problems)
+                Log::Warning(kLog, "template '%s': %s", source->path().c_str(), p.c_str());
+        }
+    }
+    data->normalModifiers = fresh.normalModifiers;
+    data->hardModifiers = fresh.hardModifiers;
+    data->insaneModifiers = fresh.insaneModifiers;
+    data->normalTournamentModifiers = fresh.normalTournamentModifiers;
+    data->hardTournamentModifiers = fresh.hardTournamentModifiers;
+    data->insaneTournamentModifiers = fresh.insaneTournamentModifiers;
+}
+
+void CampaignData::Load() {
+    if (!isLoaded || !data) LoadTemplate();
+    InitUpgrades();
+
+    // Fields the record always replaces start from nothing; level, difficulty, the selected
+    // finished level, the tracking flag and totalTime keep their in-memory values when the
+    // record lacks them.
+    upgradePoints = 0;
+    time = 0;
+    isCampaignFinished = false;
+    hasShownAttackTip = false;
+    hasShownDefendTip = false;
+    upgrades.Clear();
+
+    const std::string key = GetSaveSlotFromIndex();
+    if (!Prefs::HasKey(key)) {
+        Save();
+        isLoaded = true;
+        return;
+    }
+    std::optional<JsonValue> doc = ReadRecord(key);
+    if (!doc) {
+        isLoaded = true;
+        return;
+    }
+
+    CampaignSlotRecord record = RecordFromState();
+    std::vector<std::string> problems;
+    platform::Json::FromValue(*doc, record, &problems);
+    for (const std::string& p : problems)
+        Log::Warning(kLog, "record '%s': %s (kept the current value)", key.c_str(), p.c_str());
+
+    // During a battle the level being played stays.
+    const bool battleRunning = links.isBattleRunning && links.isBattleRunning();
+    if (!battleRunning) level = record.level;
+    difficulty = record.difficulty;
+    time = WholeSeconds(record.time);
+    upgradePoints = record.upgradePoints;
+    hasShownDefendTip = record.hasShownDefendTip;
+    hasShownAttackTip = record.hasShownAttackTip;
+    isCampaignFinished = record.isCampaignFinished;
+    finishedCampaignLevelSelected = record.finishedCampaignLevelSelected;
+    isTrackingTotalPlayTime = record.isTrackingTotalPlayTime;
+    if (const JsonValue* total = doc->Find("totalTime"); total && total->IsNumber())
+        totalTime = WholeSeconds(record.totalTime);
+
+    if (const JsonValue* stored = doc->Find(kUpgradesMember)) {
+        if (!stored->IsObject()) {
+            Log::Warning(kLog, "record '%s': upgrades: expected object (no upgrade levels read)", key.c_str());
+        } else {
+            for (const platform::JsonMember& m : stored->Members()) {
+                if (m.value.IsNumber())
+                    upgrades.Set(m.name, m.value.AsInt());
+                else
+                    Log::Warning(kLog, "record '%s': upgrades.%s: expected number (skipped)", key.c_str(),
+                                 m.name.c_str());
+            }
+        }
+    }
+
+    // A record cannot be finished below the last level.
+    if (level < maxLevel) isCampaignFinished = false;
+    isLoaded = true;
+}
+
+void CampaignData::Save() {
+    JsonValue doc = platform::Json::ToValue(RecordFromState());
+    JsonValue stored = JsonValue::MakeObject();
+    for (const auto& [key, value] : upgrades) stored.AddMember(key, JsonValue(value));
+    doc.AddMember(std::string(kUpgradesMember), std::move(stored));
+    Prefs::SetString(GetSaveSlotFromIndex(), platform::Json::Dump(doc));
+    Prefs::Save();
+}
+
+CampaignData* CampaignData::GetData() {
+    if (!isLoaded || !data) Load();
+    return data;
+}
+
+void CampaignData::Reset() {
+    Prefs::DeleteKey(GetSaveSlotFromIndex());
+    Prefs::Save();
+    isLoaded = false;
+    level = 1;
+    upgradePoints = 0;
+    time = 0;
+    upgrades.Clear();
+    Load();
+}
+
+void CampaignData::ResetSlot(int slot) {
+    Prefs::DeleteKey(SlotKey(slot));
+    Prefs::Save();
+    isLoaded = false;
+    level = 1;
+    upgradePoints = 0;
+    upgrades.Clear();
+    if (links.resetLevelConfigSlot) links.resetLevelConfigSlot(slot);
+}
+
+void CampaignData::DeleteSaveSlot(int saveSlot) {
+    if (!Prefs::HasKey(SlotKey(saveSlot))) return;
+    Prefs::DeleteKey(SlotKey(saveSlot));
+    ResetSlot(saveSlot);
+}
+
+bool CampaignData::DoesACampaignSaveExist() {
+    for (int slot = 0; slot < 3; ++slot)
+        if (Prefs::HasKey(SlotKey(slot))) return true;
+    return false;
+}
+
+// ---- summaries ----
+
+int CampaignData::GetSaveSlotProgress(int saveSlot) {
+    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    if (!doc) return -1;
+    const JsonValue* v = doc->Find("level");
+    return v && v->IsNumber() ? v->AsInt() : -1;
+}
+
+int CampaignData::GetSaveSlotDifficulty(int saveSlot) {
+    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    if (!doc) return -1;
+    const JsonValue* v = doc->Find("difficulty");
+    return v && v->IsNumber() ? v->AsInt() : -1;
+}
+
+float CampaignData::GetSaveSlotTime(int saveSlot) {
+    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    if (!doc) return 0;
+    const JsonValue* v = doc->Find("time");
+    return v && v->IsNumber() ? WholeSeconds(v->AsDouble()) : 0.0f;
+}
+
+bool CampaignData::GetSaveSlotIsFinished(int saveSlot) {
+    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    if (!doc) return false;
+    if (const JsonValue* v = doc->Find("level"); v && v->IsNumber() && v->AsInt() < maxLevel) return false;
+    return doc->Get("isCampaignFinished").AsBool(false);
+}
+
+std::string CampaignData::DifficultyToString(int value) {
+    static constexpr std::string_view kTerms[] = {"Normal", "Hard", "Insane"};
+    if (value < 0 || value > 2) return {};
+    const std::string_view term = kTerms[value];
+    return links.translate ? links.translate(term) : std::string(term);
+}
+
+// ---- progress ----
+
+bool CampaignData::NextLevel() {
+    level += 1;
+    upgradePoints = std::clamp(upgradePoints + 2, 0, MAX_UPGRADE_POINTS);
+    if (level > maxLevel) {
+        isCampaignFinished = true;
+        level = maxLevel;
+        Save();
+        return false;
+    }
+    Save();
+    if (level == 4) {
+        // The first sword level comes free: the upgrade spends a point and this gives it back
+        // (with the sword already at its maximum the slot simply gains the point).
+        Upgrade(U_ZEDUVUDURI_SWORD);
+        upgradePoints = std::min(upgradePoints + 1, MAX_UPGRADE_POINTS);
+        Save();
+    }
+    if (difficulty >= 0 && difficulty <= 2 && links.reportCampaignLevel) links.reportCampaignLevel(difficulty, level);
+    return true;
+}
+
+bool CampaignData::PreviousLevel() {
+    level -= 1;
+    return true;
+}
+
+const CampaignData::DifficultyModifiers& CampaignData::GetDifficultyModifier() {
+    const CampaignData* d = GetData();
+    const bool tournament = IsInTournamentMode();
+    switch (difficulty) {
+        case 0: return tournament ? d->normalTournamentModifiers : d->normalModifiers;
+        case 1: return tournament ? d->hardTournamentModifiers : d->hardModifiers;
+        default: return tournament ? d->insaneTournamentModifiers : d->insaneModifiers;
+    }
+}
+
+// ---- upgrades ----
+
+int CampaignData::GetUpgradeLevel(std::string_view upgrade) {
+    Load();
+    return upgrades.Get(upgrade, 0);
+}
+
+int CampaignData::GetUpgradeMaxLevel(std::string_view upgrade) {
+    Load();
+    return upgradeMaxLevels.Get(upgrade, kDefaultUpgradeMax);
+}
+
+std::string CampaignData::GetUpgradeTitle(std::string_view upgrade) {
+    Load();
+    return upgradeTitles.Get(upgrade, {});
+}
+
+std::string CampaignData::GetUpgradeDescription(std::string_view upgrade) {
+    Load();
+    return upgradeDescriptions.Get(upgrade, {});
+}
+
+void CampaignData::PlayUiSound(std::string_view sound) {
+    if (links.playUiSound) links.playUiSound(sound);
+}
+
+int CampaignData::Upgrade(std::string_view upgrade) {
+    if (upgradePoints <= 0) {
+        PlayUiSound("Error");
+        return 0;
+    }
+    Load();
+    // The reload may have dropped points that were never saved: never spend below zero.
+    if (upgradePoints <= 0) {
+        PlayUiSound("Error");
+        return 0;
+    }
+    const int current = upgrades.Get(upgrade, 0);
+    const int listedMax = upgradeMaxLevels.Get(upgrade, kDefaultUpgradeMax);
+    const int target = std::min(GetUpgradeMaxLevel(upgrade), current + 1);
+    std::string_view sound = "Error";
+    if (target > current) {
+        upgrades.Set(upgrade, target);
+        upgradePoints -= 1;
+        sound = target == listedMax ? "ArmoryUpgradeMax" : "ArmoryUpgrade";
+    }
+    PlayUiSound(sound);
+    Save();
+    return target;
+}
+
+bool CampaignData::SpendUpgradePoint() {
+    if (upgradePoints <= 0) return false;
+    Load();
+    if (upgradePoints <= 0) return false;  // as in Upgrade: the reload found no points
+    upgradePoints -= 1;
+    Save();
+    return true;
+}
+
+void CampaignData::ResetForTests() {
+    level = 1;
+    finishedCampaignLevelSelected = 13;
+    isTrackingTotalPlayTime = false;
+    totalTime = 0;
+    difficulty = 0;
+    upgradePoints = 0;
+    time = 0;
+    isCampaignFinished = false;
+    hasShownAttackTip = false;
+    hasShownDefendTip = false;
+    upgrades.Clear();
+    upgradeDescriptions.Clear();
+    upgradeTitles.Clear();
+    upgradeMaxLevels.Clear();
+    isLoaded = false;
+    saveSlotIndex = 0;
+    TemplateComponent().reset();
+    data = nullptr;
+    links = Links{};
+}
+
+void RegisterCampaignDataComponents(platform::ComponentRegistry& registry) {
+    registry.Register<CampaignData>("CampaignData");
+}

@@ -1,0 +1,87 @@
+#include "platform/sdk/Analytics.h"
+
+#include <atomic>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+
+namespace {
+std::atomic<AnalyticsService*> g_analytics{nullptr};
+// The embedded service keeps a run's events; a long run should not grow without bound.
+constexpr std::size_t kKeptEvents = 10000;
+}  // namespace
+
+AnalyticsParameter AnalyticsParameter::Int(std::string name, std::int64_t value) {
+    AnalyticsParameter p;
+    p.name = std::move(name);
+    p.kind = Kind::Integer;
+    p.integer = value;
+    return p;
+}
+
+AnalyticsParameter AnalyticsParameter::Double(std::string name, double value) {
+    AnalyticsParameter p;
+    p.name = std::move(name);
+    p.kind = Kind::Double;
+    p.number = value;
+    return p;
+}
+
+AnalyticsParameter AnalyticsParameter::Text(std::string name, std::string value) {
+    AnalyticsParameter p;
+    p.name = std::move(name);
+    p.kind = Kind::Text;
+    p.text = std::move(value);
+    return p;
+}
+
+const AnalyticsParameter* AnalyticsEvent::Find(std::string_view parameter) const {
+    for (const AnalyticsParameter& p : parameters)
+        if (p.name == parameter) return &p;
+    return nullptr;
+}
+
+AnalyticsService& AnalyticsService::Current() {
+    if (AnalyticsService* s = g_analytics.load()) return *s;
+    static EmbeddedAnalytics embedded;
+    return embedded;
+}
+
+void AnalyticsService::Install(AnalyticsService* service) { g_analytics.store(service); }
+
+void EmbeddedAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+    Log::Debug("analytics", "event %.*s (%zu parameters)", static_cast<int>(name.size()), name.data(),
+               parameters.size());
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
+    events_.push_back({std::string(name), parameters});
+}
+
+std::vector<AnalyticsEvent> EmbeddedAnalytics::Events() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
+
+std::vector<std::string> EmbeddedAnalytics::EventNames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> names;
+    names.reserve(events_.size());
+    for (const AnalyticsEvent& e : events_) names.push_back(e.name);
+    return names;
+}
+
+int EmbeddedAnalytics::Count(std::string_view name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const AnalyticsEvent& e : events_)
+        if (e.name == name) ++n;
+    return n;
+}
+
+void EmbeddedAnalytics::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+}
+
+}  // namespace platform

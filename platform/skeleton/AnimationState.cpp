@@ -1,0 +1,421 @@
+#include "platform/skeleton/AnimationState.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/log/Log.h"
+
+namespace platform {
+namespace {
+// More cycles than this in one update means a broken time scale; the rest are skipped rather
+// than delivering millions of callbacks.
+constexpr double kMaxCyclesPerUpdate = 100000.0;
+}  // namespace
+
+// ---- AnimationStateData
+
+AnimationStateData::AnimationStateData(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    defaultMix = data_->defaultMix();
+    for (const SkeletonData::Mix& mix : data_->mixes())
+        SetMix(data_->FindAnimation(mix.from), data_->FindAnimation(mix.to), mix.duration);
+}
+
+bool AnimationStateData::SetMix(std::string_view from, std::string_view to, float duration) {
+    const Animation* a = data_->FindAnimation(from);
+    const Animation* b = data_->FindAnimation(to);
+    if (!a || !b) {
+        Log::Warning("skeleton", "mix %.*s -> %.*s: no such animation in skeleton '%s'", (int)from.size(), from.data(),
+                     (int)to.size(), to.data(), data_->name().c_str());
+        return false;
+    }
+    SetMix(a, b, duration);
+    return true;
+}
+
+void AnimationStateData::SetMix(const Animation* from, const Animation* to, float duration) {
+    for (Pair& p : pairs_)
+        if (p.from == from && p.to == to) {
+            p.duration = duration;
+            return;
+        }
+    pairs_.push_back({from, to, duration});
+}
+
+float AnimationStateData::GetMix(const Animation* from, const Animation* to) const {
+    for (const Pair& p : pairs_)
+        if (p.from == from && p.to == to) return p.duration;
+    return defaultMix;
+}
+
+// ---- TrackEntry
+
+TrackEntry::TrackEntry(const Animation* animation, int trackIndex, bool loop_)
+    : loop(loop_), animationEnd(animation->duration()), animation_(animation), trackIndex_(trackIndex) {}
+
+void TrackEntry::SetTrackTime(float time) {
+    trackTime_ = time;
+    deliveredTo_ = time;
+    firstStep_ = true;
+}
+
+float TrackEntry::AnimationTime() const {
+    if (loop) {
+        const float length = animationEnd - animationStart;
+        if (length <= 0.0f) return animationStart;
+        return std::fmod(trackTime_, length) + animationStart;
+    }
+    return std::min(trackTime_ + animationStart, animationEnd);
+}
+
+// ---- AnimationState
+
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+
+AnimationState::~AnimationState() = default;
+
+const Animation* AnimationState::Find(std::string_view name) const {
+    const Animation* animation = skeletonData().FindAnimation(name);
+    if (!animation)
+        Log::Warning("skeleton", "skeleton '%s' has no animation '%.*s'", skeletonData().name().c_str(),
+                     (int)name.size(), name.data());
+    return animation;
+}
+
+TrackEntry* AnimationState::GetCurrent(int trackIndex) const {
+    if (trackIndex < 0 || trackIndex >= static_cast<int>(tracks_.size())) return nullptr;
+    return tracks_[trackIndex];
+}
+
+TrackEntry* AnimationState::ExpandTo(int trackIndex) {
+    if (trackIndex >= static_cast<int>(tracks_.size())) tracks_.resize(trackIndex + 1, nullptr);
+    return tracks_[trackIndex];
+}
+
+TrackEntry* AnimationState::NewEntry(int trackIndex, const Animation* animation, bool loop, const TrackEntry* last) {
+    entries_.push_back(std::unique_ptr<TrackEntry>(new TrackEntry(animation, trackIndex, loop)));
+    TrackEntry* entry = entries_.back().get();
+    entry->mixDuration = last ? data_.GetMix(last->animation_, animation) : 0.0f;
+    return entry;
+}
+
+void AnimationState::Push(Kind kind, TrackEntry* entry, const SkeletonEvent* event) {
+    queue_.push_back({kind, entry, event});
+}
+
+void AnimationState::EndEntry(TrackEntry* entry) {
+    // Its bone properties return to the setup pose (or to the lower tracks' pose) at the next
+    // Apply, unless something still playing keys them again.
+    for (const BoneTimeline& t : entry->animation_->timelines()) pendingReset_.push_back({t.boneIndex, t.type});
+    if (draining_) entry->silenced_ = true;
+    Push(Kind::End, entry);  // delivering End delivers its Dispose right after
+}
+
+void AnimationState::DisposeQueue(TrackEntry* entry) {
+    TrackEntry* next = entry->next_;
+    entry->next_ = nullptr;
+    while (next) {
+        TrackEntry* after = next->next_;
+        next->next_ = nullptr;
+        Push(Kind::Dispose, next);
+        next = after;
+    }
+}
+
+void AnimationState::SetCurrent(int trackIndex, TrackEntry* entry, bool interrupt) {
+    TrackEntry* from = tracks_[trackIndex];
+    tracks_[trackIndex] = entry;
+    if (from) {
+        if (interrupt) Push(Kind::Interrupt, from);
+        from->next_ = nullptr;
+        // Only one entry fades out at a time: an older fade ends now.
+        if (from->mixingFrom_) {
+            EndEntry(from->mixingFrom_);
+            from->mixingFrom_ = nullptr;
+        }
+        if (entry->mixDuration > 0.0f) {
+            entry->mixingFrom_ = from;
+            entry->mixTime_ = 0.0f;
+            const auto& timelines = from->animation_->timelines();
+            from->held_.assign(timelines.size(), false);
+            for (std::size_t i = 0; i < timelines.size(); ++i)
+                from->held_[i] = entry->animation_->HasTimeline(timelines[i].type, timelines[i].boneIndex);
+        } else {
+            EndEntry(from);
+        }
+    }
+    Push(Kind::Start, entry);
+}
+
+TrackEntry* AnimationState::SetAnimation(int trackIndex, std::string_view animationName, bool loop) {
+    const Animation* animation = Find(animationName);
+    return animation ? SetAnimation(trackIndex, animation, loop) : nullptr;
+}
+
+TrackEntry* AnimationState::SetAnimation(int trackIndex, const Animation* animation, bool loop) {
+    assert(trackIndex >= 0 && animation);
+    if (trackIndex < 0 || !animation) return nullptr;
+    bool interrupt = true;
+    TrackEntry* current = ExpandTo(trackIndex);
+    if (current) {
+        DisposeQueue(current);
+        if (!current->stepped_) {
+            // Never shown: replaced outright, and the new entry fades in over whatever this one
+            // was fading in over.
+            tracks_[trackIndex] = current->mixingFrom_;
+            current->mixingFrom_ = nullptr;
+            Push(Kind::Interrupt, current);
+            EndEntry(current);
+            current = tracks_[trackIndex];
+            interrupt = false;
+        }
+    }
+    TrackEntry* entry = NewEntry(trackIndex, animation, loop, current);
+    SetCurrent(trackIndex, entry, interrupt);
+    Drain();
+    return entry;
+}
+
+TrackEntry* AnimationState::AddAnimation(int trackIndex, std::string_view animationName, bool loop, float delay) {
+    const Animation* animation = Find(animationName);
+    return animation ? AddAnimation(trackIndex, animation, loop, delay) : nullptr;
+}
+
+TrackEntry* AnimationState::AddAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
+    assert(trackIndex >= 0 && animation);
+    if (trackIndex < 0 || !animation) return nullptr;
+    TrackEntry* last = ExpandTo(trackIndex);
+    if (last)
+        while (last->next_) last = last->next_;
+    TrackEntry* entry = NewEntry(trackIndex, animation, loop, last);
+    if (!last) {
+        entry->delay = delay;
+        SetCurrent(trackIndex, entry, true);
+        Drain();
+        return entry;
+    }
+    last->next_ = entry;
+    if (delay <= 0.0f) {
+        const float length = last->animationEnd - last->animationStart;
+        if (length != 0.0f) {
+            if (last->loop)
+                delay += length * (1.0f + std::floor(last->trackTime_ / length));
+            else
+                delay += std::max(length, last->trackTime_);
+            delay -= data_.GetMix(last->animation_, animation);
+        } else {
+            delay = last->trackTime_;
+        }
+    }
+    entry->delay = delay;
+    return entry;
+}
+
+void AnimationState::ClearTrackHeld(int trackIndex) {
+    if (trackIndex < 0 || trackIndex >= static_cast<int>(tracks_.size())) return;
+    TrackEntry* current = tracks_[trackIndex];
+    if (!current) return;
+    tracks_[trackIndex] = nullptr;
+    EndEntry(current);
+    DisposeQueue(current);
+    if (TrackEntry* from = current->mixingFrom_) {
+        current->mixingFrom_ = nullptr;
+        EndEntry(from);
+    }
+}
+
+void AnimationState::ClearTrack(int trackIndex) {
+    ClearTrackHeld(trackIndex);
+    Drain();
+}
+
+void AnimationState::ClearTracks() {
+    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i) ClearTrackHeld(i);
+    Drain();
+}
+
+void AnimationState::Update(float delta) {
+    retiredEarlier_.clear();
+    std::swap(retired_, retiredEarlier_);
+    delta *= timeScale;
+    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i)
+        if (tracks_[i]) UpdateTrack(i, delta);
+    Drain();
+}
+
+void AnimationState::AdvanceMix(TrackEntry* entry, float delta) {
+    TrackEntry* from = entry->mixingFrom_;
+    if (!from) return;
+    from->trackTime_ += delta * from->timeScale;
+    entry->mixTime_ += delta;
+    if (entry->mixTime_ >= entry->mixDuration) {
+        entry->mixingFrom_ = nullptr;
+        EndEntry(from);
+    }
+}
+
+void AnimationState::UpdateTrack(int trackIndex, float delta) {
+    TrackEntry* entry = tracks_[trackIndex];
+    AdvanceMix(entry, delta);
+    float remaining = delta;  // state seconds still to play on this track
+    if (entry->delay > 0.0f) {
+        entry->delay -= remaining * entry->timeScale;
+        if (entry->delay > 0.0f) return;
+        remaining = entry->timeScale > 0.0f ? -entry->delay / entry->timeScale : 0.0f;
+        entry->delay = 0.0f;
+    }
+    for (;;) {
+        entry->stepped_ = true;
+        const float target = entry->trackTime_ + remaining * entry->timeScale;
+        TrackEntry* next = entry->next_;
+        if (next && target >= next->delay) {
+            // The queued entry takes over at its start time; the time left carries into it.
+            const float stop = std::max(next->delay, entry->trackTime_);
+            Deliver(*entry, stop);
+            const float used = entry->timeScale > 0.0f ? (stop - entry->trackTime_) / entry->timeScale : 0.0f;
+            entry->trackTime_ = stop;
+            remaining = std::max(0.0f, remaining - used);
+            next->delay = 0.0f;
+            SetCurrent(trackIndex, next, true);
+            entry = next;
+            AdvanceMix(entry, remaining);
+            continue;
+        }
+        if (target >= entry->trackEnd) {
+            Deliver(*entry, entry->trackEnd);
+            entry->trackTime_ = entry->trackEnd;
+            ClearTrackHeld(trackIndex);
+            return;
+        }
+        Deliver(*entry, target);
+        entry->trackTime_ = target;
+        return;
+    }
+}
+
+// Queues the events and completions between the entry's delivered time and `to` (track
+// times), in time order: per cycle, the events up to and at its end, then its completion.
+void AnimationState::Deliver(TrackEntry& entry, float to) {
+    const float from = entry.deliveredTo_;
+    const bool inclusive = entry.firstStep_;
+    if (to < from || (!inclusive && to == from)) {
+        entry.deliveredTo_ = std::max(from, to);
+        return;
+    }
+    auto crossed = [&](double t) { return (inclusive ? t >= from : t > from) && t <= to; };
+    const float start = entry.animationStart, end = entry.animationEnd;
+    const float length = end - start;
+    const std::vector<SkeletonEvent>& events = entry.animation_->events();
+
+    if (length <= 0.0f) {
+        // Nothing to play through: one pass per update that moves (a loop), or once.
+        if (inclusive || (entry.loop && to > from)) {
+            for (const SkeletonEvent& e : events)
+                if (e.time == start) Push(Kind::Event, &entry, &e);
+            Push(Kind::Complete, &entry);
+        }
+    } else if (!entry.loop) {
+        for (const SkeletonEvent& e : events)
+            if (e.time >= start && e.time <= end && crossed(e.time - start)) Push(Kind::Event, &entry, &e);
+        if (crossed(length)) Push(Kind::Complete, &entry);
+    } else {
+        double firstCycle = std::floor(from / (double)length);
+        const double lastCycle = std::floor(to / (double)length);
+        if (lastCycle - firstCycle > kMaxCyclesPerUpdate) {
+            Log::Warning("skeleton", "animation '%s' passed %.0f cycles in one update; only the last is delivered",
+                         entry.animation_->name().c_str(), lastCycle - firstCycle);
+            firstCycle = lastCycle - 1.0;
+        }
+        for (double cycle = firstCycle; cycle <= lastCycle; cycle += 1.0) {
+            const double base = cycle * length;
+            for (const SkeletonEvent& e : events)
+                if (e.time >= start && e.time <= end && crossed(base + (e.time - start))) Push(Kind::Event, &entry, &e);
+            if (crossed(base + length)) Push(Kind::Complete, &entry);
+        }
+    }
+    entry.deliveredTo_ = to;
+    entry.firstStep_ = false;
+}
+
+bool AnimationState::Apply(Skeleton& skeleton) {
+    // Properties that something keys start from the setup pose, so every track blends from
+    // the pose below it; those of entries that left return there for good.
+    for (const KeyedProperty& p : pendingReset_) BoneTimeline{p.type, p.boneIndex, {}}.ResetToSetup(skeleton);
+    pendingReset_.clear();
+    for (TrackEntry* entry : tracks_) {
+        for (TrackEntry* e = entry; e; e = e->mixingFrom_) {
+            if (e->delay > 0.0f) break;
+            for (const BoneTimeline& t : e->animation_->timelines()) t.ResetToSetup(skeleton);
+        }
+    }
+    bool applied = false;
+    for (TrackEntry* entry : tracks_) {
+        if (!entry || entry->delay > 0.0f) continue;
+        float alpha = entry->alpha;
+        if (TrackEntry* from = entry->mixingFrom_) {
+            const float mix = entry->mixDuration > 0.0f ? std::min(1.0f, entry->mixTime_ / entry->mixDuration) : 1.0f;
+            const auto& timelines = from->animation_->timelines();
+            const float time = from->AnimationTime();
+            for (std::size_t i = 0; i < timelines.size(); ++i) {
+                const bool held = i < from->held_.size() && from->held_[i];
+                timelines[i].Apply(skeleton, time, from->alpha * (held ? 1.0f : 1.0f - mix));
+            }
+            alpha *= mix;
+        }
+        const float time = entry->AnimationTime();
+        for (const BoneTimeline& t : entry->animation_->timelines()) t.Apply(skeleton, time, alpha);
+        applied = true;
+    }
+    return applied;
+}
+
+void AnimationState::Retire(TrackEntry* entry) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].get() != entry) continue;
+        retired_.push_back(std::move(entries_[i]));
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+void AnimationState::Drain() {
+    if (draining_) return;  // the outer drain reaches what handlers queue
+    draining_ = true;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const Queued q = queue_[i];
+        TrackEntry& e = *q.entry;
+        switch (q.kind) {
+            case Kind::Start:
+                e.Start.Emit(e);
+                Start.Emit(e);
+                break;
+            case Kind::Interrupt:
+                e.Interrupt.Emit(e);
+                Interrupt.Emit(e);
+                break;
+            case Kind::End:
+                e.End.Emit(e);
+                End.Emit(e);
+                [[fallthrough]];
+            case Kind::Dispose:
+                e.Dispose.Emit(e);
+                Dispose.Emit(e);
+                Retire(&e);
+                break;
+            case Kind::Complete:
+                if (e.silenced_) break;
+                e.Complete.Emit(e);
+                Complete.Emit(e);
+                break;
+            case Kind::Event:
+                if (e.silenced_) break;
+                e.AnimationEvent.Emit(e, *q.event);
+                AnimationEvent.Emit(e, *q.event);
+                break;
+        }
+    }
+    queue_.clear();
+    draining_ = false;
+}
+
+}  // namespace platform

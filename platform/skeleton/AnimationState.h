@@ -1,0 +1,208 @@
+#pragma once
+// AnimationState: tracks of animation entries that advance in time and pose a skeleton.
+//
+// Each track plays one entry at a time and may hold a queue of entries after it. Higher tracks
+// are applied over lower ones (track 0 the body, track 1 an overlay). Update(delta) advances
+// every track and delivers, in time order, what the time passed: the animations' data events,
+// completions (a looping entry completes at the end of every cycle), the start of queued
+// entries and the end of finished ones. A long frame delivers everything it crosses, each
+// event once per cycle, and carries the time left over into the next queued entry, so nothing
+// drifts. Apply(skeleton) poses the skeleton from the tracks.
+//
+// Callbacks run after the state's own bookkeeping, entry handlers before state handlers. A
+// handler may set, queue or clear animations: an entry replaced from a handler delivers none
+// of its events still waiting in that update.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/event/Event.h"
+#include "platform/skeleton/Skeleton.h"
+
+namespace platform {
+
+class AnimationState;
+
+// Cross-fade durations between pairs of animations.
+class AnimationStateData {
+public:
+    // Takes the data's default mix and mix pairs.
+    explicit AnimationStateData(std::shared_ptr<const SkeletonData> data);
+
+    const SkeletonData& skeletonData() const { return *data_; }
+    float defaultMix = 0.0f;
+    // False (logged) when either animation is unknown.
+    bool SetMix(std::string_view from, std::string_view to, float duration);
+    void SetMix(const Animation* from, const Animation* to, float duration);
+    float GetMix(const Animation* from, const Animation* to) const;
+
+private:
+    struct Pair {
+        const Animation* from;
+        const Animation* to;
+        float duration;
+    };
+    std::shared_ptr<const SkeletonData> data_;
+    std::vector<Pair> pairs_;
+};
+
+// One animation played on a track. Entries are owned by their state: a pointer stays valid at
+// least until the update after the entry's Dispose callback; do not keep one beyond that.
+class TrackEntry {
+public:
+    TrackEntry(const TrackEntry&) = delete;
+    TrackEntry& operator=(const TrackEntry&) = delete;
+
+    const Animation& animation() const { return *animation_; }
+    int trackIndex() const { return trackIndex_; }
+
+    bool loop = false;
+    // Multiplies the state's delta for this entry (0 holds it still).
+    float timeScale = 1.0f;
+    // Current entry: seconds of entry time before its track time starts to run. Queued entry:
+    // the previous entry's track time at which this one takes over.
+    float delay = 0.0f;
+    // Track time at which the entry ends and leaves its track (unless a queued entry takes
+    // over first).
+    float trackEnd = std::numeric_limits<float>::infinity();
+    // The part of the animation played: [animationStart, animationEnd], the end defaulting to
+    // the duration.
+    float animationStart = 0.0f;
+    float animationEnd = 0.0f;
+    // Weight of this entry over the tracks below it.
+    float alpha = 1.0f;
+    // Seconds over which this entry fades in over the one it replaced.
+    float mixDuration = 0.0f;
+
+    // Seconds this entry has been current, scaled by its time scale. Setting it jumps: events
+    // and completions between the old and new time are not delivered; those at the new time
+    // and after are.
+    float trackTime() const { return trackTime_; }
+    void SetTrackTime(float time);
+    // Track time mapped into the animation: wrapped for a loop, held at the end otherwise.
+    float AnimationTime() const;
+    // At least one full play of [animationStart, animationEnd] has passed.
+    bool IsComplete() const { return trackTime_ >= animationEnd - animationStart; }
+
+    // The entry queued after this one, or null.
+    TrackEntry* next() const { return next_; }
+    // The entry this one is fading in over, or null.
+    TrackEntry* mixingFrom() const { return mixingFrom_; }
+    float mixTime() const { return mixTime_; }
+
+    // Became current / was replaced by another entry / left its track / will be freed.
+    Event<TrackEntry&> Start;
+    Event<TrackEntry&> Interrupt;
+    Event<TrackEntry&> End;
+    Event<TrackEntry&> Dispose;
+    // The end of the played part was reached (every cycle for a loop).
+    Event<TrackEntry&> Complete;
+    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
+
+private:
+    friend class AnimationState;
+    TrackEntry(const Animation* animation, int trackIndex, bool loop);
+
+    const Animation* animation_;
+    int trackIndex_;
+    float trackTime_ = 0.0f;
+    // Track time up to which events and completions have been delivered; the next step
+    // includes that time itself while firstStep_ holds (a new entry fires its time-0 events).
+    float deliveredTo_ = 0.0f;
+    bool firstStep_ = true;
+    bool stepped_ = false;   // has been advanced at least once (so it may have been shown)
+    bool silenced_ = false;  // replaced from a handler: its waiting events are dropped
+    TrackEntry* next_ = nullptr;
+    TrackEntry* mixingFrom_ = nullptr;
+    float mixTime_ = 0.0f;
+    // While mixing out: per timeline, whether the entry fading in keys the same bone property
+    // (held at full weight then, since the incoming pose blends from it).
+    std::vector<bool> held_;
+};
+
+class AnimationState {
+public:
+    explicit AnimationState(std::shared_ptr<const SkeletonData> data);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
+
+    AnimationStateData& data() { return data_; }
+    const SkeletonData& skeletonData() const { return data_.skeletonData(); }
+
+    // Multiplies every delta given to Update.
+    float timeScale = 1.0f;
+
+    // Advances every track by delta seconds (times the state's and each entry's time scale)
+    // and delivers the callbacks of the time passed.
+    void Update(float delta);
+    // Poses the skeleton's bones from the tracks, lowest track first. Bone properties keyed by
+    // an entry that left its track return to the setup pose. False when no track is playing.
+    bool Apply(Skeleton& skeleton);
+
+    // Replaces the track's entry and its queue. Null, with a warning, for an unknown name.
+    TrackEntry* SetAnimation(int trackIndex, std::string_view animationName, bool loop);
+    TrackEntry* SetAnimation(int trackIndex, const Animation* animation, bool loop);
+    // Queues after the last entry of the track (plays at once on an empty track). A delay of 0
+    // or less starts it when the last entry ends (a looping one: at the end of its current
+    // cycle), minus the mix duration, plus the delay; a positive delay starts it that long
+    // after the last entry started.
+    TrackEntry* AddAnimation(int trackIndex, std::string_view animationName, bool loop, float delay);
+    TrackEntry* AddAnimation(int trackIndex, const Animation* animation, bool loop, float delay);
+    // Ends the track's entries (End callbacks) and disposes its queue.
+    void ClearTrack(int trackIndex);
+    void ClearTracks();
+
+    // The track's current entry, or null.
+    TrackEntry* GetCurrent(int trackIndex) const;
+    int trackCount() const { return static_cast<int>(tracks_.size()); }
+
+    // Every entry's callbacks, after the entry's own handlers.
+    Event<TrackEntry&> Start;
+    Event<TrackEntry&> Interrupt;
+    Event<TrackEntry&> End;
+    Event<TrackEntry&> Dispose;
+    Event<TrackEntry&> Complete;
+    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
+
+private:
+    enum class Kind : std::uint8_t { Start, Interrupt, End, Dispose, Complete, Event };
+    struct Queued {
+        Kind kind;
+        TrackEntry* entry;
+        const SkeletonEvent* event;
+    };
+    struct KeyedProperty {
+        int boneIndex;
+        TimelineType type;
+    };
+
+    const Animation* Find(std::string_view name) const;
+    TrackEntry* ExpandTo(int trackIndex);
+    TrackEntry* NewEntry(int trackIndex, const Animation* animation, bool loop, const TrackEntry* last);
+    void SetCurrent(int trackIndex, TrackEntry* entry, bool interrupt);
+    void UpdateTrack(int trackIndex, float delta);
+    void AdvanceMix(TrackEntry* entry, float delta);
+    void Deliver(TrackEntry& entry, float toTrackTime);
+    void EndEntry(TrackEntry* entry);
+    void DisposeQueue(TrackEntry* entry);
+    void ClearTrackHeld(int trackIndex);
+    void Push(Kind kind, TrackEntry* entry, const SkeletonEvent* event = nullptr);
+    void Drain();
+    void Retire(TrackEntry* entry);
+
+    AnimationStateData data_;
+    std::vector<TrackEntry*> tracks_;
+    std::vector<std::unique_ptr<TrackEntry>> entries_;  // every entry not yet disposed
+    // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
+    std::vector<std::unique_ptr<TrackEntry>> retired_;
+    std::vector<std::unique_ptr<TrackEntry>> retiredEarlier_;
+    std::vector<Queued> queue_;
+    std::vector<KeyedProperty> pendingReset_;
+    bool draining_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/skeleton/Skeleton.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/math/Mathf.h"
+
+namespace platform {
+
+// ---- Bone
+
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : data_(&data), skeleton_(&skeleton), parent_(parent) {
+    SetToSetupPose();
+}
+
+void Bone::SetToSetupPose() {
+    x = data_->x;
+    y = data_->y;
+    rotation = data_->rotation;
+    scaleX = data_->scaleX;
+    scaleY = data_->scaleY;
+}
+
+void Bone::UpdateWorldTransform() {
+    const float radians = rotation * Mathf::Deg2Rad;
+    const float cosine = Mathf::Cos(radians), sine = Mathf::Sin(radians);
+    // Local matrix: rotation times scale.
+    const float la = cosine * scaleX, lb = -sine * scaleY;
+    const float lc = sine * scaleX, ld = cosine * scaleY;
+    if (!parent_) {
+        const float sx = skeleton_->scaleX, sy = skeleton_->scaleY;
+        a_ = la * sx;
+        b_ = lb * sx;
+        c_ = lc * sy;
+        d_ = ld * sy;
+        worldX_ = x * sx + skeleton_->x;
+        worldY_ = y * sy + skeleton_->y;
+        return;
+    }
+    const Bone& p = *parent_;
+    worldX_ = p.a_ * x + p.b_ * y + p.worldX_;
+    worldY_ = p.c_ * x + p.d_ * y + p.worldY_;
+    a_ = p.a_ * la + p.b_ * lc;
+    b_ = p.a_ * lb + p.b_ * ld;
+    c_ = p.c_ * la + p.d_ * lc;
+    d_ = p.c_ * lb + p.d_ * ld;
+}
+
+float Bone::WorldRotationX() const { return Mathf::Atan2(c_, a_) * Mathf::Rad2Deg; }
+float Bone::WorldScaleX() const { return Mathf::Sqrt(a_ * a_ + c_ * c_); }
+float Bone::WorldScaleY() const { return Mathf::Sqrt(b_ * b_ + d_ * d_); }
+
+Vector2 Bone::LocalToWorld(const Vector2& local) const {
+    return {a_ * local.x + b_ * local.y + worldX_, c_ * local.x + d_ * local.y + worldY_};
+}
+
+Vector2 Bone::WorldToLocal(const Vector2& world) const {
+    const float det = a_ * d_ - b_ * c_;
+    if (det == 0.0f) return {0.0f, 0.0f};  // collapsed bone: every point maps to its origin
+    const float inv = 1.0f / det;
+    const float dx = world.x - worldX_, dy = world.y - worldY_;
+    return {(dx * d_ - dy * b_) * inv, (dy * a_ - dx * c_) * inv};
+}
+
+// ---- Slot
+
+Slot::Slot(const SlotData& data, Bone& bone) : data_(&data), bone_(&bone) {}
+
+void Slot::SetToSetupPose() {
+    color = data_->color;
+    attachment_ = data_->attachmentName.empty() ? nullptr
+                                                : bone_->skeleton().GetAttachment(data_->index, data_->attachmentName);
+}
+
+// ---- Skeleton
+
+Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+    assert(data_ && "a skeleton needs its data");
+    if (!data_) {
+        static const std::shared_ptr<const SkeletonData> kEmpty = SkeletonData::Parse("{}", "(none)");
+        data_ = kEmpty;
+    }
+    bones_.reserve(data_->bones().size());  // bones point at their parents: never reallocated
+    for (const BoneData& b : data_->bones()) {
+        Bone* parent = b.parent >= 0 ? &bones_[b.parent] : nullptr;
+        bones_.emplace_back(b, *this, parent);
+        if (parent) parent->children_.push_back(&bones_.back());
+    }
+    slots_.reserve(data_->slots().size());
+    for (const SlotData& s : data_->slots()) slots_.emplace_back(s, bones_[s.bone]);
+    SetSlotsToSetupPose();
+    UpdateWorldTransform();
+}
+
+Bone* Skeleton::FindBone(std::string_view name) {
+    for (Bone& b : bones_)
+        if (b.name() == name) return &b;
+    return nullptr;
+}
+
+Slot* Skeleton::FindSlot(std::string_view name) {
+    for (Slot& s : slots_)
+        if (s.name() == name) return &s;
+    return nullptr;
+}
+
+void Skeleton::SetFlipX(bool flip) { scaleX = flip ? -std::fabs(scaleX) : std::fabs(scaleX); }
+void Skeleton::SetFlipY(bool flip) { scaleY = flip ? -std::fabs(scaleY) : std::fabs(scaleY); }
+
+void Skeleton::SetSkin(const Skin* skin) {
+    if (!skin) {
+        skin_.reset();
+        return;
+    }
+    auto next = std::make_unique<Skin>(*skin);  // copied first: `skin` may be our own
+    if (skin_) {
+        for (const Skin::Entry& old : skin_->entries()) {
+            if (old.slotIndex < 0 || old.slotIndex >= static_cast<int>(slots_.size())) continue;
+            Slot& slot = slots_[old.slotIndex];
+            if (slot.attachment() != old.attachment) continue;
+            if (const Attachment* replacement = next->GetAttachment(old.slotIndex, old.name))
+                slot.SetAttachment(replacement);
+        }
+    } else {
+        for (Slot& slot : slots_) {
+            const std::string& name = slot.data().attachmentName;
+            if (name.empty()) continue;
+            if (const Attachment* attachment = next->GetAttachment(slot.data().index, name))
+                slot.SetAttachment(attachment);
+        }
+    }
+    skin_ = std::move(next);
+}
+
+bool Skeleton::SetSkin(std::string_view name) {
+    const Skin* skin = data_->FindSkin(name);
+    if (!skin) {
+        Log::Warning("skeleton", "skeleton '%s' has no skin '%.*s'", data_->name().c_str(), (int)name.size(), name.data());
+        return false;
+    }
+    SetSkin(skin);
+    return true;
+}
+
+const Attachment* Skeleton::GetAttachment(int slotIndex, std::string_view attachmentName) const {
+    if (skin_)
+        if (const Attachment* a = skin_->GetAttachment(slotIndex, attachmentName)) return a;
+    if (const Skin* fallback = data_->defaultSkin()) return fallback->GetAttachment(slotIndex, attachmentName);
+    return nullptr;
+}
+
+const Attachment* Skeleton::GetAttachment(std::string_view slotName, std::string_view attachmentName) const {
+    int index = data_->FindSlotIndex(slotName);
+    return index < 0 ? nullptr : GetAttachment(index, attachmentName);
+}
+
+bool Skeleton::SetAttachment(std::string_view slotName, std::string_view attachmentName, std::string* error) {
+    Slot* slot = FindSlot(slotName);
+    if (!slot) {
+        if (error) *error = "Slot not found: " + std::string(slotName);
+        return false;
+    }
+    if (attachmentName.empty()) {
+        slot->SetAttachment(nullptr);
+        return true;
+    }
+    const Attachment* attachment = GetAttachment(slot->data().index, attachmentName);
+    if (!attachment) {
+        if (error) *error = "Attachment not found: " + std::string(attachmentName) + ", for slot: " + std::string(slotName);
+        return false;
+    }
+    slot->SetAttachment(attachment);
+    return true;
+}
+
+void Skeleton::SetToSetupPose() {
+    SetBonesToSetupPose();
+    SetSlotsToSetupPose();
+}
+
+void Skeleton::SetBonesToSetupPose() {
+    for (Bone& b : bones_) b.SetToSetupPose();
+}
+
+void Skeleton::SetSlotsToSetupPose() {
+    for (Slot& s : slots_) s.SetToSetupPose();
+}
+
+void Skeleton::UpdateWorldTransform() {
+    for (Bone& b : bones_) b.UpdateWorldTransform();
+}
+
+}  // namespace platform

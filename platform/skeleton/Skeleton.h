@@ -1,0 +1,200 @@
+#pragma once
+// Skeletal animation. The module's headers:
+//   SkeletonData.h       shared data: bones, slots, skins, attachments, events, animations
+//   Skeleton.h           a posed instance: bones with local and world transforms, slots
+//   AnimationState.h     tracks of timed animation entries, queueing, mixing, callbacks
+//   SkeletonAnimation.h  the component a game object carries, advanced by the engine
+//
+// Skeleton files live at `<dataPath>/Skeletons/<name>.json`. Every key is optional (defaults
+// in brackets) but the names, a slot's bone and a mix's animations; angles in degrees, times in
+// seconds, colours as "RRGGBBAA" (or "RRGGBB") hex text or {"r":..,"g":..,"b":..,"a":..} with
+// channels in 0..1.
+//
+//   {
+//     "bones": [                      parents before children; the first bone is the root
+//       {"name": "root"},
+//       {"name": "arm", "parent": "root", "x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1,
+//        "length": 0}
+//     ],
+//     "slots": [                      in draw order
+//       {"name": "weapon", "bone": "arm", "attachment": "sword" [none], "color": "ffffffff"}
+//     ],
+//     "skins": [                      "default" is the fallback of every lookup
+//       {"name": "default", "attachments": {
+//         "weapon": {                 slot name -> attachment name -> attachment
+//           "sword": {"type": "region" | "boundingbox" | "point" [region], "x": 0, "y": 0,
+//                     "rotation": 0, "scaleX": 1, "scaleY": 1, "width": 0, "height": 0,
+//                     "sprite": [the attachment's name], "color": "ffffffff",
+//                     "vertices": [x0, y0, x1, y1, ...] (bounding boxes)}}}}
+//     ],
+//     "events": [                     defaults for the keys; events used but not listed get 0/""
+//       {"name": "Sound", "int": 0, "float": 0, "string": ""}
+//     ],
+//     "animations": [
+//       {"name": "Run", "duration": [the last key or event time],
+//        "events": [{"name": "Sound", "time": 0.2, "int": .., "float": .., "string": ..}],
+//        "bones": {"arm": {
+//          "rotate":    [{"time": 0, "value": 15, "curve": "linear" | "stepped"}],
+//          "translate": [{"time": 0, "x": 0, "y": 0}],
+//          "scale":     [{"time": 0, "x": 1, "y": 1}]}}}
+//     ],
+//     "defaultMix": 0,                cross-fade seconds between any two animations
+//     "mixes": [{"from": "Run", "to": "Stand", "duration": 0.1}]
+//   }
+//
+// Rotate values add to the bone's setup rotation, translate values to its setup position,
+// scale values multiply its setup scale. Malformed files (bad JSON, a wrong value type, a name
+// that names nothing, duplicate names, keys out of time order) are refused as a whole; unknown
+// keys only warn.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Vector.h"
+#include "platform/skeleton/SkeletonData.h"
+
+namespace platform {
+
+class Skeleton;
+
+// A bone's pose. The local values are free to change (animations and game code write them);
+// the world values are those of the last UpdateWorldTransform, in the skeleton's space: the
+// owning object's transform places that space in the scene.
+class Bone {
+public:
+    Bone(const BoneData& data, Skeleton& skeleton, Bone* parent);
+
+    const BoneData& data() const { return *data_; }
+    const std::string& name() const { return data_->name; }
+    Bone* parent() const { return parent_; }
+    const std::vector<Bone*>& children() const { return children_; }
+    Skeleton& skeleton() const { return *skeleton_; }
+
+    float x = 0.0f;
+    float y = 0.0f;
+    float rotation = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+
+    void SetToSetupPose();
+    // From the local pose and the parent's world transform (or the skeleton's position and
+    // scale for a root); the parent must be up to date.
+    void UpdateWorldTransform();
+
+    // World transform: [a b; c d] maps bone space to skeleton space, then (worldX, worldY).
+    float a() const { return a_; }
+    float b() const { return b_; }
+    float c() const { return c_; }
+    float d() const { return d_; }
+    float worldX() const { return worldX_; }
+    float worldY() const { return worldY_; }
+    Vector2 worldPosition() const { return {worldX_, worldY_}; }
+    float WorldRotationX() const;
+    float WorldScaleX() const;
+    float WorldScaleY() const;
+    Vector2 LocalToWorld(const Vector2& local) const;
+    Vector2 WorldToLocal(const Vector2& world) const;
+
+private:
+    const BoneData* data_;
+    Skeleton* skeleton_;
+    Bone* parent_;
+    std::vector<Bone*> children_;
+    float a_ = 1.0f, b_ = 0.0f, c_ = 0.0f, d_ = 1.0f;
+    float worldX_ = 0.0f, worldY_ = 0.0f;
+
+    friend class Skeleton;
+};
+
+class Slot {
+public:
+    Slot(const SlotData& data, Bone& bone);
+
+    const SlotData& data() const { return *data_; }
+    const std::string& name() const { return data_->name; }
+    Bone& bone() const { return *bone_; }
+
+    Color color = Color::white;
+
+    // Null when the slot shows nothing.
+    const Attachment* attachment() const { return attachment_; }
+    void SetAttachment(const Attachment* attachment) { attachment_ = attachment; }
+    // Setup colour and the setup attachment as the skeleton's skins resolve it.
+    void SetToSetupPose();
+
+private:
+    const SlotData* data_;
+    Bone* bone_;
+    const Attachment* attachment_ = nullptr;
+};
+
+// A posed instance of skeleton data. It keeps its data alive. Not copyable: bones and slots
+// point at each other.
+class Skeleton {
+public:
+    // `data` must not be null. The skeleton starts in its setup pose with world transforms
+    // computed.
+    explicit Skeleton(std::shared_ptr<const SkeletonData> data);
+    Skeleton(const Skeleton&) = delete;
+    Skeleton& operator=(const Skeleton&) = delete;
+
+    const SkeletonData& data() const { return *data_; }
+    const std::shared_ptr<const SkeletonData>& sharedData() const { return data_; }
+
+    std::vector<Bone>& bones() { return bones_; }
+    const std::vector<Bone>& bones() const { return bones_; }
+    Bone* rootBone() { return bones_.empty() ? nullptr : &bones_.front(); }
+    std::vector<Slot>& slots() { return slots_; }
+    const std::vector<Slot>& slots() const { return slots_; }
+
+    Bone* FindBone(std::string_view name);
+    int FindBoneIndex(std::string_view name) const { return data_->FindBoneIndex(name); }
+    Slot* FindSlot(std::string_view name);
+    int FindSlotIndex(std::string_view name) const { return data_->FindSlotIndex(name); }
+
+    // Position and scale of the skeleton's space (applied at the root bones). scaleX -1
+    // mirrors the figure left to right.
+    float x = 0.0f;
+    float y = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    Color color = Color::white;
+
+    bool flipX() const { return scaleX < 0.0f; }
+    void SetFlipX(bool flip);
+    bool flipY() const { return scaleY < 0.0f; }
+    void SetFlipY(bool flip);
+
+    // The current skin (a copy the skeleton owns), or null when only the default skin applies.
+    const Skin* skin() const { return skin_.get(); }
+    // Changes skin. Slots showing an attachment of the old skin take the new skin's attachment
+    // of the same name, when it has one; without an old skin, slots with a setup attachment
+    // take the new skin's. Other slots keep what they show. Null removes the skin and leaves
+    // the slots as they are.
+    void SetSkin(const Skin* skin);
+    // A skin of the data by name; false (logged, skin unchanged) when there is none.
+    bool SetSkin(std::string_view name);
+
+    // Looked up in the current skin, then in the default skin. Null when neither has it.
+    const Attachment* GetAttachment(int slotIndex, std::string_view attachmentName) const;
+    const Attachment* GetAttachment(std::string_view slotName, std::string_view attachmentName) const;
+    // Shows the named attachment in the slot; an empty name clears the slot. False, with the
+    // reason in `error` when given and the slot unchanged, for an unknown slot or attachment.
+    bool SetAttachment(std::string_view slotName, std::string_view attachmentName, std::string* error = nullptr);
+
+    void SetToSetupPose();
+    void SetBonesToSetupPose();
+    void SetSlotsToSetupPose();
+    // World transforms of every bone, parents first.
+    void UpdateWorldTransform();
+
+private:
+    std::shared_ptr<const SkeletonData> data_;
+    std::vector<Bone> bones_;
+    std::vector<Slot> slots_;
+    std::unique_ptr<Skin> skin_;
+};
+
+}  // namespace platform

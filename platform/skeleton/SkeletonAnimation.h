@@ -1,0 +1,74 @@
+#pragma once
+// SkeletonAnimation: the component that gives a game object a skeleton and an animation
+// state. Its object's transform places the skeleton's space in the scene.
+//
+// The engine advances every enabled, active SkeletonAnimation once a frame in its animation
+// phase (after routines and tweens, before the after-frame steps), in creation order, by the
+// frame's game delta times `timeScale`; animation events and completions fire there.
+#include <memory>
+#include <string>
+
+#include "platform/event/Event.h"
+#include "platform/object/Component.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/Skeleton.h"
+
+namespace platform {
+
+class ComponentRegistry;
+
+class SkeletonAnimation final : public Component {
+public:
+    // Stored fields.
+    std::string skeletonDataName;          // file name under Skeletons/, without ".json"
+    std::string initialSkinName = "default";
+    float timeScale = 1.0f;                // multiplies the frame delta
+    bool loop = false;                     // of the start animation
+    std::string animationName;             // start animation on track 0, empty for none
+
+    SkeletonAnimation();
+    ~SkeletonAnimation() override;
+
+    std::string TypeName() const override { return "SkeletonAnimation"; }
+    void VisitFields(FieldVisitor& v) override;
+    void VisitState(FieldVisitor& v) override;
+
+    // A skeleton and state exist (the data loaded).
+    bool valid() const { return skeleton_ != nullptr; }
+    // Null while not valid.
+    Skeleton* skeleton() const { return skeleton_.get(); }
+    AnimationState* state() const { return state_.get(); }
+
+    // Builds the skeleton and state from the fields: the data, the initial skin (unless it is
+    // "default" or empty, the default skin being the fallback anyway), the setup pose and the
+    // start animation, posed at once. Runs at Awake; again only with overwrite. A missing or
+    // malformed data file leaves the component not valid (logged).
+    void Initialize(bool overwrite);
+    // Advances the state by deltaTime * timeScale, poses the skeleton and updates its world
+    // transforms. The engine calls it each frame; call it to step outside that (for instance
+    // in real time during a pause).
+    void UpdateAnimation(float deltaTime);
+    // Clears every track and returns the skeleton to its setup pose.
+    void ClearState();
+
+    // Every animation event and completion of the state, whichever state Initialize built.
+    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
+    Event<TrackEntry&> Complete;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::unique_ptr<Skeleton> skeleton_;
+    std::unique_ptr<AnimationState> state_;
+    // A state replaced from one of its own callbacks lives until that update returns.
+    std::unique_ptr<AnimationState> replacedState_;
+    int updating_ = 0;
+};
+
+// Registers "SkeletonAnimation".
+void RegisterSkeletonComponents(ComponentRegistry& registry);
+
+}  // namespace platform

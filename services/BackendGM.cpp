@@ -1,0 +1,251 @@
+#include "services/BackendGM.h"
+
+#include <optional>
+
+#include "ads/AnalyticsController.h"
+#include "modes/online/BtMissionConfig.h"
+#include "modes/online/CfBattleData.h"
+#include "modes/online/UpgradeConfig.h"
+#include "platform/app/App.h"
+#include "platform/backend/Backend.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/random/Random.h"
+#include "platform/resources/Registry.h"
+#include "platform/sdk/Device.h"
+#include "platform/time/DateTime.h"
+#include "services/CoreUser.h"
+
+using platform::JsonValue;
+using platform::Log;
+
+namespace {
+
+constexpr const char* kLog = "backend";
+
+std::optional<platform::RandomSource> g_rand;
+
+platform::RandomSource& Rand() {
+    // Seeded once with the seconds field of the local clock.
+    if (!g_rand) g_rand.emplace(platform::DateTime::Now().Second());
+    return *g_rand;
+}
+
+JsonValue EmptyArguments() { return JsonValue::MakeObject(); }
+
+}  // namespace
+
+void BackendGM::VisitFields(platform::FieldVisitor& v) {
+    Singleton<BackendGM>::VisitFields(v);
+    v.Visit("fakeID", fakeID);
+}
+
+void BackendGM::Start() { Login(); }
+
+// ---- login ----
+
+void BackendGM::Login() {
+    BtMissionConfig::IsCheckDone = false;
+    _isLogin = false;
+    platform::BackendLoginRequest request;
+    request.customId = platform::Device::Current().UniqueIdentifier() +
+                       (platform::Application::isEditor() ? fakeID : std::string(kCustomIdSuffix));
+    request.createAccount = true;
+    request.wantProfile = true;
+    request.wantStatistics = true;
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().LoginWithCustomId(
+        request,
+        [self](const platform::BackendLoginResult& result) {
+            if (BackendGM* gm = self.get()) gm->OnLoginSuccess(result);
+        },
+        [self](const platform::BackendError& error) {
+            if (BackendGM* gm = self.get()) gm->OnLoginError(error);
+        });
+}
+
+void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
+    _isLogin = true;
+    playerId = result.playerId;
+    displayName = CoreUser::Name();
+    if (displayName.empty()) displayName = playerId;
+    CoreUser* user = CoreUser::ins.get();
+    if (user) {
+        user->SaveData(playerId);
+    } else {
+        // No profile component in this scene: the id is still kept for the next one.
+        platform::Prefs::SetString(FB_DB_KEY::auId, playerId);
+        platform::Prefs::Save();
+    }
+    if (result.profile) {
+        playerId = result.profile->playerId;
+        for (const platform::BackendStatistic& s : result.statistics) {
+            if (s.name == "Elo") {
+                if (user) user->mineUser.elo = s.value;
+            } else if (s.name == "Gold") {
+                UpgradeConfig::Gold = s.value;
+            }
+        }
+        CoreUser::SetName(result.profile->displayName);
+        if (CoreUser::Name().empty())
+            SetFakeName("");
+        else
+            displayName = CoreUser::Name();
+        if (!result.profile->avatarUrl.empty()) {
+            if (user)
+                user->SetIcon(result.profile->avatarUrl);
+            else
+                CoreUser::SetIdIcon(CoreUser::AvatarIndex(result.profile->avatarUrl));
+        }
+        CheckIn();
+    }
+    if (CoreUser::Name().empty()) SubmitName(GetFakeName());
+    onLoggedIn.Invoke(true);
+}
+
+void BackendGM::OnLoginError(const platform::BackendError& error) {
+    Log::Error(kLog, "error: %s", error.code.c_str());
+    AnalyticsController::LoginError(error.code);
+}
+
+std::string BackendGM::FakeName() { return platform::Prefs::GetString(cfFakeName); }
+void BackendGM::SetFakeName(std::string_view value) { platform::Prefs::SetString(cfFakeName, value); }
+
+std::string BackendGM::GetFakeName() {
+    if (FakeName().empty()) SetFakeName("ID-" + std::to_string(Rand().NextUInt() >> 1));
+    return FakeName();
+}
+
+void BackendGM::SubmitName(std::string_view name) {
+    if (instance() == nullptr || !_isLogin) return;
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().UpdateDisplayName(name, [] {},
+                                                   [self](const platform::BackendError& error) {
+                                                       if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+                                                   });
+}
+
+void BackendGM::OnErrorLeaderBoardGet(const platform::BackendError&) {
+    BoardCallback pending = std::move(_onCompleted);
+    _onCompleted.Reset();
+    pending.Invoke(std::vector<UserEntry>{}, false);
+}
+
+void BackendGM::CheckIn() {
+    Log::Debug(kLog, "Checking-in with Server...");
+    JsonValue args = EmptyArguments();
+    args.AddMember("forceGet", "ONE");
+    RunFunction(
+        "CheckIn", args,
+        [](BackendGM&, const std::string& result) {
+            std::optional<JsonValue> answer = platform::Json::Parse(result, "CheckIn");
+            if (answer && answer->IsObject()) {
+                const JsonValue* reset = answer->Find("isReset");
+                if (reset && reset->AsInt() == 1) BtMissionConfig::ResetMission();
+            }
+            BtMissionConfig::IsCheckDone = true;
+        },
+        [](BackendGM&, const platform::BackendError&) {});
+}
+
+// ---- results ----
+
+BackendGM::TextCallback BackendGM::ReloadProfile() {
+    return [](const std::string& result) {
+        if (CoreUser* user = CoreUser::ins.get())
+            user->ReLoadInfo(result);
+        else
+            Log::Warning(kLog, "a battle profile arrived without a profile component; it is not applied");
+    };
+}
+
+void BackendGM::Win() {
+    UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Defeat, nullptr);
+    UpdatePlayerStatistics(playerId, CfBattleData::Victory, ReloadProfile());
+    BtMissionConfig::CheckWin();
+}
+
+void BackendGM::Lose() {
+    UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Victory, nullptr);
+    UpdatePlayerStatistics(playerId, CfBattleData::Defeat, ReloadProfile());
+}
+
+void BackendGM::UpdatePlayerStatistics(std::string_view player, std::string_view state, TextCallback onCompleted) {
+    JsonValue args = EmptyArguments();
+    args.AddMember("PlayFabId", player);
+    args.AddMember("State", state);
+    RunFunction(
+        "UpdatePlayerStatistics", args,
+        [onCompleted = std::move(onCompleted)](BackendGM&, const std::string& result) {
+            if (onCompleted) onCompleted(result);
+        },
+        [](BackendGM&, const platform::BackendError& error) { LogFunctionError("UpdatePlayerStatistics", error); });
+}
+
+void BackendGM::WinWorldBoss() {
+    Log::Info(kLog, "indexBoss - %d, _indexRank - %d", CfBattleData::indexBattleBoss, CfBattleData::indexMineRank);
+    if (!_isLogin) {
+        Login();
+        return;
+    }
+    JsonValue args = EmptyArguments();
+    args.AddMember("playerID", playerId);
+    args.AddMember("displayName", displayName);
+    args.AddMember("indexBoss", CfBattleData::indexBattleBoss);
+    args.AddMember("indexRank", CfBattleData::indexMineRank);
+    RunFunction(
+        "SetBossData", args, [](BackendGM&, const std::string& result) { Log::Info(kLog, "Done: %s", result.c_str()); },
+        [](BackendGM&, const platform::BackendError& error) { LogFunctionError("SetBossData", error); });
+}
+
+void BackendGM::PassFloor() { PassFloorStatistics(ReloadProfile()); }
+void BackendGM::PassSurvival() { PassSurvivalStatistics(ReloadProfile()); }
+
+void BackendGM::PassFloorStatistics(TextCallback onCompleted) {
+    RunFunction(
+        "CompleteFloor", EmptyArguments(),
+        [onCompleted = std::move(onCompleted)](BackendGM&, const std::string& result) {
+            Log::Info(kLog, "Passs Floor: %s", result.c_str());
+            if (onCompleted) onCompleted(result);
+        },
+        [](BackendGM&, const platform::BackendError& error) { LogFunctionError("CompleteFloor", error); });
+}
+
+void BackendGM::PassSurvivalStatistics(TextCallback onCompleted) {
+    RunFunction(
+        "CompleteSurvival", EmptyArguments(),
+        [onCompleted = std::move(onCompleted)](BackendGM&, const std::string& result) {
+            Log::Info(kLog, "%s", result.c_str());
+            if (onCompleted) onCompleted(result);
+        },
+        [](BackendGM&, const platform::BackendError& error) { LogFunctionError("CompleteSurvival", error); });
+}
+
+// ---- plumbing ----
+
+void BackendGM::RunFunction(std::string_view name, const JsonValue& arguments,
+                            std::function<void(BackendGM&, const std::string&)> onSuccess,
+                            std::function<void(BackendGM&, const platform::BackendError&)> onError) {
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().ExecuteFunction(
+        name, platform::Json::Dump(arguments),
+        [self, onSuccess = std::move(onSuccess)](const std::optional<std::string>& result) {
+            if (BackendGM* gm = self.get()) onSuccess(*gm, result.value_or(std::string()));
+        },
+        [self, onError = std::move(onError)](const platform::BackendError& error) {
+            if (BackendGM* gm = self.get()) onError(*gm, error);
+        });
+}
+
+void BackendGM::LogFunctionError(std::string_view function, const platform::BackendError& error) {
+    Log::Error(kLog, "server function %.*s failed", static_cast<int>(function.size()), function.data());
+    Log::Debug(kLog, "%s", error.report.c_str());
+}
+
+void BackendGM::ResetForTests() {
+    Singleton<BackendGM>::ResetForTests();
+    g_rand.reset();
+}
+
+void RegisterBackendComponents(platform::ComponentRegistry& registry) { registry.Register<BackendGM>("BackendGM"); }

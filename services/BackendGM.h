@@ -1,0 +1,95 @@
+#pragma once
+// BackendGM: the game's one client of the online game backend. It logs the player in with a
+// custom id made from the device id, keeps the logged-in flag that features test before they
+// touch the backend, the player's backend id and display name, gives a nameless account a
+// generated name, and reports the results of the online battles through server functions.
+//
+// Every operation returns at once; answers arrive on the main thread during a later frame.
+// Operations that make no login test of their own are refused by the service client while it
+// holds no login of this run (nothing sent, no callback, the refusal logged).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DelegateExtensions.h"
+#include "core/Singleton.h"
+#include "services/UserEntry.h"
+
+namespace platform {
+class ComponentRegistry;
+struct BackendError;
+struct BackendLoginResult;
+class JsonValue;
+}  // namespace platform
+
+class BackendGM : public game::Singleton<BackendGM> {
+public:
+    using TextCallback = std::function<void(const std::string& result)>;
+    using BoardCallback = game::Callback<const std::vector<UserEntry>&, bool>;
+
+    static constexpr std::string_view cfFakeName = "cfFakeName";
+    static constexpr std::string_view kCustomIdSuffix = "_cf_user";
+
+    // Suffix of the custom id used only inside the editor.
+    std::string fakeID;
+    std::string playerId;
+    std::string displayName;
+    // Called with true after every successful login.
+    game::Callback<bool> onLoggedIn;
+    // The one pending leaderboard-list callback.
+    BoardCallback _onCompleted;
+    bool _isLogin = false;
+
+    void VisitFields(platform::FieldVisitor& v) override;
+
+    // Starts a login: clears the flag and the PvP-mission check, then asks the backend with the
+    // custom id for the player profile and statistics.
+    void Login();
+    bool IsLogin() const { return _isLogin; }
+    // The generated display name, made on first need.
+    static std::string GetFakeName();
+    static std::string FakeName();
+    static void SetFakeName(std::string_view value);
+    // Uploads a display name; only while logged in.
+    void SubmitName(std::string_view name);
+    // The server check-in after each login ("CheckIn"); its answer may restart the PvP missions.
+    void CheckIn();
+
+    // PvP result: both players' states through "UpdatePlayerStatistics"; only the player's own
+    // answer is applied (CoreUser::ReLoadInfo). A win then counts for the PvP missions.
+    void Win();
+    void Lose();
+    void UpdatePlayerStatistics(std::string_view player, std::string_view state, TextCallback onCompleted);
+    // A won world-boss fight: "SetBossData" (logged out: a login instead).
+    void WinWorldBoss();
+    // Shadow-tower floor and survival level passed: "CompleteFloor" / "CompleteSurvival".
+    void PassFloor();
+    void PassSurvival();
+    void PassFloorStatistics(TextCallback onCompleted);
+    void PassSurvivalStatistics(TextCallback onCompleted);
+
+    // Runs a server function with a JSON argument object (calling convention of every server
+    // function); the answer's result text (empty when it has none) goes to `onSuccess`, an
+    // error to `onError`. Answers for a destroyed client are dropped.
+    void RunFunction(std::string_view name, const platform::JsonValue& arguments,
+                     std::function<void(BackendGM&, const std::string&)> onSuccess,
+                     std::function<void(BackendGM&, const platform::BackendError&)> onError);
+
+    // The shared board-error answer: a pending board read receives an empty list.
+    void OnErrorLeaderBoardGet(const platform::BackendError& error);
+
+    static void ResetForTests();
+
+protected:
+    void Start() override;
+
+private:
+    void OnLoginSuccess(const platform::BackendLoginResult& result);
+    void OnLoginError(const platform::BackendError& error);
+    // The fixed error line, then the service's report at debug level.
+    static void LogFunctionError(std::string_view function, const platform::BackendError& error);
+    static TextCallback ReloadProfile();
+};
+
+void RegisterBackendComponents(platform::ComponentRegistry& registry);

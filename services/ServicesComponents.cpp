@@ -1,0 +1,15 @@
+#include "services/ServicesComponents.h"
+
+#include "services/BackendGM.h"
+#include "services/CoreUser.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteTuningVariables.h"
+#include "services/ServicesBootstrap.h"
+
+void RegisterServicesComponents(platform::ComponentRegistry& registry) {
+    RegisterBackendComponents(registry);
+    RegisterCoreUserComponents(registry);
+    RegisterRemoteConfigComponents(registry);
+    RegisterServicesBootstrapComponents(registry);
+    RegisterRemoteTuningComponents(registry);
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "economy/MissionsGM.h"
+#include "platform/prefs/Prefs.h"
+#include "services/RemoteData.h"
+#include "services/UserData.h"
+#include "tests/services/ServicesFixture.h"
+
+using platform::Prefs;
+
+namespace {
+
+class MissionsGMTest : public services_test::ServicesTest {};
+
+TEST_F(MissionsGMTest, AKillRaisesTheKindCounterTheMissionCounterAndTheTotal) {
+    MissionsGM::SetEnemyDead(UnitTypes::VEZUZIDA);
+    MissionsGM::SetEnemyDead(UnitTypes::VEZUZIDA);
+    MissionsGM::SetEnemyDead(UnitTypes::ZOMBIE_RISER);
+    EXPECT_EQ(Prefs::GetInt("KILL_VEZUZIDA"), 2);
+    EXPECT_EQ(Prefs::GetInt("KILL_ZOMBIE_RISER"), 1);
+    EXPECT_EQ(Prefs::GetInt("KILL_ENEMY"), 3);
+    EXPECT_EQ(MissionsGM::EnemyDead(), 3);
+    EXPECT_EQ(UserData::TotalEnemyKill(), 3);
+    EXPECT_FALSE(ReopenedStore()->HasKey("KILL_ENEMY"));  // battle counters wait for the next flush
+}
+
+TEST_F(MissionsGMTest, LevelCountersOnlyRiseAndSummonsCountPerItem) {
+    MissionsGM::SetLevelByMode(MISSION_TYPE::LEVEL_NORMAL_COMPLETE, 9);
+    MissionsGM::SetLevelByMode(MISSION_TYPE::LEVEL_NORMAL_COMPLETE, 7);
+    MissionsGM::SetLevelByMode(MISSION_TYPE::LEVEL_HARD_COMPLETE, 3);
+    EXPECT_EQ(Prefs::GetInt("LEVEL_NORMAL_COMPLETE"), 9);
+    EXPECT_EQ(MissionsGM::GetLevelByMode(MISSION_TYPE::LEVEL_HARD_COMPLETE), 3);
+    MissionsGM::SetSummonItem(ShopItem::THANOS_GIANT);
+    MissionsGM::SetSummonItem(ShopItem::THANOS_GIANT);
+    EXPECT_EQ(Prefs::GetInt("SUMMON_THANOS_GIANT"), 2);
+    EXPECT_EQ(MissionsGM::GetLevelByMode(MISSION_TYPE::SUMMON_THANOS_GIANT), 2);
+}
+
+TEST_F(MissionsGMTest, TheBuiltInListHasItsGoalsAndRewards) {
+    bool ok = false;
+    std::vector<Mission> list = Mission::ParseList(RemoteData::missions, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(list.size(), 143u);
+    EXPECT_EQ(list[0].id, MISSION_TYPE::KILL_ENEMY);
+    EXPECT_EQ(list[0].title, "Kill {0} Enemy");
+    EXPECT_EQ(list[9].amount, 50000);
+    EXPECT_EQ(list[9].reward, 500);
+    struct Case {
+        int level;
+        int reward;
+    } cases[] = {{1, 30}, {11, 30}, {13, 45}, {21, 45}, {23, 60}, {263, 420}, {265, 420}};
+    for (const Case& c : cases) {
+        const Mission& m = list[10 + (c.level - 1) / 2];
+        EXPECT_EQ(m.id, MISSION_TYPE::LEVEL_NORMAL_COMPLETE);
+        EXPECT_EQ(m.amount, c.level);
+        EXPECT_EQ(m.reward, c.reward) << c.level;
+    }
+}
+
+TEST_F(MissionsGMTest, AnUnknownIdStopsTheListThere) {
+    bool ok = true;
+    auto list = Mission::ParseList(R"([{"id":"KILL_GIANT","amount":3},{"id":"KILL_DRAGON"},{"id":"KILL_ENEMY"}])", &ok);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "");
+    EXPECT_TRUE(Mission::ParseList("not json").empty());
+}
+
+TEST_F(MissionsGMTest, ProgressClaimAndTheSharedFlag) {
+    Mission m{MISSION_TYPE::KILL_ENEMY, "Kill {0} Enemy", 5, 2};
+    EXPECT_EQ(m.GetId(), "mission_KILL_ENEMY_5");
+    EXPECT_TRUE(m.IsZezo());
+    Prefs::SetInt("KILL_ENEMY", 7);
+    EXPECT_EQ(m.GetProcess(), 5);
+    EXPECT_TRUE(m.IsCanReceive());
+    m.Claim();
+    EXPECT_EQ(Prefs::GetInt("mission_KILL_ENEMY_5"), 1);
+    Mission twin{MISSION_TYPE::KILL_ENEMY, "other", 5, 9};
+    EXPECT_TRUE(twin.IsReceived());
+    EXPECT_FALSE(twin.IsCanReceive());
+}
+
+}  // namespace

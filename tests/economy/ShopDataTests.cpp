@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "economy/ShopData.h"
+#include "modes/classic/CampaignData.h"
+#include "platform/engine/Engine.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Scene.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteData.h"
+#include "tests/services/ServicesFixture.h"
+
+using platform::Prefs;
+using Item = ShopData::Item;
+
+namespace {
+
+class ShopDataTest : public services_test::ServicesTest {
+protected:
+    // A catalogue with two priced items and a chest.
+    void WriteCatalogue() {
+        WriteResource("ShopData", R"({"components":[{"type":"ShopData","fields":{
+            "items":[{"item":1,"cost":100,"title":"Rage","amountFreeAds":2},
+                     {"item":4,"cost":250,"isInGameSpell":false},
+                     {"item":9,"cost":0}],
+            "gemOffers":[{"type":0,"num":50,"chanceMultiplier":3},{"type":0,"num":500,"chanceMultiplier":1}],
+            "lootBoxCostBasic":175}}]})");
+    }
+    std::string StoredItems() { return ReopenedStore()->GetString("items"); }
+};
+
+TEST_F(ShopDataTest, FirstLoadWritesAFreshRecordWithTheRemoteStartingMeat) {
+    ShopData::Load();
+    EXPECT_EQ(StoredItems(), R"({"gems":0,"meats":500,"hasDisabledAds":false,"inventory":{}})");
+    EXPECT_EQ(ShopData::gems, 0);
+    EXPECT_EQ(ShopData::meats, RemoteData::MeatStart);
+}
+
+TEST_F(ShopDataTest, GrantsAndSpendsArePersistedAndReadBackAfterARestart) {
+    ShopData::Load();
+    ShopData::GiveGems(120);
+    ShopData::GiveItem(Item::ZEDUVUDURI_RAGE, 2, false);
+    ShopData::ForceBuyItem(Item::THANOS_GIANT, 3);
+    EXPECT_TRUE(ShopData::ConsumeItem(Item::ZEDUVUDURI_RAGE));
+    ShopData::SpendMeats(700);  // more than held: 0, never below
+    EXPECT_EQ(StoredItems(),
+              R"({"gems":120,"meats":0,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":1,"THANOS_GIANT":3}})");
+
+    Restart();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 120);
+    EXPECT_EQ(ShopData::gemsToDisplay, 120.0f);
+    EXPECT_EQ(ShopData::meats, 0);
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZEDUVUDURI_RAGE), 1);
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::THANOS_GIANT), 3);
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZOMBIE_RIDER), 0);
+}
+
+TEST_F(ShopDataTest, ConsumeItemNeedsAPositiveCountAndWritesNothingOtherwise) {
+    Prefs::SetString("items", R"({"gems":5,"meats":1,"hasDisabledAds":true,"inventory":{"PELTHAR_RAIN":0,"THE_ELITE":2}})");
+    Prefs::Save();
+    struct Case {
+        Item item;
+        bool consumed;
+        int left;
+    } cases[] = {{Item::ZOMBIE_RIDER, false, 0}, {Item::PELTHAR_RAIN, false, 0}, {Item::THE_ELITE, true, 1}};
+    for (const Case& c : cases) {
+        std::string before = StoredItems();
+        EXPECT_EQ(ShopData::ConsumeItem(c.item), c.consumed) << ShopItemNames::Name(c.item);
+        EXPECT_EQ(ShopData::GetNumberOfItemInInventory(c.item), c.left);
+        if (!c.consumed) {
+            EXPECT_EQ(StoredItems(), before);
+        }
+    }
+    EXPECT_TRUE(ShopData::hasDisabledAds);  // read and written back unchanged
+    EXPECT_NE(StoredItems().find("\"hasDisabledAds\":true"), std::string::npos);
+}
+
+TEST_F(ShopDataTest, BuyItemPaysTheCatalogueCostUnlessFree) {
+    WriteCatalogue();
+    struct Case {
+        int gems;
+        bool isFree;
+        int gemsAfter;
+        int countAfter;
+    } cases[] = {
+        {0, true, 0, 1},      // free with no gems
+        {100, false, 0, 1},   // exactly the cost
+        {99, false, 99, 0},   // not enough: nothing happens
+    };
+    for (const Case& c : cases) {
+        ShopData::ResetForTests();
+        Prefs::DeleteAll();
+        ShopData::Load();
+        ShopData::gems = c.gems;
+        ShopData::BuyItem(Item::ZEDUVUDURI_RAGE, c.isFree);
+        EXPECT_EQ(ShopData::gems, c.gemsAfter) << c.gems << (c.isFree ? " free" : " paid");
+        EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZEDUVUDURI_RAGE), c.countAfter);
+    }
+}
+
+TEST_F(ShopDataTest, APaidBuyShowsOneShopEffectAndAGiftOneEffectPerItem) {
+    WriteCatalogue();
+    struct Effect {
+        Item item;
+        bool shopPurchase;
+        float delay;
+    };
+    std::vector<Effect> effects;
+    ShopData::links.spawnItemRewardEffect = [&](Item item, bool shop, float delay) { effects.push_back({item, shop, delay}); };
+    ShopData::Load();
+    ShopData::gems = 300;
+    ShopData::BuyItem(Item::ZEDUVUDURI_RAGE, false);
+    ShopData::BuyItem(Item::ZEDUVUDURI_RAGE, true);  // free: no effect
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_TRUE(effects[0].shopPurchase);
+    EXPECT_EQ(effects[0].delay, 0.0f);
+
+    effects.clear();
+    ShopData::GiveItem(Item::THE_ELITE, 3, true);
+    ASSERT_EQ(effects.size(), 3u);
+    for (const Effect& e : effects) {
+        EXPECT_FALSE(e.shopPurchase);
+        EXPECT_GE(e.delay, 0.4f);
+        EXPECT_LE(e.delay, 0.8f);
+    }
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::THE_ELITE), 3);
+}
+
+TEST_F(ShopDataTest, CatalogueEntriesAndTheChestPriceComeFromTheTemplate) {
+    WriteCatalogue();
+    const ShopData::ItemData* rage = ShopData::GetItemData(Item::ZEDUVUDURI_RAGE);
+    ASSERT_NE(rage, nullptr);
+    EXPECT_EQ(rage->cost, 100);
+    EXPECT_EQ(rage->amountFreeAds, 2);
+    EXPECT_TRUE(rage->isInGameSpell);  // default
+    EXPECT_FALSE(ShopData::GetItemData(Item::SPAWN_OLMIRA)->isInGameSpell);
+    EXPECT_EQ(ShopData::GetItemData(Item::ZOMBIE_RIDER), nullptr);
+    EXPECT_EQ(ShopData::GetLootBoxCost(), 175);
+}
+
+TEST_F(ShopDataTest, GetOfferDrawsByWeight) {
+    WriteCatalogue();
+    platform::Random::InitState(7);
+    int first = 0;
+    const int draws = 4000;
+    for (int i = 0; i < draws; ++i) {
+        const ShopData::Offer* offer = ShopData::GetOffer(ShopData::OfferType::GEMS);
+        ASSERT_NE(offer, nullptr);
+        if (offer->num == 50) ++first;
+    }
+    EXPECT_NEAR(first / double(draws), 0.75, 0.03);
+    EXPECT_EQ(ShopData::GetOffer(ShopData::OfferType::ITEMS), nullptr);  // empty list
+}
+
+TEST_F(ShopDataTest, GiveGemsRaisesTheCounterAtOnceOrLeavesItToTheEffect) {
+    ShopData::Load();
+    ShopData::GiveGems(30);
+    EXPECT_EQ(ShopData::gemsToDisplay, 30.0f);
+
+    std::vector<std::pair<int, int>> spawned;
+    ShopData::links.spawnGemRewardEffect = [&](int from, int to, platform::GameObject*) { spawned.emplace_back(from, to); };
+    ShopData::GiveGems(20, "", true);
+    EXPECT_EQ(ShopData::gems, 50);
+    EXPECT_EQ(ShopData::gemsToDisplay, 30.0f);  // the effect raises it as its gems land
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0], std::make_pair(30, 50));
+}
+
+TEST_F(ShopDataTest, GiveGemsOfZeroChangesAndWritesNothing) {
+    ShopData::GiveGems(0);
+    EXPECT_FALSE(ReopenedStore()->HasKey("items"));
+    EXPECT_FALSE(ShopData::isLoaded);
+}
+
+TEST_F(ShopDataTest, AGrantBeforeTheFirstLoadIsKept) {
+    Prefs::SetString("items", R"({"gems":50,"meats":10,"hasDisabledAds":false,"inventory":{}})");
+    Prefs::Save();
+    ShopData::GiveGems(10);
+    ShopData::GiveItem(Item::PELTHAR_RAIN, 1, false);
+    Restart();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 60);
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::PELTHAR_RAIN), 1);
+}
+
+TEST_F(ShopDataTest, SpendsNeverGoBelowZeroAndSetTheCounter) {
+    ShopData::Load();
+    ShopData::GiveGems(40);
+    ShopData::SubGems(15);
+    EXPECT_EQ(ShopData::gems, 25);
+    ShopData::SpendGems(100);
+    EXPECT_EQ(ShopData::gems, 0);
+    EXPECT_EQ(ShopData::gemsToDisplay, 0.0f);
+}
+
+TEST_F(ShopDataTest, ADamagedRecordIsKeptAsideAndTheStoreStartsAgain) {
+    Prefs::SetString("items", "{\"gems\":12");
+    Prefs::Save();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 0);
+    EXPECT_EQ(ShopData::meats, RemoteData::MeatStart);
+    ShopData::GiveGems(5);
+    auto reopened = ReopenedStore();
+    EXPECT_EQ(reopened->GetString("items_damaged"), "{\"gems\":12");
+    EXPECT_NE(reopened->GetString("items").find("\"gems\":5"), std::string::npos);
+}
+
+TEST_F(ShopDataTest, GenerateGemsUsesTheRemoteRangeOnlyWithTheLoader) {
+    platform::Random::InitState(3);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(ShopData::GenerateGems(100, 0), 20);
+    EXPECT_EQ(ShopData::gems, 400);
+
+    platform::GameObject::Create("Remote")->AddComponent<RemoteConfig>();
+    int low = 1000, high = 0;
+    for (int i = 0; i < 150; ++i) {
+        int v = ShopData::GenerateGems(0, 2);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    EXPECT_GE(low, RemoteData::minGemsPerLevel);
+    EXPECT_LE(high, RemoteData::maxGemsPerFinishedLevel);
+    EXPECT_LT(low, 45);
+    EXPECT_GT(high, 75);
+
+    CampaignData::saveSlotIndex = CampaignData::ENDLESS_DEADS_SAVE_SLOT;
+    RemoteData::minGemsPerLevel = 31;
+    RemoteData::maxGemsPerFinishedLevel = 31;
+    EXPECT_EQ(ShopData::GenerateGems(0, 0), 15);  // halved, truncated
+    RemoteData::maxGemsPerFinishedLevel = 10;     // a maximum below the minimum: the minimum wins
+    EXPECT_EQ(ShopData::GenerateGems(0, 0), 15);
+}
+
+TEST_F(ShopDataTest, AfterEverySceneLoadTheCounterShowsTheBalance) {
+    engine().scenes().Register("Next", [](platform::Scene&) {});
+    ShopData::Load();
+    ShopData::links.spawnGemRewardEffect = [](int, int, platform::GameObject*) {};
+    ShopData::GiveGems(70, "", true);
+    ASSERT_EQ(ShopData::gemsToDisplay, 0.0f);
+    engine().scenes().LoadScene("Next");
+    Frames(1);
+    EXPECT_EQ(ShopData::gemsToDisplay, 70.0f);
+}
+
+TEST_F(ShopDataTest, FirstOpenFlagIsTheStoredInteger) {
+    EXPECT_FALSE(ShopData::isFirstLoad());
+    ShopData::SetIsFirstLoad(true);
+    EXPECT_EQ(Prefs::GetInt("1stOpen"), 1);
+    EXPECT_TRUE(ShopData::isFirstLoad());
+    ShopData::SetIsFirstLoad(false);
+    EXPECT_EQ(Prefs::GetInt("1stOpen", 7), 0);
+}
+
+TEST_F(ShopDataTest, BuyItemButtonTakesMemberNames) {
+    WriteCatalogue();
+    ShopData::Load();
+    ShopData::gems = 100;
+    ShopData::BuyItemButton("zeduvuduri_rage");  // not a member name
+    EXPECT_EQ(ShopData::gems, 100);
+    ShopData::BuyItemButton("ZEDUVUDURI_RAGE");
+    EXPECT_EQ(ShopData::gems, 0);
+    EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZEDUVUDURI_RAGE), 1);
+}
+
+TEST_F(ShopDataTest, APendingRedemptionRecordIsStoredAsEngineJson) {
+    ShopData::Load();
+    ShopData::OstravelRedeemItem("item-7", "tx-1");
+    ShopData::OstravelSetEmail("a@b.c");
+    ShopData::OstravelFinalizeRequest();
+    EXPECT_EQ(ReopenedStore()->GetString("ostravelItemToRedeem"),
+              R"({"email":"a@b.c","transactionId":"tx-1","itemId":"item-7","hasBeenRedeemed":true})");
+    Restart();
+    ShopData::Load();
+    ASSERT_TRUE(ShopData::ostravelItemToRedeem.has_value());
+    EXPECT_EQ(ShopData::ostravelItemToRedeem->itemId, "item-7");
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/platform/skeleton/SkeletonTestSupport.h"
+
+namespace skeleton_test {
+namespace {
+
+using V = std::vector<std::string>;
+
+class SkeletonAnimationStateTest : public SkeletonFixture {
+protected:
+    SkeletonAnimationStateTest() : data(Soldier()), state(data), journal(state) {}
+    void Run(std::initializer_list<float> deltas) {
+        for (float d : deltas) state.Update(d);
+    }
+    std::shared_ptr<const SkeletonData> data;
+    AnimationState state;
+    Journal journal;
+};
+
+TEST_F(SkeletonAnimationStateTest, TrackTimeAdvancesByDeltaTimesStateAndEntryTimeScales) {
+    struct Case {
+        float stateScale, entryScale;
+        std::vector<float> deltas;
+        float trackTime;
+    };
+    const Case cases[] = {
+        {1, 1, {0.25f, 0.25f}, 0.5f}, {2, 1, {0.25f}, 0.5f},     {1, 0.5f, {0.5f}, 0.25f},
+        {0.5f, 0.5f, {1}, 0.25f},     {0, 1, {1, 1}, 0.0f},      {1, 0, {1}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stateScale) + " x " + std::to_string(c.entryScale));
+        state.timeScale = c.stateScale;
+        TrackEntry* entry = state.SetAnimation(0, "Attack", false);
+        ASSERT_NE(entry, nullptr);
+        entry->timeScale = c.entryScale;
+        for (float d : c.deltas) state.Update(d);
+        EXPECT_FLOAT_EQ(entry->trackTime(), c.trackTime);
+        EXPECT_EQ(state.GetCurrent(0), entry);
+    }
+}
+
+TEST_F(SkeletonAnimationStateTest, AnimationTimeWrapsForALoopAndHoldsAtTheEndOtherwise) {
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    TrackEntry* attack = state.SetAnimation(1, "Attack", false);
+    Run({0.75f});
+    EXPECT_FLOAT_EQ(run->trackTime(), 0.75f);
+    EXPECT_FLOAT_EQ(run->AnimationTime(), 0.25f);
+    EXPECT_TRUE(run->IsComplete());
+    EXPECT_FLOAT_EQ(attack->AnimationTime(), 0.75f);
+    EXPECT_FALSE(attack->IsComplete());
+    Run({0.75f});
+    EXPECT_FLOAT_EQ(attack->trackTime(), 1.5f);
+    EXPECT_FLOAT_EQ(attack->AnimationTime(), 1.0f);
+    EXPECT_FLOAT_EQ(attack->animationEnd, 1.0f);
+    EXPECT_TRUE(attack->IsComplete());
+    EXPECT_EQ(state.GetCurrent(1), attack);  // a finished entry stays until replaced or cleared
+}
+
+TEST_F(SkeletonAnimationStateTest, ALoopCompletesEveryCycleAndAnEntryWithoutLoopOnce) {
+    struct Case {
+        const char* animation;
+        bool loop;
+        std::vector<float> deltas;
+        std::size_t completes;
+    };
+    const Case cases[] = {
+        {"Run", true, {0.25f}, 0},
+        {"Run", true, {0.25f, 0.25f}, 1},
+        {"Run", true, {0.25f, 0.25f, 0.25f, 0.25f}, 2},
+        {"Run", true, {1.25f}, 2},  // one long frame over two cycle ends
+        {"Run", true, {0.125f, 2.0f}, 4},
+        {"Attack", false, {0.5f, 0.5f, 0.5f, 0.5f}, 1},
+        {"Attack", false, {3.0f}, 1},
+        {"Attack", false, {0.75f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.animation) + (c.loop ? " looping" : " once"));
+        state.SetAnimation(0, c.animation, c.loop);
+        journal.Take();
+        for (float d : c.deltas) state.Update(d);
+        EXPECT_EQ(journal.Of("complete").size(), c.completes);
+    }
+}
+
+TEST_F(SkeletonAnimationStateTest, EventsFireOncePerCycleInTimeOrderThroughALongFrame) {
+    state.SetAnimation(0, "Run", true);
+    journal.Take();
+    Run({1.1f});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.125 Step", "event Sound 0.375 Step2", "complete Run",
+                                 "event Sound 0.125 Step", "event Sound 0.375 Step2", "complete Run"}));
+    Run({0.05f});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.125 Step"}));
+
+    // Small frames: each event once, at its time.
+    for (int i = 0; i < 16; ++i) state.Update(0.03125f);  // 0.5 s: to 1.65
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.375 Step2", "complete Run", "event Sound 0.125 Step"}));
+
+    // Values come from the key, or from the event's definition where the key has none.
+    std::vector<SkeletonEvent> seen;
+    state.AnimationEvent.Connect([&](TrackEntry&, const SkeletonEvent& e) { seen.push_back(e); });
+    state.SetAnimation(0, "Attack", false);
+    Run({0.5f});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name(), "Hit");
+    EXPECT_EQ(seen[0].intValue, 3);
+    EXPECT_FLOAT_EQ(seen[0].floatValue, 0.0f);
+    EXPECT_FLOAT_EQ(seen[0].time, 0.5f);
+}
+
+TEST_F(SkeletonAnimationStateTest, AnEventAtTimeZeroFiresOnTheFirstUpdateAndAtEachNewCycle) {
+    state.SetAnimation(0, "Stand", true);
+    journal.Take();
+    Run({0});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0 Breath"}));
+    Run({0, 0.5f});
+    EXPECT_EQ(journal.Take(), V{});
+    Run({0.5f});
+    EXPECT_EQ(journal.Take(), (V{"complete Stand", "event Sound 0 Breath"}));
+}
+
+TEST_F(SkeletonAnimationStateTest, QueuedEntriesTakeOverAtTheirStartAndCarryTheTimeLeft) {
+    struct Case {
+        const char* label;
+        const char* first;  // null: the track starts empty
+        bool firstLoop;
+        std::vector<float> before;
+        const char* queued;
+        float delay;
+        std::vector<float> after;
+        const char* current;
+        float trackTime;
+    };
+    const Case cases[] = {
+        {"after an entry without loop", "Attack", false, {}, "Run", 0, {1.25f}, "Run", 0.25f},
+        {"at the end of a loop's current cycle", "Run", true, {0.3f}, "Attack", 0, {0.3f}, "Attack", 0.1f},
+        {"a negative delay starts it earlier", "Attack", false, {}, "Run", -0.25f, {1.0f}, "Run", 0.25f},
+        {"a positive delay counts from the previous start", "Attack", false, {}, "Run", 0.25f, {0.5f}, "Run", 0.25f},
+        {"not before its time", "Attack", false, {}, "Run", 0, {0.75f}, "Attack", 0.75f},
+        {"on an empty track at once, after its delay", nullptr, false, {}, "Run", 0.5f, {0.25f, 0.5f}, "Run", 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        state.ClearTracks();
+        if (c.first) state.SetAnimation(0, c.first, c.firstLoop);
+        for (float d : c.before) state.Update(d);
+        TrackEntry* queued = state.AddAnimation(0, c.queued, true, c.delay);
+        ASSERT_NE(queued, nullptr);
+        if (!c.first) {
+            EXPECT_EQ(state.GetCurrent(0), queued);
+        }
+        for (float d : c.after) state.Update(d);
+        TrackEntry* current = state.GetCurrent(0);
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->animation().name(), c.current);
+        EXPECT_NEAR(current->trackTime(), c.trackTime, 1e-6f);
+    }
+}
+
+TEST_F(SkeletonAnimationStateTest, ALongFrameCrossingIntoTheQueuedEntryDeliversBothInOrder) {
+    TrackEntry* attack = state.SetAnimation(0, "Attack", false);
+    TrackEntry* run = state.AddAnimation(0, "Run", true, 0);
+    EXPECT_EQ(attack->next(), run);
+    std::vector<std::string> entryCalls;
+    run->Start.Connect([&](TrackEntry&) { entryCalls.push_back("run's own start"); });
+    state.Start.Connect([&](TrackEntry& e) { entryCalls.push_back("state start " + e.animation().name()); });
+    journal.Take();
+    Run({1.2f});
+    EXPECT_EQ(journal.Take(), (V{"event Hit 0.5 ", "complete Attack", "interrupt Attack", "end Attack", "dispose Attack",
+                                 "start Run", "event Sound 0.125 Step"}));
+    EXPECT_EQ(entryCalls, (V{"run's own start", "state start Run"}));  // the entry's handlers first
+    EXPECT_EQ(state.GetCurrent(0), run);
+    EXPECT_NEAR(run->trackTime(), 0.2f, 1e-6f);
+}
+
+TEST_F(SkeletonAnimationStateTest, TimeScaleZeroStopsTimeEventsCompletionAndTheQueue) {
+    struct Case {
+        const char* label;
+        float stateScale, entryScale;
+    };
+    for (const Case& c : {Case{"state at 0", 0, 1}, Case{"entries at 0", 1, 0}}) {
+        SCOPED_TRACE(c.label);
+        state.ClearTracks();
+        state.timeScale = c.stateScale;
+        TrackEntry* run = state.SetAnimation(0, "Run", true);
+        TrackEntry* queued = state.AddAnimation(0, "Attack", false, 0);
+        TrackEntry* delayed = state.AddAnimation(1, "Wave", false, 0.25f);
+        for (TrackEntry* e : {run, queued, delayed}) e->timeScale = c.entryScale;
+        journal.Take();
+        for (int i = 0; i < 10; ++i) state.Update(1.0f);
+        EXPECT_EQ(journal.Take(), V{});
+        EXPECT_EQ(state.GetCurrent(0), run);
+        EXPECT_FLOAT_EQ(run->trackTime(), 0.0f);
+        EXPECT_FLOAT_EQ(delayed->delay, 0.25f);
+        EXPECT_FLOAT_EQ(delayed->trackTime(), 0.0f);
+    }
+}
+
+TEST_F(SkeletonAnimationStateTest, ClearingATrackEndsItsEntryAndDisposesItsQueue) {
+    state.SetAnimation(0, "Run", true);
+    state.SetAnimation(1, "Wave", false);
+    state.AddAnimation(1, "Attack", false, 0);
+    Run({0.25f});
+    journal.Take();
+
+    state.ClearTrack(1);
+    EXPECT_EQ(journal.Take(), (V{"end Wave", "dispose Wave", "dispose Attack"}));
+    EXPECT_EQ(state.GetCurrent(1), nullptr);
+    state.ClearTrack(1);  // already empty
+    state.ClearTrack(7);  // never used
+    EXPECT_EQ(journal.Take(), V{});
+
+    Run({0.25f});
+    EXPECT_FLOAT_EQ(state.GetCurrent(0)->trackTime(), 0.5f);
+    state.ClearTracks();
+    EXPECT_EQ(journal.Of("end"), (V{"end Run"}));
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+    EXPECT_EQ(state.trackCount(), 2);
+}
+
+TEST_F(SkeletonAnimationStateTest, AnEntryReplacedFromAHandlerDeliversNothingMoreThatUpdate) {
+    state.SetAnimation(0, "Run", true);
+    state.Complete.Connect([&](TrackEntry& e) {
+        if (e.animation().name() == "Run") state.SetAnimation(0, "Stand", true);
+    });
+    journal.Take();
+    Run({1.1f});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.125 Step", "event Sound 0.375 Step2", "complete Run", "interrupt Run",
+                                 "end Run", "dispose Run", "start Stand"}));
+    Run({0});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0 Breath"}));
+}
+
+TEST_F(SkeletonAnimationStateTest, SettingTrackTimeJumpsOverTheEventsInBetween) {
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    run->SetTrackTime(0.3f);
+    journal.Take();
+    Run({0.1f});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.375 Step2"}));
+    run->SetTrackTime(0.125f);  // an event at the new time still fires
+    Run({0});
+    EXPECT_EQ(journal.Take(), (V{"event Sound 0.125 Step"}));
+}
+
+TEST_F(SkeletonAnimationStateTest, AnUnknownAnimationIsRefusedWithAWarning) {
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    EXPECT_EQ(state.SetAnimation(0, "Fly", true), nullptr);
+    EXPECT_EQ(state.AddAnimation(0, "Fly", true, 0), nullptr);
+    EXPECT_TRUE(log.Contains("no animation 'Fly'", LogLevel::Warning));
+    EXPECT_EQ(state.GetCurrent(0), run);
+    EXPECT_EQ(run->next(), nullptr);
+}
+
+TEST_F(SkeletonAnimationStateTest, ApplyPosesBonesFromTheirTimelines) {
+    struct Case {
+        const char* animation;
+        bool loop;
+        float time;
+        const char* bone;
+        std::function<float(const Bone&)> read;
+        float expected;
+    };
+    auto rotation = [](const Bone& b) { return b.rotation; };
+    auto x = [](const Bone& b) { return b.x; };
+    auto scaleX = [](const Bone& b) { return b.scaleX; };
+    const Case cases[] = {
+        {"Run", true, 0.125f, "arm", rotation, 100},  // setup 90 + half of 20
+        {"Run", true, 0.25f, "arm", rotation, 110},
+        {"Run", true, 0.625f, "arm", rotation, 100},  // second cycle
+        {"Attack", false, 0.5f, "hip", x, 0.5f},
+        {"Attack", false, 2.0f, "hip", x, 1.0f},       // held at the end
+        {"Wave", false, 0.25f, "arm", scaleX, 1.5f},
+        {"Wave", false, 0.6f, "arm", scaleX, 2.0f},    // stepped: held until the next key
+        {"Wave", false, 0.75f, "arm", scaleX, 3.0f},
+    };
+    Skeleton skeleton(data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.animation) + " at " + std::to_string(c.time));
+        state.SetAnimation(0, c.animation, c.loop);
+        state.Update(c.time);
+        EXPECT_TRUE(state.Apply(skeleton));
+        EXPECT_NEAR(c.read(*skeleton.FindBone(c.bone)), c.expected, 1e-4f);
+    }
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(skeleton.FindBone("arm")->WorldScaleX(), 3.0f, 1e-5f);
+
+    // Replaced without a mix, the old animation's bones return to the setup pose.
+    state.SetAnimation(0, "Stand", true);
+    state.Update(0.1f);
+    state.Apply(skeleton);
+    EXPECT_FLOAT_EQ(skeleton.FindBone("arm")->scaleX, 1.0f);
+    state.ClearTracks();
+    EXPECT_FALSE(state.Apply(skeleton));
+}
+
+TEST_F(SkeletonAnimationStateTest, HigherTracksApplyOverLowerOnesAndClearingRestoresTheLower) {
+    Skeleton skeleton(data);
+    state.SetAnimation(0, "Run", true);
+    TrackEntry* overlay = state.SetAnimation(1, "Run", true);
+    overlay->timeScale = 2;  // at 0.25 while track 0 is at 0.125
+    Run({0.125f});
+    state.Apply(skeleton);
+    EXPECT_NEAR(skeleton.FindBone("arm")->rotation, 110.0f, 1e-4f);
+
+    overlay->alpha = 0.5f;  // halfway between track 0's pose and its own
+    state.Apply(skeleton);
+    EXPECT_NEAR(skeleton.FindBone("arm")->rotation, 105.0f, 1e-4f);
+
+    state.ClearTrack(1);
+    state.Apply(skeleton);
+    EXPECT_NEAR(skeleton.FindBone("arm")->rotation, 100.0f, 1e-4f);
+}
+
+TEST_F(SkeletonAnimationStateTest, AMixFadesTheOldPoseOutOverItsDuration) {
+    state.data().SetMix("Run", "Stand", 0.5f);
+    EXPECT_FLOAT_EQ(state.data().GetMix(data->FindAnimation("Run"), data->FindAnimation("Stand")), 0.5f);
+    EXPECT_FLOAT_EQ(state.data().GetMix(data->FindAnimation("Stand"), data->FindAnimation("Run")), 0.0f);
+    EXPECT_FALSE(state.data().SetMix("Run", "Fly", 1.0f));
+
+    Skeleton skeleton(data);
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    Run({0.125f});
+    run->timeScale = 0;  // hold the outgoing pose at 100 degrees
+    TrackEntry* stand = state.SetAnimation(0, "Stand", true);
+    EXPECT_FLOAT_EQ(stand->mixDuration, 0.5f);
+    EXPECT_EQ(stand->mixingFrom(), run);
+    struct Step {
+        float delta;
+        float rotation;
+        bool mixing;
+    };
+    for (const Step& s : {Step{0.0f, 100.0f, true}, Step{0.25f, 95.0f, true}, Step{0.25f, 90.0f, false}}) {
+        state.Update(s.delta);
+        state.Apply(skeleton);
+        EXPECT_NEAR(skeleton.FindBone("arm")->rotation, s.rotation, 1e-4f);
+        EXPECT_EQ(stand->mixingFrom() != nullptr, s.mixing);
+    }
+    EXPECT_EQ(journal.Of("end"), (V{"end Run"}));  // when the fade is over
+}
+
+}  // namespace
+}  // namespace skeleton_test

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/skeleton/SkeletonTestSupport.h"
+
+namespace skeleton_test {
+namespace {
+
+class SkeletonPoseTest : public SkeletonFixture {
+protected:
+    SkeletonPoseTest() : data(Soldier()) {}
+    std::shared_ptr<const SkeletonData> data;
+
+    static const Attachment* Shown(Skeleton& s, std::string_view slot) { return s.FindSlot(slot)->attachment(); }
+    static std::string SpriteIn(Skeleton& s, std::string_view slot) {
+        const Attachment* a = Shown(s, slot);
+        return a ? a->sprite : "(none)";
+    }
+};
+
+TEST_F(SkeletonPoseTest, WorldTransformsComposeDownTheParentChainAndMirror) {
+    struct Case {
+        float scaleX, scaleY, x;
+        const char* bone;
+        Vector2 position;
+        float rotation;
+    };
+    const Case cases[] = {
+        {1, 1, 0, "root", {0, 0}, 0},
+        {1, 1, 0, "hip", {0, 1}, 0},
+        {1, 1, 0, "arm", {0.5f, 1.25f}, 90},
+        {1, 1, 0, "hand", {0.25f, 2.25f}, 120},
+        // Mirrored left to right: x changes sign, angles reflect about the vertical.
+        {-1, 1, 0, "hip", {0, 1}, 180},
+        {-1, 1, 0, "arm", {-0.5f, 1.25f}, 90},
+        {-1, 1, 0, "hand", {-0.25f, 2.25f}, 60},
+        // Upside down, and moved: the skeleton's position offsets every bone.
+        {1, -1, 0, "hand", {0.25f, -2.25f}, -120},
+        {2, 2, 3, "hand", {3.5f, 4.5f}, 120},
+    };
+    Skeleton skeleton(data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bone) + " at scale " + std::to_string(c.scaleX) + ", " + std::to_string(c.scaleY));
+        skeleton.scaleX = c.scaleX;
+        skeleton.scaleY = c.scaleY;
+        skeleton.x = c.x;
+        skeleton.UpdateWorldTransform();
+        const Bone* bone = skeleton.FindBone(c.bone);
+        ASSERT_NE(bone, nullptr);
+        EXPECT_NEAR(bone->worldX(), c.position.x, 1e-5f);
+        EXPECT_NEAR(bone->worldY(), c.position.y, 1e-5f);
+        EXPECT_NEAR(Mathf::DeltaAngle(bone->WorldRotationX(), c.rotation), 0.0f, 1e-3f);
+    }
+    EXPECT_EQ(skeleton.FindBone("nope"), nullptr);
+}
+
+TEST_F(SkeletonPoseTest, FlipXSetsTheSignOfScaleXAndPointsMapBothWays) {
+    Skeleton skeleton(data);
+    skeleton.scaleX = 1.5f;
+    skeleton.SetFlipX(true);
+    EXPECT_TRUE(skeleton.flipX());
+    EXPECT_FLOAT_EQ(skeleton.scaleX, -1.5f);
+    skeleton.SetFlipX(true);
+    EXPECT_FLOAT_EQ(skeleton.scaleX, -1.5f);
+    skeleton.SetFlipX(false);
+    EXPECT_FLOAT_EQ(skeleton.scaleX, 1.5f);
+
+    skeleton.scaleX = 1.0f;
+    skeleton.UpdateWorldTransform();
+    const Bone& hand = *skeleton.FindBone("hand");
+    EXPECT_NEAR(hand.WorldScaleX(), 2.0f, 1e-5f);
+    EXPECT_NEAR(hand.WorldScaleY(), 1.0f, 1e-5f);
+    // One unit along the hand's own x: its world scale 2, at 120 degrees.
+    Vector2 tip = hand.LocalToWorld({1, 0});
+    EXPECT_NEAR(tip.x, 0.25f - 1.0f, 1e-5f);
+    EXPECT_NEAR(tip.y, 2.25f + 1.7320508f, 1e-5f);
+    Vector2 back = hand.WorldToLocal(tip);
+    EXPECT_NEAR(back.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(back.y, 0.0f, 1e-5f);
+}
+
+TEST_F(SkeletonPoseTest, SetupPoseRestoresBonesAndSlots) {
+    Skeleton skeleton(data);
+    Bone& arm = *skeleton.FindBone("arm");
+    arm.rotation = 10;
+    arm.x = 4;
+    arm.scaleY = 3;
+    skeleton.FindSlot("weapon")->color = Color::clear;
+    ASSERT_TRUE(skeleton.SetAttachment("weapon", "spear"));
+
+    skeleton.SetBonesToSetupPose();
+    EXPECT_FLOAT_EQ(arm.rotation, 90.0f);
+    EXPECT_FLOAT_EQ(arm.x, 0.5f);
+    EXPECT_FLOAT_EQ(arm.scaleY, 1.0f);
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "spear");  // slots untouched
+
+    skeleton.SetSlotsToSetupPose();
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "sword");
+    EXPECT_EQ(skeleton.FindSlot("weapon")->color, Color(1, 0, 0, 128.0f / 255.0f));
+}
+
+TEST_F(SkeletonPoseTest, SkinsSwapAttachmentsOfTheSameNameAndFallBackToTheDefaultSkin) {
+    Skeleton skeleton(data);
+    EXPECT_EQ(skeleton.skin(), nullptr);
+    EXPECT_EQ(SpriteIn(skeleton, "body"), "Units/Body");
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "sword");
+    EXPECT_EQ(Shown(skeleton, "helm"), nullptr);
+    EXPECT_EQ(Shown(skeleton, "root"), nullptr);
+
+    ASSERT_TRUE(skeleton.SetSkin("gold"));
+    EXPECT_EQ(skeleton.skin()->name(), "gold");
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "GoldSword");
+    EXPECT_EQ(SpriteIn(skeleton, "body"), "Units/Body");  // only the default skin has one
+    EXPECT_EQ(Shown(skeleton, "helm"), nullptr);          // no setup attachment to swap
+
+    std::string error;
+    ASSERT_TRUE(skeleton.SetAttachment("helm", "crown", &error)) << error;
+    EXPECT_EQ(SpriteIn(skeleton, "helm"), "crown");
+    ASSERT_TRUE(skeleton.SetAttachment("root", "StarEnemy"));  // found in the default skin
+    EXPECT_EQ(Shown(skeleton, "root")->type, AttachmentType::Point);
+
+    // Changing skin swaps what the old skin showed; the crown of "cap" replaces gold's.
+    ASSERT_TRUE(skeleton.SetSkin("cap"));
+    EXPECT_EQ(SpriteIn(skeleton, "helm"), "CapCrown");
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "GoldSword");  // "cap" has no sword: kept
+
+    // An unknown skin changes nothing.
+    EXPECT_FALSE(skeleton.SetSkin("silver"));
+    EXPECT_TRUE(log.Contains("no skin 'silver'", LogLevel::Warning));
+    EXPECT_EQ(skeleton.skin()->name(), "cap");
+
+    skeleton.SetSlotsToSetupPose();
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "sword");
+    EXPECT_EQ(Shown(skeleton, "helm"), nullptr);
+}
+
+TEST_F(SkeletonPoseTest, SetAttachmentClearsWithAnEmptyNameAndRefusesUnknownNames) {
+    Skeleton skeleton(data);
+    struct Case {
+        const char* slot;
+        const char* attachment;
+        bool ok;
+        const char* error;
+        const char* shownAfter;  // sprite in the slot afterwards, "(none)" when empty
+    };
+    const Case cases[] = {
+        {"weapon", "spear", true, "", "spear"},
+        {"weapon", "crown", false, "Attachment not found: crown, for slot: weapon", "spear"},
+        {"helm", "crown", false, "Attachment not found: crown, for slot: helm", "(none)"},
+        {"shield", "spear", false, "Slot not found: shield", nullptr},
+        {"weapon", "", true, "", "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slot) + " <- " + c.attachment);
+        std::string error;
+        EXPECT_EQ(skeleton.SetAttachment(c.slot, c.attachment, &error), c.ok);
+        EXPECT_EQ(error, c.error);
+        if (c.shownAfter) {
+            EXPECT_EQ(SpriteIn(skeleton, c.slot), c.shownAfter);
+        }
+    }
+    EXPECT_EQ(skeleton.GetAttachment("weapon", "sword"), data->defaultSkin()->GetAttachment(2, "sword"));
+    EXPECT_EQ(skeleton.GetAttachment("shield", "sword"), nullptr);
+}
+
+TEST_F(SkeletonPoseTest, CombinedSkinTakesEachPartAndLaterPartsWin) {
+    Skin outfit("outfit");
+    outfit.AddSkin(*data->FindSkin("gold"));
+    outfit.AddSkin(*data->FindSkin("cap"));
+    ASSERT_EQ(outfit.entries().size(), 3u);  // weapon/sword, helm/cap, helm/crown
+
+    Skeleton skeleton(data);
+    skeleton.SetSkin(&outfit);
+    EXPECT_EQ(skeleton.skin()->name(), "outfit");
+    EXPECT_EQ(SpriteIn(skeleton, "weapon"), "GoldSword");
+    ASSERT_TRUE(skeleton.SetAttachment("helm", "crown"));
+    EXPECT_EQ(SpriteIn(skeleton, "helm"), "CapCrown");
+    ASSERT_TRUE(skeleton.SetAttachment("helm", "cap"));
+
+    // The skeleton holds its own copy: changing the outfit later changes nothing shown.
+    outfit.Clear();
+    EXPECT_NE(skeleton.GetAttachment("helm", "cap"), nullptr);
+
+    // Entries can be removed and replaced one by one.
+    Skin one("one");
+    one.AddSkin(*data->FindSkin("cap"));
+    one.RemoveAttachment(3, "cap");
+    one.SetAttachment(3, "crown", data->FindSkin("gold")->GetAttachment(3, "crown"));
+    ASSERT_EQ(one.entries().size(), 1u);
+    EXPECT_EQ(one.GetAttachment(3, "crown")->sprite, "crown");
+    EXPECT_EQ(one.GetAttachment(3, "cap"), nullptr);
+}
+
+}  // namespace
+}  // namespace skeleton_test

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "modes/online/EloSupport.h"
+#include "modes/online/ShadowTowerConfig.h"
+#include "modes/online/UpgradeConfig.h"
+#include "platform/object/GameObject.h"
+#include "platform/prefs/Prefs.h"
+#include "services/CoreUser.h"
+#include "services/UserData.h"
+#include "tests/services/ServicesFixture.h"
+
+using platform::Prefs;
+
+namespace {
+
+class CoreUserTest : public services_test::ServicesTest {
+protected:
+    CoreUser* User() { return platform::GameObject::Create("User")->AddComponent<CoreUser>(); }
+};
+
+TEST_F(CoreUserTest, ABattleProfileFillsTheRecordWithItsDefaults) {
+    CoreUser* user = User();
+    UpgradeConfig::Gold = 999;
+    user->ReLoadInfo(R"({"Elo":820,"Victory":4,"Defeat":2,"rank":"KING","segmentId":"s1"})");
+    EXPECT_EQ(user->GetElo(), 820);
+    EXPECT_EQ(user->GetVictory(), 4);
+    EXPECT_EQ(user->GetDefeat(), 2);
+    EXPECT_EQ(user->GetBonusGoldVictory(), 30);
+    EXPECT_EQ(user->GetBonusGoldDefeat(), 10);
+    EXPECT_EQ(user->GetRank(), RANK_TYPE::KING);
+    EXPECT_EQ(user->GetSegmentId(), "s1");
+    EXPECT_EQ(UpgradeConfig::Gold, 0);  // "Gold" absent: 0
+
+    user->ReLoadInfo(R"({"rank":"king","bonusGoldVictory":45,"Gold":12})");
+    EXPECT_EQ(user->GetRank(), RANK_TYPE::KING);  // not a member name in exact case: unchanged
+    EXPECT_EQ(user->GetBonusGoldVictory(), 45);
+    EXPECT_EQ(user->GetElo(), 0);
+    EXPECT_EQ(UpgradeConfig::Gold, 12);
+    EXPECT_EQ(user->mineUser.gold, 12);
+}
+
+TEST_F(CoreUserTest, ThresholdsCountersAndBonusesChangeOnlyWhenPresent) {
+    CoreUser* user = User();
+    ShadowTowerConfig::floor = 5;
+    user->ReLoadInfo(R"({"elo_NEWBIE":600,"elo_KING":12000,"bonusVictory":7,"survival":3})");
+    EXPECT_EQ(EloSupport::elo_NEWBIE, 600);
+    EXPECT_EQ(EloSupport::elo_KNIGHT, 1000);
+    EXPECT_EQ(EloSupport::elo_KING, 12000);
+    EXPECT_EQ(user->GetBonusVictory(), 7);
+    EXPECT_EQ(SurvivalConFig::survival, 3);
+    EXPECT_EQ(ShadowTowerConfig::floor, 5);
+    user->ReLoadInfo("not json");
+    EXPECT_EQ(user->GetBonusVictory(), 7);
+    EXPECT_EQ(user->GetBonusGoldDefeat(), 10);
+}
+
+TEST_F(CoreUserTest, ListenersSeeTheNewGoldBeforeTheRecordIsWritten) {
+    CoreUser* user = User();
+    user->ReLoadInfo(R"({"Elo":100})");
+    int eloSeen = -1, goldSeen = -1;
+    CoreUser::userDataChange.Connect([&] {
+        eloSeen = user->GetElo();
+        goldSeen = UpgradeConfig::Gold;
+    });
+    user->ReLoadInfo(R"({"Elo":200,"Gold":50})");
+    EXPECT_EQ(eloSeen, 100);
+    EXPECT_EQ(goldSeen, 50);
+}
+
+TEST_F(CoreUserTest, NamesAvatarsAndTheBackendId) {
+    std::string fake = CoreUser::GetName();
+    EXPECT_EQ(fake.rfind("ID-", 0), 0u);
+    EXPECT_EQ(Prefs::GetString("fakeName"), fake);
+    EXPECT_EQ(CoreUser::GetName(), fake);
+    CoreUser* user = User();
+    user->SaveName("Bo");
+    EXPECT_EQ(CoreUser::GetName(), "Bo");
+    user->SetIcon("12");
+    EXPECT_EQ(CoreUser::IdIcon(), 12);
+    user->SetIcon("avatar");
+    EXPECT_EQ(user->mineUser.idIcon, 0);
+    user->SaveData("P7");
+    EXPECT_EQ(ReopenedStore()->GetString("auId"), "P7");
+    EXPECT_EQ(user->mineUser.auId, std::optional<std::string>("P7"));
+}
+
+TEST_F(CoreUserTest, LocalTotalsKeepTheHighestLevels) {
+    EXPECT_EQ(UserData::CampLevelNormal(), 1);
+    EXPECT_EQ(UserData::DayEndless(), 1);
+    struct Case {
+        void (*set)(int);
+        int (*get)();
+        const char* key;
+    } cases[] = {{UserData::SetCampLevelNormal, UserData::CampLevelNormal, "Camp_Level_Normal"},
+                 {UserData::SetCampLevelHard, UserData::CampLevelHard, "Camp_Level_Hard"},
+                 {UserData::SetCampLevelInsane, UserData::CampLevelInsane, "Camp_Level_Insane"},
+                 {UserData::SetDayEndless, UserData::DayEndless, "Day_Endless"}};
+    for (const Case& c : cases) {
+        c.set(9);
+        c.set(4);
+        EXPECT_EQ(c.get(), 9) << c.key;
+        EXPECT_EQ(Prefs::GetInt(c.key), 9);
+    }
+    UserData::SetTotalEnemyKill(3);
+    UserData::SetTotalEnemyKill(2);  // written as passed
+    EXPECT_EQ(Prefs::GetInt("Total_Kill_Enemy"), 2);
+}
+
+}  // namespace

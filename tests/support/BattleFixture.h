@@ -1,0 +1,33 @@
+#pragma once
+// A battle scene on the shipped assets: the engine fixture plus a preference store on the test's
+// folder, every component type registered, and the stores and caches the battle uses reset.
+#include <memory>
+#include <string>
+
+#include "battle/Game.h"
+#include "battle/Hud.h"
+#include "battle/Team.h"
+#include "platform/prefs/Prefs.h"
+#include "tests/support/EngineFixture.h"
+
+namespace testing_support {
+
+class BattleTest : public EngineTest {
+protected:
+    BattleTest();
+    ~BattleTest() override;
+
+    // Loads the scene "Game" on the level and runs until the controller has started (the intro
+    // scroll is then open and the time scale 0).
+    void LoadBattle(const std::string& level);
+    // Closes the intro scroll the way the player does: time scale 1 and the starting units.
+    void StartBattle();
+
+    game::Game& game() { return *game::Game::instance(); }
+    game::Team& friendly() { return *game::Game::instance()->friendlyTeam; }
+    game::Team& enemy() { return *game::Game::instance()->enemyTeam; }
+
+    std::unique_ptr<platform::PreferenceStore> prefs;
+};
+
+}  // namespace testing_support

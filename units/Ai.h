@@ -1,0 +1,85 @@
+#pragma once
+// Ai: the decision maker every soldier and structure owns (a plain object in Unit::ai, made
+// new at every Init). Once every physics step the army calls Update; the formation step writes
+// the formation slot fields and the waypoint. Each unit kind replaces some of the virtual
+// operations with its own subclass.
+//
+// Distances are world units, times game-clock seconds. "Ahead" means a larger x times the
+// direction of the unit's team (+1 for the left-hand army, -1 for the right-hand one).
+#include "platform/handles/Ref.h"
+#include "platform/math/Vector.h"
+
+namespace game {
+
+class Unit;
+
+class Ai {
+public:
+    static constexpr float AGRO_RANGE = 5.0f;
+    static constexpr float DIRECTION_CHANGE_FREQUENCY = 1.0f;  // s between two turns
+
+    // Stores the unit; draws safetyOffset (uniform in [0, 3]).
+    explicit Ai(Unit* unit);
+    virtual ~Ai() = default;
+    Ai(const Ai&) = delete;
+    Ai& operator=(const Ai&) = delete;
+
+    platform::Ref<Unit> unit;
+    platform::Ref<Unit> target;          // the enemy unit or barricade aimed at, or none
+    platform::Vector2 waypoint{0, 0};    // where the unit goes with nothing else to do
+    bool reachedWaypoint = true;         // cleared by SetWaypoint
+    // Formation slot, written by the formation step.
+    platform::Ref<Unit> unitToFollowInFormation;  // one column ahead in the same row
+    int rowInFormation = 0;
+    int colInFormation = 0;  // counted over all groups; column 1 is the second line
+    int unitsInColumn = 0;
+    platform::Ref<Unit> unitToStayBehind;  // kept one row gap ahead of this unit
+    float formationY = 0.0f;               // depth of the formation row
+    bool isAtFrontOfFormation = false;     // leads its row (others use second-line attacks)
+    float safetyOffset = 0.0f;             // widens the threat distance per unit
+    bool hasMadeItToFormationAfterSpawn = false;
+    bool neededToRunAway = false;  // hysteresis of NeedsToRunAway
+    float lastDirectionChangeTime = 0.0f;
+    float lastFollowUpdate = 0.0f;
+    float personalityControlledY = 0.0f;
+    float personalityNextYControlShift = 0.0f;
+
+    // ---- virtual operations, in slot order ----
+    // The per-step decision.
+    virtual void Update() {}
+    virtual void UpdateBlock() {}
+    virtual bool NeedsToRunAway() { return false; }
+    virtual void UpdateTarget() {}
+    // Where to stand to strike the target: the target's place.
+    virtual platform::Vector2 GetTargetAttackSpot(Unit* target, Unit* unit);
+    virtual void RunToTarget(Unit* /*unit*/, platform::Vector2 /*target*/, bool /*adjustYEarly*/) {}
+    // The target lies less than AGRO_RANGE ahead of the unit (anything behind counts); false
+    // without a target or while running away.
+    virtual bool InAgroRange(Unit* target, Unit* unit);
+    virtual bool CanAttack(Unit* /*target*/, Unit* /*unit*/) { return false; }
+    // Weighted distance used to compare targets: depth from the unit's formation row counts
+    // 10 times, x counts 15 times for a statue, 3 times for a miner, once for soldiers.
+    virtual float AiDistance(Unit* target, Unit* unit);
+
+    // ---- non-virtual operations ----
+    // Turns the unit only when more than DIRECTION_CHANGE_FREQUENCY passed since the last turn.
+    void FaceDirection(int direction);
+    // The unit's (x, y) lies within 0.1 of the waypoint.
+    static bool AtWaypoint(Unit* unit, platform::Vector2 waypoint);
+    // The unit is its team's steered unit in a tournament against a PRO opponent.
+    bool IsBeingUserControlledByPro();
+    // Defending while the enemy shot in the last 5 s, or the enemy's most forward unit is less
+    // than safetyOffset + 13 away in x.
+    bool IsUnderThreat();
+    bool IsInTheFormation() const { return hasMadeItToFormationAfterSpawn; }
+    void SetWaypoint(platform::Vector2 newWaypoint) {
+        waypoint = newWaypoint;
+        reachedWaypoint = false;
+    }
+
+protected:
+    // Direction of the unit's team (+1 without a team).
+    int Direction() const;
+};
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include "units/Barricade.h"
+
+#include <algorithm>
+
+#include "battle/Game.h"
+#include "battle/HealthBar.h"
+#include "economy/SkinData.h"
+#include "platform/json/Fields.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/render/Render.h"
+#include "platform/resources/Resources.h"
+
+namespace game {
+
+void Barricade::VisitFields(platform::FieldVisitor& v) {
+    Unit::VisitFields(v);
+    v.Visit("renderer", renderer);
+}
+
+void Barricade::Init(Team* newTeam) {
+    FindBodyParts();
+    if (!renderer) renderer.Set(gameObject()->GetComponentInChildren<platform::Renderer>(true));
+    ai = std::make_unique<BarricadeAi>(this);
+    team = newTeam;
+    SetEnabled(true);
+    type = Type::BARRICADE;
+    // The template's health every time: a pooled barricade comes back whole.
+    if (!hasOriginalValues) {
+        hasOriginalValues = true;
+        originalMaxHealth = maxHealth;
+    }
+    maxHealth = originalMaxHealth;
+    health = maxHealth;
+    currentSkin = SkinData::none();
+
+    const float y = transform()->position().y;
+    if (platform::Renderer* r = renderer.get()) {
+        r->SetEnabled(true);
+        Game::SetRenderLayer(r->gameObject(), y);
+    }
+    if (collider2d) collider2d->SetEnabled(true);
+    CreateHealthBar();
+    if (HealthBar* bar = healthBar.get()) {
+        Game::SetRenderLayer(bar->gameObject(), y - 1.0f);
+        bar->SetBarAmount(1.0f, 1.0f);
+        bar->SetGood(false);
+        bar->Hide();
+    }
+    hasInited = true;
+}
+
+void Barricade::CreateHealthBar() {
+    if (healthBar) return;  // made once, kept across Inits
+    const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
+    if (!source) return;
+    platform::GameObject* barObject = platform::Resources::Instantiate(source);
+    if (!barObject) return;
+    barObject->transform()->SetParent(transform(), true);
+    const platform::Vector3 p = transform()->position();
+    const float x = collider2d ? collider2d->bounds().center.x : p.x;
+    const float top = renderer ? renderer->bounds().max().y : p.y;
+    barObject->transform()->SetPosition({x, top + 2.5f, 0.0f});
+    barObject->transform()->SetLocalScale(barObject->transform()->localScale() * 0.6f);
+    healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+}
+
+void Barricade::DoUpdate() {
+    HealthBar* bar = healthBar.get();
+    if (!bar) return;
+    if (IsDead()) {
+        bar->Hide();
+        return;
+    }
+    if (health >= maxHealth || bar->IsShowing())
+        bar->SetBarAmount(maxHealth > 0.0f ? health / maxHealth : 0.0f, 0.1f);
+    else
+        bar->Show();
+}
+
+void Barricade::Kill(bool, int, bool) {
+    if (Game* game = Game::instance()) {
+        auto& list = game->barricades;
+        list.erase(std::remove_if(list.begin(), list.end(), [this](const platform::Ref<Barricade>& b) { return b == this; }),
+                   list.end());
+    }
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    PlaySound("BarricadeDestroy", 1.0f, false, 128, "DEFAULT");
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

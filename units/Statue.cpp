@@ -1,0 +1,137 @@
+#include "units/Statue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/Game.h"
+#include "battle/HealthBar.h"
+#include "economy/SkinData.h"
+#include "battle/Team.h"
+#include "modes/classic/CampaignData.h"
+#include "platform/json/Fields.h"
+#include "platform/log/Log.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/render/Render.h"
+#include "platform/resources/Resources.h"
+#include "platform/time/Time.h"
+
+namespace game {
+
+void Statue::VisitFields(platform::FieldVisitor& v) {
+    Unit::VisitFields(v);
+    v.Visit("renderer", renderer);
+    v.Visit("passiveIncomePerSecond", passiveIncomePerSecond);
+    v.Visit("passiveIncomeUpgradePerLevel", passiveIncomeUpgradePerLevel);
+    v.Visit("passiveIncomeAwardPeriod", passiveIncomeAwardPeriod);
+    v.Visit("statueHealthUpgradePercentagePerLevel", statueHealthUpgradePercentagePerLevel);
+    v.Visit("isPassiveIncomeEnabled", isPassiveIncomeEnabled);
+    v.Visit("towerPowerAnimator", towerPowerAnimator);
+}
+
+void Statue::VisitState(platform::FieldVisitor& v) {
+    Unit::VisitState(v);
+    v.Visit("lastPassiveIncomeTime", lastPassiveIncomeTime);
+}
+
+void Statue::SetHealth(int value) {
+    maxHealth = static_cast<float>(value);
+    health = maxHealth;
+    originalMaxHealth = maxHealth;
+    hasOriginalValues = true;
+}
+
+void Statue::FindParts() {
+    FindBodyParts();
+    if (!renderer) renderer.Set(gameObject()->GetComponentInChildren<platform::Renderer>(true));
+}
+
+void Statue::Init(Team* newTeam) {
+    FindParts();
+    ai = std::make_unique<StatueAi>(this);
+    team = newTeam;
+    SetEnabled(true);
+
+    // The level's health (or the template's), raised by the statue health upgrade on both
+    // sides. Kept apart so a second Init does not raise it twice.
+    if (!hasOriginalValues) {
+        hasOriginalValues = true;
+        originalMaxHealth = maxHealth;
+    }
+    const int level = CampaignData::GetUpgradeLevel(CampaignData::U_STATUE_HEALTH);
+    maxHealth = originalMaxHealth * (1.0f + statueHealthUpgradePercentagePerLevel * static_cast<float>(level));
+    health = maxHealth;
+    type = Type::STATUE;
+    currentSkin = SkinData::none();
+
+    const float y = transform()->position().y;
+    if (platform::Renderer* r = renderer.get()) {
+        r->SetEnabled(true);
+        Game::SetRenderLayer(r->gameObject(), y);
+    }
+    if (collider2d) collider2d->SetEnabled(true);
+    CreateHealthBar();
+    if (HealthBar* bar = healthBar.get()) {
+        Game::SetRenderLayer(bar->gameObject(), y - 1.0f);
+        bar->SetBarAmount(1.0f, 1.0f);
+        bar->Hide();
+    }
+
+    lastPassiveIncomeTime = platform::Time::time();
+    lastHealthChange = lastPassiveIncomeTime;
+    const int direction = team ? team->direction : 0;
+    platform::Log::Info("Statue", "STATUE HEALTH: %g %d", static_cast<double>(health), direction);
+    if (HealthBar* bar = healthBar.get()) bar->SetGood(direction == 1);
+    hasInited = true;
+}
+
+void Statue::CreateHealthBar() {
+    if (healthBar) return;  // made once, kept across Inits
+    const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
+    if (!source) return;
+    platform::GameObject* barObject = platform::Resources::Instantiate(source);
+    if (!barObject) return;
+    barObject->transform()->SetParent(transform(), true);
+    const platform::Vector3 p = transform()->position();
+    const float x = collider2d ? collider2d->bounds().center.x : p.x;
+    const float top = renderer ? renderer->bounds().max().y : p.y;
+    barObject->transform()->SetPosition({x, top + 0.65f, 0.0f});
+    healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+}
+
+int Statue::PassiveIncome() const {
+    const int level = CampaignData::GetUpgradeLevel(CampaignData::U_STATUE_INCOME);
+    return static_cast<int>(std::floor((passiveIncomePerSecond + passiveIncomeUpgradePerLevel * static_cast<float>(level)) *
+                                       static_cast<float>(passiveIncomeAwardPeriod)));
+}
+
+void Statue::DoFixedUpdate() {
+    if (!team || !isPassiveIncomeEnabled || IsDead()) return;
+    const float now = platform::Time::time();
+    if (now - lastPassiveIncomeTime > static_cast<float>(passiveIncomeAwardPeriod)) {
+        team->gold += PassiveIncome();
+        lastPassiveIncomeTime = now;
+    }
+}
+
+void Statue::DoUpdate() {
+    if (IsDead()) {
+        if (HealthBar* bar = healthBar.get()) bar->Hide();
+        return;
+    }
+    UpdateHealthBar();
+}
+
+void Statue::Kill(bool, int, bool) {
+    // The statue stays on the field as a ruin; it only leaves its army's list.
+    if (team) {
+        auto& list = team->units;
+        list.erase(std::remove_if(list.begin(), list.end(), [this](const platform::Ref<Unit>& u) { return u == this; }),
+                   list.end());
+    }
+    SetEnabled(false);
+    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    PlaySound("StatueDestroy", 1.0f, false, 128, "DEFAULT");
+}
+
+}  // namespace game

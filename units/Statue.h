@@ -1,0 +1,54 @@
+#pragma once
+// Statue: each army's statue, an immobile Unit whose fall decides a standard battle and which
+// pays its army a small passive income. It takes its own Init (none of the soldier set-up),
+// its Ai does nothing, and poison, burn, slow and freeze do not touch it. The level sets its
+// health (SetHealth) before the armies exist; the army initialises it with the team.
+#include "battle/Unit.h"
+#include "platform/render/Render.h"
+#include "units/Ai.h"
+
+namespace game {
+
+// The statue's Ai: stands.
+class StatueAi : public Ai {
+public:
+    using Ai::Ai;
+    void Update() override {}
+};
+
+class Statue : public Unit {
+public:
+    platform::ObjectLink<platform::Renderer> renderer;  // the statue's picture
+    float passiveIncomePerSecond = 1.0f;
+    float passiveIncomeUpgradePerLevel = 1.0f;  // added per "statue_income" level
+    int passiveIncomeAwardPeriod = 5;           // s between payments
+    float lastPassiveIncomeTime = 0.0f;
+    float statueHealthUpgradePercentagePerLevel = 1.0f;  // +100 % per "statue_health" level
+    bool isPassiveIncomeEnabled = true;
+    platform::ObjectLink<platform::GameObject> towerPowerAnimator;  // the turret
+
+    std::string TypeName() const override { return "Statue"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+    void VisitState(platform::FieldVisitor& v) override;
+
+    // The level's statue health: maxHealth and health (the base the upgrade multiplies).
+    void SetHealth(int value);
+
+    void Init(Team* team) override;
+    void CreateHealthBar() override;
+    void DoFixedUpdate() override;
+    void Poison(int) override {}
+    void DoUpdate() override;
+    void Freeze() override {}
+    void Slow() override {}
+    void Burn() override {}
+    void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
+
+protected:
+    // The parts the battle reads of any unit (colliders, body), looked up once.
+    void FindParts();
+    // Income of one payment: (per second + per level x "statue_income") x period, floored.
+    int PassiveIncome() const;
+};
+
+}  // namespace game
