@@ -77,4 +77,50 @@ TEST_F(GameBinaryTest, DumpDescribesTheLiveScenes) {
     EXPECT_EQ(first.Get("components").At(0)->Get("type").AsString(), "Transform");
 }
 
+// The battle waits at its intro scroll: game time stops but the run still ends after its
+// seconds, and the dump shows the laid-out battlefield.
+TEST_F(GameBinaryTest, BattleDumpShowsTheLaidOutBattlefield) {
+    std::string file = data.str() + "/battle.json";
+    GameRun run = RunGame("--headless --scene Game --level Level1 --seconds 0.1 " + DataArg() + " --dump " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto dump = platform::Json::Parse(text.str());
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ(dump->Get("timeScale").AsDouble(), 0.0);
+    const platform::JsonValue* scene = nullptr;
+    for (const auto& s : dump->Get("scenes").Elements())
+        if (s.Get("name").AsString() == "Game") scene = &s;
+    ASSERT_NE(scene, nullptr);
+    auto x = [](const platform::JsonValue& o) { return o.Get("position").At(0)->AsDouble(); };
+    auto fields = [](const platform::JsonValue& o, const std::string& type) -> const platform::JsonValue* {
+        for (const auto& c : o.Get("components").Elements())
+            if (c.Get("type").AsString() == type) return &c.Get("fields");
+        return nullptr;
+    };
+    std::vector<double> statues, walls, mines;
+    const platform::JsonValue* game = nullptr;
+    const platform::JsonValue* hud = nullptr;
+    for (const auto& o : scene->Get("objects").Elements()) {
+        if (!o.Get("active").AsBool()) continue;
+        if (fields(o, "Statue")) statues.push_back(x(o));
+        if (fields(o, "Mine")) mines.push_back(x(o));
+        if (o.Get("name").AsString().rfind("Wall", 0) == 0) walls.push_back(x(o));
+        if (fields(o, "Game")) game = fields(o, "Game");
+        if (fields(o, "Hud")) hud = fields(o, "Hud");
+    }
+    // Screen edges at -30 and 30 with boxes two wide: inner faces at -29 and 29.
+    EXPECT_EQ(statues, (std::vector<double>{-22, 22}));
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_NEAR(walls[0], -27.3, 1e-4);
+    EXPECT_NEAR(walls[1], 27.3, 1e-4);
+    EXPECT_EQ(mines.size(), 10u);
+    ASSERT_TRUE(game && hud);
+    EXPECT_EQ(game->Get("friendlyTeam").Get("gold").AsInt(), 500);
+    EXPECT_EQ(game->Get("enemyTeam").Get("gold").AsInt(), 500);
+    EXPECT_FALSE(game->Get("hasStarted").AsBool(true));
+    EXPECT_TRUE(hud->Get("startOfGameScrollOpen").AsBool());
+}
+
 }  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "modes/online/BattleConfig.h"
+#include "modes/online/BattleGameUI.h"
+#include "modes/online/BtMissionConfig.h"
+#include "modes/online/CfBattleData.h"
+#include "modes/online/EloSupport.h"
+#include "modes/online/SurvivalGM.h"
+#include "platform/object/GameObject.h"
+#include "platform/prefs/Prefs.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteData.h"
+#include "tests/services/ServicesFixture.h"
+
+using platform::Prefs;
+
+namespace {
+
+class CfBattleDataTest : public services_test::ServicesTest {};
+
+TEST_F(CfBattleDataTest, BeatenOpponentsAreJoinedWithoutSeparator) {
+    EXPECT_FALSE(CfBattleData::IsHasBattle("A1"));
+    CfBattleData::SetBattleData("A1");
+    CfBattleData::SetBattleData("B2");
+    EXPECT_EQ(CfBattleData::battleIds, "A1B2");
+    EXPECT_TRUE(CfBattleData::IsHasBattle("B2"));
+    CfBattleData::ResetBattleData();
+    EXPECT_FALSE(CfBattleData::IsHasBattle("A1"));
+}
+
+TEST_F(CfBattleDataTest, InterstitialsInArmyBattlesWaitForTheBattleCount) {
+    CfBattleData::PlayGame();
+    EXPECT_EQ(Prefs::GetInt("cf_CountPlayBattle"), 1);
+    EXPECT_FALSE(CfBattleData::IsShowAds());  // 2 until the loader finishes
+    CfBattleData::PlayGame();
+    EXPECT_TRUE(CfBattleData::IsShowAds());
+    RemoteConfig::cfPassLevelShowAdsInBattle = 3;
+    EXPECT_FALSE(CfBattleData::IsShowAds());
+    EXPECT_TRUE(CfBattleData::IsShowHelp());  // default 1
+    EXPECT_FALSE(CfBattleData::IsSaveTeams());
+}
+
+TEST_F(CfBattleDataTest, PvPMissionProgress) {
+    BtMissionConfig::CheckWin();
+    BtMissionConfig::SetComplete(CfMissionType::WIN_2ST);
+    BtMissionConfig::CheckWin();
+    EXPECT_EQ(Prefs::GetInt("cfBt_WIN_1ST"), 2);
+    EXPECT_EQ(Prefs::GetInt("cfBt_WIN_2ST"), -1);  // claimed stays claimed
+    Prefs::SetInt("cfBt_KILL", 4);
+    BtMissionConfig::ResetMission();
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::LOGIN), 1);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_2ST), 0);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::KILL), 4);
+}
+
+TEST_F(CfBattleDataTest, LeaguesByElo) {
+    struct Case {
+        int elo;
+        RANK_TYPE rank;
+    } cases[] = {{-5, RANK_TYPE::NEWBIE}, {499, RANK_TYPE::NEWBIE}, {500, RANK_TYPE::KNIGHT}, {1999, RANK_TYPE::UNDEAD},
+                 {4000, RANK_TYPE::MASTER}, {9999, RANK_TYPE::KING},   {10000, RANK_TYPE::LEGEND}};
+    for (const Case& c : cases) EXPECT_EQ(EloSupport::GetRankByElo(c.elo), c.rank) << c.elo;
+    RANK_TYPE r;
+    EXPECT_TRUE(RankTypeNames::Parse("3", r));
+    EXPECT_EQ(r, RANK_TYPE::ELDER);
+    EXPECT_FALSE(RankTypeNames::Parse("Elder", r));
+}
+
+TEST_F(CfBattleDataTest, SurvivalLevelsAndTheModeFlag) {
+    EXPECT_FALSE(BattleConfig::IsBattleGameType());  // no level loaded
+    EXPECT_FALSE(BattleConfig::IsShowSummonInBattle());
+    platform::GameObject* go = platform::GameObject::Create("Survival");
+    SurvivalGM* survival = go->AddComponent<SurvivalGM>();
+    EXPECT_TRUE(SurvivalGM::isSurvivalMode);
+    EXPECT_TRUE(BattleConfig::IsShowSummonInBattle());
+    EXPECT_EQ(survival->GetLevelUnit(true, UnitTypes::ARCHER), 1);
+    survival->SetStartLevelEnemy(4);
+    survival->AddLevelUnit(true, UnitTypes::ARCHER, 2);
+    survival->AddLevelUnit(false, UnitTypes::ARCHER, 1);
+    EXPECT_EQ(survival->GetLevelUnit(true, UnitTypes::ARCHER), 3);
+    EXPECT_EQ(survival->GetLevelUnit(false, UnitTypes::ARCHER), 5);
+    EXPECT_EQ(survival->GetLevelUnit(false, UnitTypes::GIANT), 4);
+    platform::Object::DestroyImmediate(go);
+    EXPECT_FALSE(SurvivalGM::isSurvivalMode);
+}
+
+TEST_F(CfBattleDataTest, TheSummonCounterCountsDownAndHidesAtZero) {
+    platform::GameObject::Create("Survival")->AddComponent<SurvivalGM>();
+    platform::GameObject* hud = platform::GameObject::Create("Hud");
+    platform::GameObject* panel = platform::GameObject::Create("Summon");
+    panel->SetActive(false);
+    auto* text = platform::GameObject::Create("Count")->AddComponent<platform::Text>();
+    auto* ui = hud->AddComponent<BattleGameUI>();
+    ui->summonObj.Set(panel);
+    ui->txtCountSummon.Set(text);
+    ui->LoadData(0);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(ui->totalSummon, RemoteData::totalSummonInShadowTower);
+    ui->LoadData(2);
+    ui->UseItem();
+    EXPECT_EQ(text->text, "1");
+    EXPECT_TRUE(panel->activeSelf());
+    ui->UseItem();
+    EXPECT_FALSE(panel->activeSelf());
+    ui->UseItem();  // nothing is blocked at 0
+    EXPECT_EQ(text->text, "-1");
+}
+
+}  // namespace
