@@ -1,0 +1,471 @@
+#!/usr/bin/env python3
+# Writes the unit templates, the statue, the selection effects and the unit skeletons under
+# assets/ from the tables below. Its output is committed like any other data; edit the tables
+# and run it again (python3 tools/gen_unit_assets.py) to change them.
+import json, os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
+SKEL = os.path.join(ROOT, 'Skeletons')
+RES = os.path.join(ROOT, 'Resources')
+os.makedirs(SKEL, exist_ok=True)
+os.makedirs(os.path.join(RES, 'Units'), exist_ok=True)
+os.makedirs(os.path.join(RES, 'Statues'), exist_ok=True)
+os.makedirs(os.path.join(RES, 'Effects'), exist_ok=True)
+
+
+def r(v):
+    return round(v, 4)
+
+
+def rot(*keys):
+    return [{"time": r(t), "value": r(v)} for t, v in keys]
+
+
+def tr(*keys):
+    return [{"time": r(t), "x": r(x), "y": r(y)} for t, x, y in keys]
+
+
+def snd(t, name, vol=0.0):
+    e = {"name": "Sound", "time": r(t), "string": name}
+    if vol:
+        e["float"] = vol
+    return e
+
+
+class Kind:
+    def __init__(self, name, s, weapon, tint):
+        self.name, self.s, self.weapon, self.tint = name, s, weapon, tint
+        self.anims = []
+
+    def add(self, name, duration, bones, events=()):
+        a = {"name": name, "duration": r(duration), "bones": bones}
+        if events:
+            a["events"] = sorted(events, key=lambda e: e["time"])
+        self.anims.append(a)
+
+
+def base_animations(k, step_sound=True, run_d=0.6, attack_specs=(), extra=None):
+    s = k.s
+    n = k.name
+    # Standing: a slow breath.
+    k.add(f"{n}-Stand", 1.2, {
+        "torso": {"translate": tr((0, 0, 0), (0.6, 0, -0.012 * s), (1.2, 0, 0))},
+        "arm_front": {"rotate": rot((0, 0), (0.6, 3), (1.2, 0))},
+        "arm_back": {"rotate": rot((0, 0), (0.6, -3), (1.2, 0))},
+    })
+    # Running: legs and arms swing in opposition, a footstep each stride.
+    d = run_d
+    k.add(f"{n}-Run", d, {
+        "leg_front": {"rotate": rot((0, 28), (d / 2, -28), (d, 28))},
+        "leg_back": {"rotate": rot((0, -28), (d / 2, 28), (d, -28))},
+        "arm_front": {"rotate": rot((0, -22), (d / 2, 22), (d, -22))},
+        "arm_back": {"rotate": rot((0, 22), (d / 2, -22), (d, 22))},
+        "hip": {"translate": tr((0, 0, 0), (d / 4, 0, 0.03 * s), (d / 2, 0, 0), (3 * d / 4, 0, 0.03 * s), (d, 0, 0))},
+    }, [snd(d / 4, "Step"), snd(3 * d / 4, "Step")] if step_sound else [])
+    # Swings: wind up, strike at the hit time, recover.
+    for name, dur, hit, sound, reach in attack_specs:
+        k.add(name, dur, {
+            "arm_front": {"rotate": rot((0, 0), (hit * 0.7, 110 * reach), (hit, -45), (dur, 0))},
+            "torso": {"rotate": rot((0, 0), (hit * 0.7, 8), (hit, -10), (dur, 0))},
+            "leg_front": {"rotate": rot((0, 0), (hit, 12), (dur, 0))},
+        }, [snd(hit * 0.8, sound), {"name": "Hit", "time": r(hit)}])
+    # Deaths: fall backwards, or forwards.
+    for name, sign in ((f"{n}-Death1", 1), (f"{n}-Death2", -1)):
+        k.add(name, 1.2, {
+            "torso": {"rotate": rot((0, 0), (0.5, 88 * sign), (1.2, 90 * sign))},
+            "hip": {"translate": tr((0, 0, 0), (0.5, 0, -0.42 * s), (1.2, 0, -0.45 * s))},
+            "leg_front": {"rotate": rot((0, 0), (0.5, 70 * sign), (1.2, 80 * sign))},
+            "leg_back": {"rotate": rot((0, 0), (0.5, 60 * sign), (1.2, 75 * sign))},
+        })
+    # Knocked down by a stun, then back up.
+    k.add(f"{n}-Fall", 1.6, {
+        "torso": {"rotate": rot((0, 0), (0.3, 85), (1.1, 85), (1.6, 0))},
+        "hip": {"translate": tr((0, 0, 0), (0.3, 0, -0.42 * s), (1.1, 0, -0.42 * s), (1.6, 0, 0))},
+    })
+    # Idle: a look around.
+    k.add(f"{n}-Idle", 2.0, {
+        "head": {"rotate": rot((0, 0), (0.5, 15), (1.0, 0), (1.5, -12), (2.0, 0))},
+        "arm_front": {"rotate": rot((0, 0), (1.0, 20), (2.0, 0))},
+    })
+    # Shared names: cheer, the player's take-over, head shots.
+    k.add("Cheering", 1.0, {
+        "arm_front": {"rotate": rot((0, 0), (0.25, 160), (0.5, 140), (0.75, 160), (1.0, 0))},
+        "arm_back": {"rotate": rot((0, 0), (0.25, 150), (0.5, 130), (0.75, 150), (1.0, 0))},
+        "hip": {"translate": tr((0, 0, 0), (0.25, 0, 0.12 * s), (0.5, 0, 0), (0.75, 0, 0.12 * s), (1.0, 0, 0))},
+    })
+    k.add("Control-Unit1", 0.8, {
+        "arm_front": {"rotate": rot((0, 0), (0.3, 150), (0.6, 150), (0.8, 0))},
+    }, [snd(0.3, "Ready")])
+    for name, sign, neck in (("Death-Headshot", 1, 40), ("Death-Headshot-Forward", -1, -40),
+                             ("Death-Headshot-Spear", 1, 55), ("Death-Headshot-Vezuzida-Spear", 1, 60),
+                             ("Death-Headshot-Forward-Spear", -1, -55)):
+        k.add(name, 1.0, {
+            "head": {"rotate": rot((0, 0), (0.15, neck), (1.0, neck))},
+            "torso": {"rotate": rot((0, 0), (0.45, 88 * sign), (1.0, 90 * sign))},
+            "hip": {"translate": tr((0, 0, 0), (0.45, 0, -0.45 * s), (1.0, 0, -0.45 * s))},
+        })
+    if extra:
+        extra(k)
+
+
+def block_animations(k, block_names, with_run=True):
+    s = k.s
+    n = k.name
+    for i, name in enumerate(block_names):
+        k.add(name, 0.4, {"arm_front": {"rotate": rot((0, 70 + 15 * i), (0.4, 70 + 15 * i))},
+                          "arm_back": {"rotate": rot((0, 50), (0.4, 50))}})
+    k.add(f"{n}-Block-Neutral", 0.25, {"arm_front": {"rotate": rot((0, 70), (0.25, 0))}})
+    k.add(f"{n}-Stand-Block", 0.8, {
+        "arm_front": {"rotate": rot((0, 70), (0.8, 70))},
+        "torso": {"translate": tr((0, 0, 0), (0.4, 0, -0.01 * s), (0.8, 0, 0))},
+    })
+    if with_run:
+        d = 0.7
+        k.add(f"{n}-Run-Block", d, {
+            "leg_front": {"rotate": rot((0, 20), (d / 2, -20), (d, 20))},
+            "leg_back": {"rotate": rot((0, -20), (d / 2, 20), (d, -20))},
+            "arm_front": {"rotate": rot((0, 70), (d, 70))},
+        }, [snd(d / 4, "Step"), snd(3 * d / 4, "Step")])
+
+
+def skeleton(k, slots_extra):
+    s = k.s
+    bones = [
+        {"name": "root"},
+        {"name": "hip", "parent": "root", "y": r(0.55 * s)},
+        {"name": "torso", "parent": "hip", "length": r(0.5 * s)},
+        {"name": "head", "parent": "torso", "y": r(0.5 * s), "length": r(0.22 * s)},
+        {"name": "arm_back", "parent": "torso", "x": r(-0.03 * s), "y": r(0.43 * s), "length": r(0.38 * s)},
+        {"name": "arm_front", "parent": "torso", "x": r(0.03 * s), "y": r(0.43 * s), "length": r(0.38 * s)},
+        {"name": "hand_front", "parent": "arm_front", "y": r(-0.36 * s)},
+        {"name": "leg_back", "parent": "hip", "x": r(-0.06 * s), "length": r(0.55 * s)},
+        {"name": "leg_front", "parent": "hip", "x": r(0.06 * s), "length": r(0.55 * s)},
+    ]
+    slots = [
+        {"name": "root", "bone": "root"},
+        {"name": "leg_back", "bone": "leg_back", "attachment": "leg"},
+        {"name": "arm_back", "bone": "arm_back", "attachment": "arm"},
+        {"name": "Quiver1", "bone": "torso", "attachment": slots_extra.get("Quiver1")},
+        {"name": "bag", "bone": "torso", "attachment": slots_extra.get("bag")},
+        {"name": "torso", "bone": "torso", "attachment": "torso"},
+        {"name": "leg_front", "bone": "leg_front", "attachment": "leg"},
+        {"name": "head", "bone": "head", "attachment": "head"},
+        {"name": "helm", "bone": "head", "attachment": slots_extra.get("helm")},
+        {"name": "weapon", "bone": "hand_front", "attachment": k.weapon},
+        {"name": "Arrow1", "bone": "hand_front", "attachment": slots_extra.get("Arrow1")},
+        {"name": "arm_front", "bone": "arm_front", "attachment": "arm"},
+        {"name": "Swoosh", "bone": "hand_front"},
+    ]
+    for sl in slots:
+        if sl.get("attachment") is None:
+            sl.pop("attachment", None)
+
+    def region(sprite, x, y, w, h, color=None, rotation=0):
+        a = {"sprite": sprite, "x": r(x * s), "y": r(y * s), "width": r(w * s), "height": r(h * s)}
+        if rotation:
+            a["rotation"] = rotation
+        if color:
+            a["color"] = color
+        return a
+
+    low = k.name.lower()
+    body = {
+        "leg_back": {"leg": region(f"{low}_leg", 0, -0.27, 0.12, 0.55)},
+        "arm_back": {"arm": region(f"{low}_arm", 0, -0.19, 0.1, 0.38)},
+        "torso": {"torso": region(f"{low}_torso", 0, 0.25, 0.3, 0.5)},
+        "leg_front": {"leg": region(f"{low}_leg", 0, -0.27, 0.12, 0.55)},
+        "head": {"head": region(f"{low}_head", 0, 0.11, 0.22, 0.22)},
+        "arm_front": {"arm": region(f"{low}_arm", 0, -0.19, 0.1, 0.38)},
+    }
+    default = {
+        "root": {"Starwdropshadow": region("Star", 0, 1.45, 0.3, 0.3),
+                 "StarEnemy": region("EnemyStar", 0, 1.45, 0.3, 0.3)},
+        "Swoosh": {"swoosh": region("swoosh", 0.2, 0, 0.5, 0.2)},
+    }
+    default.update(body)
+    for slot, names in slots_extra.get("attachments", {}).items():
+        default.setdefault(slot, {}).update({nm: region(*spec) for nm, spec in names.items()})
+    # The enemy skin: the same parts, tinted.
+    enemy = {slot: {nm: dict(a, color=k.tint) for nm, a in atts.items()} for slot, atts in body.items()}
+    data = {
+        "bones": bones,
+        "slots": slots,
+        "skins": [{"name": "default", "attachments": default}, {"name": "Enemy", "attachments": enemy}],
+        "events": [{"name": "Hit"}, {"name": "Mine"}, {"name": "Cast"}, {"name": "Sound", "string": ""}],
+        "animations": k.anims,
+        "defaultMix": 0.1,
+    }
+    with open(os.path.join(SKEL, k.name + ".json"), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def weapon_set(prefix, w, h, rotation=0, n=3):
+    return {f"{prefix}{i}" if i else prefix: (f"{prefix}{i}" if i else prefix, 0.05, -0.1, w, h, None, rotation)
+            for i in range(n)}
+
+
+# ---- the kinds ----
+ENEMY_TINT = "e07070ff"
+
+miner = Kind("Miner", 1.0, "pickaxe", ENEMY_TINT)
+def miner_extra(k):
+    # The pickaxe swing: the "Mine" event is the moment the pick strikes the rock.
+    for name, dur, hit in (("Miner-Mine1", 1.0, 0.6), ("Miner-Mine2", 1.1, 0.65)):
+        k.add(name, dur, {
+            "arm_front": {"rotate": rot((0, 0), (hit * 0.75, 130), (hit, -30), (dur, 0))},
+            "torso": {"rotate": rot((0, 0), (hit, -14), (dur, 0))},
+        }, [snd(hit * 0.8, "PickAxeSwing"), {"name": "Mine", "time": r(hit)}])
+base_animations(miner, attack_specs=[("Miner-Attack", 0.9, 0.5, "PickAxeSwing", 1.0)], extra=miner_extra)
+skeleton(miner, {"bag": "bag", "attachments": {
+    "weapon": {"pickaxe": ("pickaxe", 0.05, -0.1, 0.1, 0.45), "pickaxe1": ("pickaxe1", 0.05, -0.1, 0.1, 0.48),
+               "pickaxe2": ("pickaxe2", 0.05, -0.1, 0.1, 0.5)},
+    "bag": {"bag": ("bag", -0.18, 0.2, 0.2, 0.28), "bag1": ("bag1", -0.19, 0.2, 0.24, 0.32),
+            "bag2": ("bag2", -0.2, 0.2, 0.28, 0.36)},
+    "helm": {"helm_miner": ("helm_miner", 0, 0.2, 0.24, 0.1)}}})
+
+zed = Kind("Zeduvuduri", 1.0, "sword", ENEMY_TINT)
+base_animations(zed, run_d=0.55, attack_specs=[
+    ("Zeduvuduri-Attack1", 0.8, 0.4, "SwordSwing", 1.0),
+    ("Zeduvuduri-Attack2", 0.9, 0.45, "SwordSwing", 1.1),
+    ("Zeduvuduri-Block-Attack", 0.8, 0.4, "SwordSwing", 0.8)])
+block_animations(zed, ["Zeduvuduri-Block"])
+skeleton(zed, {"attachments": {
+    "weapon": {"sword": ("sword", 0.05, -0.15, 0.08, 0.55), "sword1": ("sword1", 0.05, -0.16, 0.09, 0.6),
+               "sword2": ("sword2", 0.05, -0.17, 0.1, 0.65), "sword3": ("sword3", 0.05, -0.18, 0.11, 0.7)},
+    "helm": {"helm1": ("helm1", 0, 0.18, 0.25, 0.14), "helm2": ("helm2", 0, 0.18, 0.26, 0.16),
+             "helm3": ("helm3", 0, 0.19, 0.27, 0.18)}}})
+
+archer = Kind("Archer", 1.0, "bow", ENEMY_TINT)
+def archer_extra(k):
+    # Drawing the bow and the release ("Hit": the arrow leaves).
+    k.add("Archer-Draw", 0.7, {"arm_front": {"rotate": rot((0, 0), (0.7, 90))},
+                               "arm_back": {"rotate": rot((0, 0), (0.7, 80))}}, [snd(0.1, "BowDraw")])
+base_animations(archer, attack_specs=[("Archer-Shoot", 1.3, 0.9, "BowRelease", 0.8)], extra=archer_extra)
+skeleton(archer, {"Quiver1": "quiver", "Arrow1": "arrow", "attachments": {
+    "weapon": {"bow": ("bow", 0.05, 0, 0.12, 0.7), "bow1": ("bow1", 0.05, 0, 0.13, 0.75),
+               "bow2": ("bow2", 0.05, 0, 0.14, 0.8)},
+    "Quiver1": {"quiver": ("quiver", -0.15, 0.3, 0.12, 0.35), "quiver1": ("quiver1", -0.15, 0.3, 0.13, 0.38)},
+    "Arrow1": {"arrow": ("arrow", 0.2, 0, 0.45, 0.04), "arrow1": ("arrow1", 0.2, 0, 0.48, 0.05),
+               "arrow2": ("arrow2", 0.2, 0, 0.5, 0.06)},
+    "helm": {"hood": ("hood", 0, 0.15, 0.26, 0.16)}}})
+
+vez = Kind("Vezuzida", 1.05, "spear", ENEMY_TINT)
+base_animations(vez, run_d=0.65, attack_specs=[
+    ("Vezuzida-Attack1", 0.9, 0.45, "SpearThrust", 0.7),
+    ("Vezuzida-Attack2", 1.0, 0.5, "SpearThrust", 0.8),
+    ("Vezuzida-Attack-SecondLine", 1.0, 0.55, "SpearThrust", 0.9),
+    ("Vezuzida-Block-Attack1", 0.9, 0.45, "SpearThrust", 0.5),
+    ("Vezuzida-Block-Attack2", 1.0, 0.5, "SpearThrust", 0.6)])
+block_animations(vez, ["Vezuzida-Block", "Vezuzida-Block2"])
+skeleton(vez, {"helm": "helm_spartan", "bag": "shield", "attachments": {
+    "weapon": {"spear": ("spear", 0.05, 0, 0.06, 1.0), "spear1": ("spear1", 0.05, 0, 0.07, 1.05),
+               "spear2": ("spear2", 0.05, 0, 0.08, 1.1)},
+    "helm": {"helm_spartan": ("helm_spartan", 0, 0.17, 0.26, 0.16), "helm_spartan1": ("helm_spartan1", 0, 0.18, 0.27, 0.18),
+             "helm_spartan2": ("helm_spartan2", 0, 0.19, 0.28, 0.2)},
+    "bag": {"shield": ("shield", 0.18, 0.22, 0.1, 0.5), "shield1": ("shield1", 0.18, 0.22, 0.11, 0.55)}}})
+
+vor = Kind("Vorakel", 1.0, "staff", ENEMY_TINT)
+def vor_extra(k):
+    # The spell: staff raised, the bolt leaves at "Cast".
+    k.add("Vorakel-Cast", 1.5, {
+        "arm_front": {"rotate": rot((0, 0), (0.6, 150), (0.9, 60), (1.5, 0))},
+        "arm_back": {"rotate": rot((0, 0), (0.6, 120), (0.9, 40), (1.5, 0))},
+        "torso": {"rotate": rot((0, 0), (0.9, -8), (1.5, 0))},
+    }, [snd(0.4, "SpellCharge"), {"name": "Cast", "time": 0.9}])
+base_animations(vor, attack_specs=[("Vorakel-Attack", 1.0, 0.5, "StaffSwing", 0.9)], extra=vor_extra)
+skeleton(vor, {"helm": "hat", "attachments": {
+    "weapon": {"staff": ("staff", 0.05, 0, 0.07, 0.9), "staff1": ("staff1", 0.05, 0, 0.08, 0.95)},
+    "helm": {"hat": ("hat", 0, 0.22, 0.3, 0.3), "hat1": ("hat1", 0, 0.24, 0.32, 0.34)}}})
+
+giant = Kind("Giant", 2.2, "club", "d06060ff")
+def giant_extra(k):
+    k.add("Giant-Stomp", 1.2, {"leg_front": {"rotate": rot((0, 0), (0.5, 45), (0.7, -5), (1.2, 0))}},
+          [snd(0.7, "Step", 1.0), {"name": "Hit", "time": 0.7}])
+base_animations(giant, run_d=1.2, attack_specs=[
+    ("Giant-Attack", 1.6, 0.9, "GiantSwing", 1.0),
+    ("Giant-Attack2", 1.8, 1.0, "GiantSwing", 1.2)], extra=giant_extra)
+skeleton(giant, {"attachments": {
+    "weapon": {"club": ("club", 0.05, -0.15, 0.16, 0.6), "club1": ("club1", 0.05, -0.16, 0.18, 0.65),
+               "club2": ("club2", 0.05, -0.17, 0.2, 0.7)}}})
+
+
+# ---- unit templates ----
+def unit_template(name, unit_fields, mass, box, body_scale=1.0, component="Unit", extra_children=()):
+    children = [{
+        "name": "Body",
+        "components": [
+            {"type": "Transform", "fields": {"localScale": {"x": body_scale, "y": body_scale, "z": 1}}},
+            {"type": "SkeletonAnimation", "fields": {
+                "skeletonDataName": name, "animationName": unit_fields["standAnimations"][0], "loop": True}},
+        ],
+    }]
+    children.extend(extra_children)
+    return {
+        "name": name,
+        "components": [
+            {"type": "Transform"},
+            {"type": "Rigidbody2D", "fields": {"mass": mass, "drag": unit_fields.get("stoppingDrag", 5),
+                                               "gravityScale": 0, "freezeRotation": True}},
+            {"type": "BoxCollider2D", "fields": {"offset": {"x": 0, "y": r(box[1] / 2)},
+                                                 "size": {"x": box[0], "y": box[1]}}},
+            {"type": component, "fields": unit_fields},
+        ],
+        "children": children,
+    }
+
+
+def soldier(name, type_name, cost, population, build, group, health, damage, rng, run_power, drags,
+            attacks, deaths=None, block=None, second=None, block_attacks=None, enemy_skin="Enemy", **more):
+    f = {
+        "cost": cost, "buildTime": build, "attackDamage": damage, "maxHealth": health, "population": population,
+        "formationGroup": group, "skeletonAnimation": "Body", "attackRange": rng,
+        "attackRangeSecondLine": more.pop("attackRangeSecondLine", rng), "enemySkin": enemy_skin, "skin": "default",
+        "runAnimations": [f"{name}-Run"], "standAnimations": [f"{name}-Stand"],
+        "attackAnimations": attacks, "deathAnimations": deaths or [f"{name}-Death1", f"{name}-Death2"],
+        "idleAnimations": [f"{name}-Idle"], "fallAnimations": [f"{name}-Fall"],
+        "stoppingDrag": drags[1], "runningDrag": drags[0], "blockingDrag": drags[2], "staticDrag": drags[3],
+        "type": type_name, "prefabType": type_name, "runPower": run_power,
+    }
+    if block:
+        f["blockAnimations"] = block
+        f["runWhileBlockingAnimations"] = [f"{name}-Run-Block"]
+        f["standWhileBlockingAnimations"] = [f"{name}-Stand-Block"]
+        f["neutralAnimationAfterBlocking"] = f"{name}-Block-Neutral"
+    if second:
+        f["attackAnimationsSecondLine"] = second
+    if block_attacks:
+        f["attackWhileBlockingAnimations"] = block_attacks
+    f.update(more)
+    return f
+
+
+# Formation.Group: GIANTS 0, MEELEE 1, CASTERS 2, ARCHERS 3, MINERS 4, GENERALS 5.
+UNITS = {
+    "Miner": (soldier("Miner", 6, 150, 1, 5, 4, 100, 10, 1.2, 50, (0.3, 5, 0, 10), ["Miner-Attack"],
+                      spawnSound="SpawnMiner"), 100, (0.5, 1.2), 1.0),
+    "Zeduvuduri": (soldier("Zeduvuduri", 1, 125, 1, 4, 1, 150, 25, 1.2, 60, (0.3, 5, 0.6, 10),
+                           ["Zeduvuduri-Attack1", "Zeduvuduri-Attack2"], block=["Zeduvuduri-Block"],
+                           block_attacks=["Zeduvuduri-Block-Attack"], strikeSound="StrikeSword"), 100, (0.5, 1.2), 1.0),
+    "Archer": (soldier("Archer", 2, 300, 1, 5, 3, 90, 20, 1.2, 50, (0.3, 5, 0, 10), ["Archer-Shoot"],
+                       headShotBonusDamage=30), 100, (0.5, 1.2), 1.0),
+    "Vezuzida": (soldier("Vezuzida", 3, 450, 2, 7, 1, 260, 30, 1.6, 50, (0.3, 5, 0.6, 10),
+                         ["Vezuzida-Attack1", "Vezuzida-Attack2"], block=["Vezuzida-Block", "Vezuzida-Block2"],
+                         second=["Vezuzida-Attack-SecondLine"],
+                         block_attacks=["Vezuzida-Block-Attack1", "Vezuzida-Block-Attack2"],
+                         attackRangeSecondLine=2.4, strikeSound="StrikeSpear", blockSound="BlockShield"),
+                 120, (0.55, 1.25), 1.0),
+    "Vorakel": (soldier("Vorakel", 4, 900, 3, 12, 2, 120, 45, 1.5, 45, (0.3, 5, 0, 10), ["Vorakel-Cast"],
+                        spawnSound="SpawnVorakel"), 100, (0.5, 1.25), 1.0),
+    "Giant": (soldier("Giant", 5, 1500, 4, 15, 0, 1500, 90, 2.5, 50, (0.15, 3, 0, 10), ["Giant-Attack", "Giant-Attack2"],
+                      deaths=["Giant-Death1", "Giant-Death2"], attackPushPower=20000, runModifier=1.2,
+                      painSound="PainGiant", deathSound="DeathGiant", spawnSound="SpawnGiant"),
+              400, (1.1, 2.7), 1.0),
+}
+
+for name, (fields, mass, box, scale) in UNITS.items():
+    with open(os.path.join(RES, 'Units', name + '.json'), 'w') as f:
+        json.dump(unit_template(name, fields, mass, box, scale), f, indent=4)
+        f.write("\n")
+
+# ---- structures ----
+barricade = {
+    "name": "Barricade",
+    "components": [
+        {"type": "Transform"},
+        {"type": "BoxCollider2D", "fields": {"offset": {"x": 0, "y": 0.9}, "size": {"x": 1.0, "y": 1.8}}},
+        {"type": "Barricade", "fields": {
+            "maxHealth": 2500, "population": 0, "formationGroup": 0, "type": 14, "prefabType": 14,
+            "impactSound": "ImpactStone", "painSound": "", "deathSound": "", "spawnSound": "",
+            "renderer": "Picture"}},
+    ],
+    "children": [{
+        "name": "Picture",
+        "components": [
+            {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 0.9, "z": 0}}},
+            {"type": "SpriteRenderer", "fields": {"sprite": "Barricade", "sortingLayerName": "Stage",
+                                                  "color": {"r": 0.5, "g": 0.36, "b": 0.22, "a": 1},
+                                                  "size": {"x": 1.0, "y": 1.8}}},
+        ],
+    }],
+}
+with open(os.path.join(RES, 'Units', 'Barricade.json'), 'w') as f:
+    json.dump(barricade, f, indent=4)
+    f.write("\n")
+
+statue = {
+    "name": "Statue",
+    "components": [
+        {"type": "Transform"},
+        {"type": "BoxCollider2D", "fields": {"offset": {"x": 0, "y": 1.6}, "size": {"x": 1.6, "y": 3.2}}},
+        {"type": "Statue", "fields": {
+            "maxHealth": 3000, "population": 0, "formationGroup": 0, "type": 7, "prefabType": 7,
+            "impactSound": "ImpactStone", "painSound": "", "deathSound": "", "spawnSound": "",
+            "renderer": "Picture", "towerPowerAnimator": "Turret"}},
+    ],
+    "children": [
+        {"name": "Picture", "components": [
+            {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 1.6, "z": 0}}},
+            {"type": "SpriteRenderer", "fields": {"sprite": "Statue", "sortingLayerName": "Stage",
+                                                  "color": {"r": 0.78, "g": 0.76, "b": 0.7, "a": 1},
+                                                  "size": {"x": 1.6, "y": 3.2}}}]},
+        {"name": "Turret", "active": False, "components": [
+            {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 3.3, "z": 0}}},
+            {"type": "SpriteRenderer", "fields": {"sprite": "StatueTurret", "sortingLayerName": "Stage",
+                                                  "size": {"x": 0.8, "y": 0.6}}}]},
+    ],
+}
+with open(os.path.join(RES, 'Statues', 'Statue.json'), 'w') as f:
+    json.dump(statue, f, indent=4)
+    f.write("\n")
+
+# ---- the health bar ----
+def sprite_child(name, pos, sprite, color, size, order, extra=None):
+    comps = [{"type": "Transform", "fields": {"localPosition": {"x": pos[0], "y": pos[1], "z": 0}}},
+             {"type": "SpriteRenderer", "fields": {"sprite": sprite, "sortingLayerName": "Stage", "sortingOrder": order,
+                                                   "color": color, "size": {"x": size[0], "y": size[1]}}}]
+    c = {"name": name, "components": comps}
+    if extra:
+        c.update(extra)
+    return c
+
+bar = {
+    "name": "HealthBarCanvas",
+    "components": [
+        {"type": "Transform"},
+        {"type": "HealthBar", "fields": {
+            "txtLevel": "Level", "bar": "Fill", "statusIndicator": "Status",
+            "goodColor": {"r": 0.2, "g": 0.85, "b": 0.25, "a": 1}, "badColor": {"r": 0.9, "g": 0.2, "b": 0.15, "a": 1},
+            "poison": "StatusPoison", "slow": "StatusSlow", "burn": "StatusBurn"}},
+    ],
+    "children": [
+        sprite_child("Back", (0, 0), "HealthBarBack", {"r": 0.1, "g": 0.1, "b": 0.1, "a": 0.8}, (1.0, 0.14), 100),
+        sprite_child("Fill", (0, 0), "HealthBarFill", {"r": 0.2, "g": 0.85, "b": 0.25, "a": 1}, (0.96, 0.1), 101),
+        sprite_child("Status", (0.62, 0), "StatusPoison", {"r": 1, "g": 1, "b": 1, "a": 1}, (0.2, 0.2), 102),
+        {"name": "Level", "components": [
+            {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 0.2, "z": 0}}},
+            {"type": "Text", "enabled": False, "fields": {"text": "Level 1", "fontSize": 18,
+                                                          "color": {"r": 1, "g": 1, "b": 1, "a": 1}}}]},
+    ],
+}
+with open(os.path.join(RES, 'HealthBarCanvas.json'), 'w') as f:
+    json.dump(bar, f, indent=4)
+    f.write("\n")
+
+# ---- selection effects: a ring under the taken unit for a second ----
+for name, size in (("UnitSelect", 1.0), ("UnitSelectLarge", 2.4)):
+    eff = {
+        "name": name,
+        "components": [
+            {"type": "Transform"},
+            {"type": "SpriteRenderer", "fields": {"sprite": "UnitSelectRing", "sortingLayerName": "Stage",
+                                                  "sortingOrder": -1,
+                                                  "color": {"r": 1, "g": 0.9, "b": 0.3, "a": 0.8},
+                                                  "size": {"x": size, "y": r(size * 0.35)}}},
+            {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": 1.0}},
+        ],
+    }
+    with open(os.path.join(RES, 'Effects', name + '.json'), 'w') as f:
+        json.dump(eff, f, indent=4)
+        f.write("\n")
+print("ok")
