@@ -317,14 +317,18 @@ void Unit::SetToSetupPose() {
 }
 
 void Unit::CreateHealthBar() {
+    platform::Bounds b = boxCollider2d ? boxCollider2d->bounds() : platform::Bounds(transform()->position(), {});
+    MakeHealthBar(b.center.x, b.max().y + healthBarHeadOffset, 0.37f);
+}
+
+void Unit::MakeHealthBar(float x, float y, float scale) {
     const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
     if (!source) return;
     platform::GameObject* barObject = platform::Resources::Instantiate(source);
     if (!barObject) return;
     barObject->transform()->SetParent(transform(), true);
-    platform::Bounds b = boxCollider2d ? boxCollider2d->bounds() : platform::Bounds(transform()->position(), {});
-    barObject->transform()->SetPosition({b.center.x, b.max().y + healthBarHeadOffset, 0.0f});
-    barObject->transform()->SetLocalScale(barObject->transform()->localScale() * 0.37f);
+    barObject->transform()->SetPosition({x, y, 0.0f});
+    barObject->transform()->SetLocalScale(barObject->transform()->localScale() * scale);
     healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
     if (HealthBar* bar = healthBar.get()) bar->Hide();
 }

@@ -418,6 +418,9 @@ public:
     platform::Slot* SwooshSlot() const;
 
 protected:
+    // Makes the health bar from "HealthBarCanvas" under the unit at (x, y), its scale times
+    // `scale`, hidden.
+    void MakeHealthBar(float x, float y, float scale);
     // The base part of Init; see the top of this file.
     void InitBase(Team* team);
     // Keeps the template's numbers the first time, restores them later.

@@ -51,18 +51,10 @@ void Barricade::Init(Team* newTeam) {
 
 void Barricade::CreateHealthBar() {
     if (healthBar) return;  // made once, kept across Inits
-    const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
-    if (!source) return;
-    platform::GameObject* barObject = platform::Resources::Instantiate(source);
-    if (!barObject) return;
-    barObject->transform()->SetParent(transform(), true);
     const platform::Vector3 p = transform()->position();
     const float x = collider2d ? collider2d->bounds().center.x : p.x;
     const float top = renderer ? renderer->bounds().max().y : p.y;
-    barObject->transform()->SetPosition({x, top + 2.5f, 0.0f});
-    barObject->transform()->SetLocalScale(barObject->transform()->localScale() * 0.6f);
-    healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
-    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    MakeHealthBar(x, top + 2.5f, 0.6f);
 }
 
 void Barricade::DoUpdate() {

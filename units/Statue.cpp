@@ -86,17 +86,10 @@ void Statue::Init(Team* newTeam) {
 
 void Statue::CreateHealthBar() {
     if (healthBar) return;  // made once, kept across Inits
-    const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
-    if (!source) return;
-    platform::GameObject* barObject = platform::Resources::Instantiate(source);
-    if (!barObject) return;
-    barObject->transform()->SetParent(transform(), true);
     const platform::Vector3 p = transform()->position();
     const float x = collider2d ? collider2d->bounds().center.x : p.x;
     const float top = renderer ? renderer->bounds().max().y : p.y;
-    barObject->transform()->SetPosition({x, top + 0.65f, 0.0f});
-    healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
-    if (HealthBar* bar = healthBar.get()) bar->Hide();
+    MakeHealthBar(x, top + 0.65f, 1.0f);
 }
 
 int Statue::PassiveIncome() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -29,6 +30,13 @@ GameRun RunGame(const std::string& args) {
     int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+std::optional<platform::JsonValue> ReadJson(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return platform::Json::Parse(text.str());
 }
 
 class GameBinaryTest : public ::testing::Test {
@@ -60,10 +68,7 @@ TEST_F(GameBinaryTest, DumpDescribesTheLiveScenes) {
     std::string file = data.str() + "/dump.json";
     GameRun run = RunGame("--headless --frames 3 " + DataArg() + " --dump " + file);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto dump = platform::Json::Parse(text.str());
+    auto dump = ReadJson(file);
     ASSERT_TRUE(dump.has_value());
     EXPECT_EQ(dump->Get("frame").AsInt(), 3);
     EXPECT_EQ(dump->Get("timeScale").AsDouble(), 1.0);
@@ -83,10 +88,7 @@ TEST_F(GameBinaryTest, BattleDumpShowsTheLaidOutBattlefield) {
     std::string file = data.str() + "/battle.json";
     GameRun run = RunGame("--headless --scene Game --level Level1 --seconds 0.1 " + DataArg() + " --dump " + file);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto dump = platform::Json::Parse(text.str());
+    auto dump = ReadJson(file);
     ASSERT_TRUE(dump.has_value());
     EXPECT_EQ(dump->Get("timeScale").AsDouble(), 0.0);
     const platform::JsonValue* scene = nullptr;
