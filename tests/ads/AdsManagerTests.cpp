@@ -171,7 +171,9 @@ TEST_F(AdsManagerTest, InterstitialsAfterABattleShowWhenOneIsReady) {
     EXPECT_EQ(mediation.bannerHides(), 1);
 }
 
-TEST_F(AdsManagerTest, TheCampaignGateByLevel) {
+class AdsConfigTest : public AdsManagerTest {};
+
+TEST_F(AdsConfigTest, TheCampaignGateByLevel) {
     struct Case {
         int notShowLevel;
         bool campaign;
@@ -186,7 +188,7 @@ TEST_F(AdsManagerTest, TheCampaignGateByLevel) {
     }
 }
 
-TEST_F(AdsManagerTest, ForcedOfferBookkeeping) {
+TEST_F(AdsConfigTest, ForcedOfferBookkeeping) {
     struct Case {
         int failed;
         int after;

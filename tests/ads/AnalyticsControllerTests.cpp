@@ -6,6 +6,7 @@
 #include "ads/StringConfig.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/scene/Scene.h"
 #include "services/ServicesBootstrap.h"
 #include "tests/services/ServicesFixture.h"
 
@@ -51,11 +52,13 @@ TEST_F(AnalyticsControllerTest, FailedServicesDropControllerEventsButTheAdvertQu
     for (int i = 0; i < 60; ++i) AnalyticHelper::FireString("e" + std::to_string(i));
     EXPECT_EQ(AnalyticHelper::QueuedCount(), 50u);
     ServicesBootstrap::servicesStatus = ServicesStatus::READY;
-    AnalyticHelper::FireString("last");
+    AnalyticHelper::FireString("last");  // finds the queue full: dropped, but it sends the queue
     auto names = analytics.EventNames();
-    ASSERT_EQ(names.size(), 51u);
-    EXPECT_EQ(names[49], "e49");  // the 51st to 60th were dropped
-    EXPECT_EQ(names[50], "last");
+    ASSERT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.front(), "e0");
+    EXPECT_EQ(names.back(), "e49");
+    AnalyticHelper::FireString("after");
+    EXPECT_EQ(analytics.EventNames().back(), "after");
 }
 
 TEST_F(AnalyticsControllerTest, ParametersAreTypedAndEmptyOnesAreDropped) {
@@ -76,6 +79,9 @@ TEST_F(AnalyticsControllerTest, ParametersAreTypedAndEmptyOnesAreDropped) {
 }
 
 TEST_F(AnalyticsControllerTest, AdvertStepsCountPerState) {
+    engine().scenes().Register("Menu", [](platform::Scene&) {});
+    engine().scenes().LoadScene("Menu");
+    Frames(1);
     ServicesBootstrap::servicesStatus = ServicesStatus::READY;
     AnalyticHelper::VideoAds(AD_STATE::show, LogRewarded::SpinAds);
     AnalyticHelper::VideoAds(AD_STATE::show, LogRewarded::SpinAds);
@@ -86,7 +92,9 @@ TEST_F(AnalyticsControllerTest, AdvertStepsCountPerState) {
     EXPECT_EQ(events[1].Find("accumulated_count")->integer, 2);
     EXPECT_EQ(events[1].Find("connection")->text, "online");
     EXPECT_EQ(events[2].name, "fullads_click");
-    EXPECT_NE(events[2].Find("screen"), nullptr);
+    ASSERT_NE(events[2].Find("screen"), nullptr);
+    EXPECT_EQ(events[2].Find("screen")->text, "Menu");
+    EXPECT_EQ(events[0].Find("location")->text, "Menu");
     EXPECT_EQ(events[3].name, "bannerads_request_failed");
     EXPECT_EQ(events[3].parameters.size(), 1u);
     EXPECT_EQ(platform::Prefs::GetInt("videoads_show"), 2);

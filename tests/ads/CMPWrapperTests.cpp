@@ -16,6 +16,7 @@ protected:
     CMPWrapper* Wrapper() {
         auto* w = platform::GameObject::Create("CMP")->AddComponent<CMPWrapper>();
         w->OnConsentCheckPassed = game::Callback<>::WithTarget(this, [this] { ++passed; });
+        Frames(1);  // its start asks for the consent information
         return w;
     }
     int passed = 0;
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(CMPWrapperTest, AUserOutsideTheRegionPassesAtTheInformationUpdate) {
     CMPWrapper* w = Wrapper();
-    Deliver(2);
+    Deliver();
     EXPECT_TRUE(w->ConsentCheckPassed());
     EXPECT_EQ(Prefs::GetInt("attPolicyCMP"), 1);
     EXPECT_EQ(passed, 1);
@@ -47,16 +48,16 @@ TEST_F(CMPWrapperTest, ARequiredFormPausesTheGameUntilItIsDismissed) {
     consent.SetFormAvailable(true);
     consent.HoldForm(true);
     CMPWrapper* w = Wrapper();
-    Deliver(2);
+    Deliver();
     EXPECT_FALSE(w->ConsentCheckPassed());
     w->TryLoadConsentForm();
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
     EXPECT_TRUE(log.Contains("[CMP] Setting time scale to 0 to wait for form completion."));
-    Deliver(2);
+    Deliver();
     EXPECT_EQ(consent.formShows(), 1);
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
     consent.DismissForm();
-    Deliver(2);
+    Deliver();
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
     EXPECT_TRUE(w->ConsentCheckPassed());
     EXPECT_EQ(Prefs::GetInt("attPolicyCMP"), 1);
@@ -67,7 +68,7 @@ TEST_F(CMPWrapperTest, AFormThatFailsToLoadIsSkippedAndTheGameResumes) {
     consent.SetStatus(ConsentStatus::Required);
     consent.SetLoadError(platform::ConsentError{"offline", 1});
     CMPWrapper* w = Wrapper();
-    Deliver(2);
+    Deliver();
     w->TryLoadConsentForm();
     Deliver(3);
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
@@ -79,9 +80,9 @@ TEST_F(CMPWrapperTest, AFailedDismissalResumesWithoutRecordingTheCheck) {
     consent.SetStatus(ConsentStatus::Required);
     consent.HoldForm(true);
     CMPWrapper* w = Wrapper();
-    Deliver(2);
+    Deliver();
     w->TryLoadConsentForm();
-    Deliver(2);
+    Deliver();
     consent.DismissForm(platform::ConsentError{"closed", 5});
     Deliver(3);
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);  // resumed even without an advert manager

@@ -15,6 +15,9 @@ using platform::Prefs;
 namespace {
 
 class NotificationsTest : public services_test::ServicesTest {};
+class PlayerDataTest : public services_test::ServicesTest {};
+class InitControllerTest : public services_test::ServicesTest {};
+class ShowForcedAdTest : public services_test::ServicesTest {};
 
 TEST_F(NotificationsTest, EachStartReplacesTheTwoRemindersWithOneText) {
     auto* n = platform::GameObject::Create("Notifications")->AddComponent<Notifications>();
@@ -43,7 +46,7 @@ TEST_F(NotificationsTest, EachStartReplacesTheTwoRemindersWithOneText) {
     EXPECT_DOUBLE_EQ(pending[0].deliveryTime - platform::DateTime::Now(), 11 * 3600.0);
 }
 
-TEST_F(NotificationsTest, TheUserDayCountsDistinctCalendarDays) {
+TEST_F(PlayerDataTest, TheUserDayCountsDistinctCalendarDays) {
     InitController::AdvanceUserDay();
     EXPECT_EQ(PlayerData::UserDay(), 1);
     EXPECT_EQ(Prefs::GetString("LastLoginDay"), "1767225600");  // today's local midnight
@@ -55,7 +58,7 @@ TEST_F(NotificationsTest, TheUserDayCountsDistinctCalendarDays) {
     EXPECT_EQ(PlayerData::UserDay(), 2);  // however many days were skipped
 }
 
-TEST_F(NotificationsTest, TheLossThresholdFollowsTheUserDay) {
+TEST_F(InitControllerTest, TheLossThresholdFollowsTheUserDay) {
     RemoteData::UserDay1PassLoseGame = 1;
     RemoteData::UserDay3PassLoseGame = 2;
     RemoteData::UserDay7PassLoseGame = 3;
@@ -70,14 +73,14 @@ TEST_F(NotificationsTest, TheLossThresholdFollowsTheUserDay) {
     }
 }
 
-TEST_F(NotificationsTest, FirstPlayFlag) {
+TEST_F(InitControllerTest, FirstPlayFlag) {
     EXPECT_TRUE(InitController::IsFirstPlay());
     InitController::SetIsFirstPlay(false);
     EXPECT_EQ(Prefs::GetInt("IsFirstPlayDone", 7), 0);
     EXPECT_FALSE(InitController::IsFirstPlay());
 }
 
-TEST_F(NotificationsTest, TheGemBonusTurnsTheNextForcedAdvertDecisionOff) {
+TEST_F(ShowForcedAdTest, TheGemBonusTurnsTheNextForcedAdvertDecisionOff) {
     CampaignData::level = 4;
     EXPECT_TRUE(ShowForcedAd::Decide());
     ShowForcedAd::justDoubledGemsSoProbablyShouldNotShowAForcedAd = true;

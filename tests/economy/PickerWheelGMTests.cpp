@@ -17,6 +17,10 @@ using platform::Prefs;
 namespace {
 
 class PickerWheelGMTest : public services_test::ServicesTest {};
+class FreeRewardConfigTest : public services_test::ServicesTest {};
+class HiddenBoxConfigTest : public services_test::ServicesTest {};
+class AdsPassUltilsTest : public services_test::ServicesTest {};
+class MeatUtilsTest : public services_test::ServicesTest {};
 
 TEST_F(PickerWheelGMTest, TheFirstEnergyCheckEverGrantsOneSpinAndClearsTheTimer) {
     EXPECT_TRUE(PickerWheelGM::IsEnergy());
@@ -43,7 +47,7 @@ TEST_F(PickerWheelGMTest, ARunningTimerGrantsItsSpinOnlyWhenItHasCome) {
     EXPECT_EQ(Prefs::GetInt("cfEnergy"), 6);
 }
 
-TEST_F(PickerWheelGMTest, FreeRewardsWaitAnHourAndFreeGoldWaitsForTheServerGold) {
+TEST_F(FreeRewardConfigTest, FreeRewardsWaitAnHourAndFreeGoldWaitsForTheServerGold) {
     EXPECT_FALSE(FreeRewardConfig::IsFree(FreeRewardConfig::keyFreeGold));  // gold not loaded yet
     EXPECT_TRUE(FreeRewardConfig::IsFree(FreeRewardConfig::keyFreeGem));
     FreeRewardConfig::SetNextTime(FreeRewardConfig::keyFreeGem);
@@ -56,7 +60,7 @@ TEST_F(PickerWheelGMTest, FreeRewardsWaitAnHourAndFreeGoldWaitsForTheServerGold)
     EXPECT_TRUE(FreeRewardConfig::IsFree(FreeRewardConfig::keyFreeGem));
 }
 
-TEST_F(PickerWheelGMTest, HiddenBoxKeys) {
+TEST_F(HiddenBoxConfigTest, HiddenBoxKeys) {
     EXPECT_FALSE(HiddenBoxConfig::IsHasKey());
     int calls = 0;
     HiddenBoxConfig::AddKey(3, game::Callback<bool>::WithTarget(this, [&](bool ok) { calls += ok; }));
@@ -65,7 +69,7 @@ TEST_F(PickerWheelGMTest, HiddenBoxKeys) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(PickerWheelGMTest, AdsPassTiersAreClaimableOnceReached) {
+TEST_F(AdsPassUltilsTest, AdsPassTiersAreClaimableOnceReached) {
     std::vector<AdsPassData> tiers = {{1, {Currency::GEM, 200}}, {3, {Currency::SPIN, 1}}};
     EXPECT_FALSE(AdsPassUltils::IsHasFreeReward(tiers));
     AdsPassUltils::SetCountAdsInter(1);
@@ -78,7 +82,7 @@ TEST_F(PickerWheelGMTest, AdsPassTiersAreClaimableOnceReached) {
     EXPECT_EQ(Prefs::GetInt("KEY_COUNT_SHOW_INTER_ADS"), 3);
 }
 
-TEST_F(PickerWheelGMTest, MeatSpendingWaitsInMemoryUntilItIsWrittenBack) {
+TEST_F(MeatUtilsTest, MeatSpendingWaitsInMemoryUntilItIsWrittenBack) {
     ShopData::Load();
     ASSERT_TRUE(MeatUtils::IsHasMeat(500));
     MeatUtils::SpendMeats(120);

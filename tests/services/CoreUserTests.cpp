@@ -18,6 +18,8 @@ protected:
     CoreUser* User() { return platform::GameObject::Create("User")->AddComponent<CoreUser>(); }
 };
 
+class UserDataTest : public services_test::ServicesTest {};
+
 TEST_F(CoreUserTest, ABattleProfileFillsTheRecordWithItsDefaults) {
     CoreUser* user = User();
     UpgradeConfig::Gold = 999;
@@ -84,7 +86,7 @@ TEST_F(CoreUserTest, NamesAvatarsAndTheBackendId) {
     EXPECT_EQ(user->mineUser.auId, std::optional<std::string>("P7"));
 }
 
-TEST_F(CoreUserTest, LocalTotalsKeepTheHighestLevels) {
+TEST_F(UserDataTest, LocalTotalsKeepTheHighestLevels) {
     EXPECT_EQ(UserData::CampLevelNormal(), 1);
     EXPECT_EQ(UserData::DayEndless(), 1);
     struct Case {

@@ -29,8 +29,11 @@ protected:
         for (int i = 0; i < 3; ++i) Deliver();
     }
 };
+class RemoteDataTest : public RemoteConfigTest {};
+class ServicesBootstrapTest : public RemoteConfigTest {};
+class RemoteTuningVariablesTest : public RemoteConfigTest {};
 
-TEST_F(RemoteConfigTest, BuiltInDefaultsHoldWithoutCacheOrFetch) {
+TEST_F(RemoteDataTest, BuiltInDefaultsHoldWithoutCacheOrFetch) {
     EXPECT_EQ(RemoteData::minGemsPerLevel, 40);
     EXPECT_EQ(RemoteData::maxGemsPerFinishedLevel, 80);
     EXPECT_EQ(RemoteData::MeatStart, 500);
@@ -128,7 +131,7 @@ TEST_F(RemoteConfigTest, WithoutRemoteSyncTheLoaderFinishesFromTheCache) {
     EXPECT_EQ(remote.fetchCount(), 0);
 }
 
-TEST_F(RemoteConfigTest, TheBootstrapStartsTheOneFetchOnceTheServicesAreReady) {
+TEST_F(ServicesBootstrapTest, TheBootstrapStartsTheOneFetchOnceTheServicesAreReady) {
     remote.SetServerValues({{"rateValue", "2"}});
     Loader();
     platform::GameObject::Create("Bootstrap")->AddComponent<ServicesBootstrap>();
@@ -140,7 +143,7 @@ TEST_F(RemoteConfigTest, TheBootstrapStartsTheOneFetchOnceTheServicesAreReady) {
     EXPECT_EQ(analytics.Count("fetch_remote_complete"), 1);
 }
 
-TEST_F(RemoteConfigTest, UnavailableServicesFailTheBootstrapAndNothingIsFetched) {
+TEST_F(ServicesBootstrapTest, UnavailableServicesFailTheBootstrapAndNothingIsFetched) {
     remote.SetDependencyStatus(platform::RemoteDependencyStatus::UnavailableOther);
     Loader();
     platform::GameObject::Create("Bootstrap")->AddComponent<ServicesBootstrap>();
@@ -156,7 +159,7 @@ TEST_F(RemoteConfigTest, IntArraysFromText) {
     EXPECT_TRUE(log.Contains("ex: 1,x--"));
 }
 
-TEST_F(RemoteConfigTest, LegacyTuningListenersHearEverySuccessfulFetch) {
+TEST_F(RemoteTuningVariablesTest, LegacyTuningListenersHearEverySuccessfulFetch) {
     remote.SetServerValues({{"endessDeadsAdFrequency", "3"}, {"isForcingsUsersThroughShopInCampaign", "false"}});
     platform::GameObject::Create("Tuning")->AddComponent<RemoteTuningVariables>();
     Frames(1);  // its start registers it

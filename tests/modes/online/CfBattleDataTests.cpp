@@ -17,6 +17,10 @@ using platform::Prefs;
 namespace {
 
 class CfBattleDataTest : public services_test::ServicesTest {};
+class BtMissionConfigTest : public services_test::ServicesTest {};
+class EloSupportTest : public services_test::ServicesTest {};
+class SurvivalGMTest : public services_test::ServicesTest {};
+class BattleGameUITest : public services_test::ServicesTest {};
 
 TEST_F(CfBattleDataTest, BeatenOpponentsAreJoinedWithoutSeparator) {
     EXPECT_FALSE(CfBattleData::IsHasBattle("A1"));
@@ -40,7 +44,7 @@ TEST_F(CfBattleDataTest, InterstitialsInArmyBattlesWaitForTheBattleCount) {
     EXPECT_FALSE(CfBattleData::IsSaveTeams());
 }
 
-TEST_F(CfBattleDataTest, PvPMissionProgress) {
+TEST_F(BtMissionConfigTest, PvPMissionProgress) {
     BtMissionConfig::CheckWin();
     BtMissionConfig::SetComplete(CfMissionType::WIN_2ST);
     BtMissionConfig::CheckWin();
@@ -53,7 +57,7 @@ TEST_F(CfBattleDataTest, PvPMissionProgress) {
     EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::KILL), 4);
 }
 
-TEST_F(CfBattleDataTest, LeaguesByElo) {
+TEST_F(EloSupportTest, LeaguesByElo) {
     struct Case {
         int elo;
         RANK_TYPE rank;
@@ -66,7 +70,7 @@ TEST_F(CfBattleDataTest, LeaguesByElo) {
     EXPECT_FALSE(RankTypeNames::Parse("Elder", r));
 }
 
-TEST_F(CfBattleDataTest, SurvivalLevelsAndTheModeFlag) {
+TEST_F(SurvivalGMTest, SurvivalLevelsAndTheModeFlag) {
     EXPECT_FALSE(BattleConfig::IsBattleGameType());  // no level loaded
     EXPECT_FALSE(BattleConfig::IsShowSummonInBattle());
     platform::GameObject* go = platform::GameObject::Create("Survival");
@@ -84,7 +88,7 @@ TEST_F(CfBattleDataTest, SurvivalLevelsAndTheModeFlag) {
     EXPECT_FALSE(SurvivalGM::isSurvivalMode);
 }
 
-TEST_F(CfBattleDataTest, TheSummonCounterCountsDownAndHidesAtZero) {
+TEST_F(BattleGameUITest, TheSummonCounterCountsDownAndHidesAtZero) {
     platform::GameObject::Create("Survival")->AddComponent<SurvivalGM>();
     platform::GameObject* hud = platform::GameObject::Create("Hud");
     platform::GameObject* panel = platform::GameObject::Create("Summon");

@@ -16,6 +16,8 @@ protected:
         R"({"type":3,"typeStr":"not a kind","healthUp":0.1,"damageUp":0,"rangeUp":0,"goldUp":5,"goldBonusUp":0}]})";
 };
 
+class UpgradeConfigTest : public services_test::ServicesTest {};
+
 TEST_F(UpgradeDataTest, BeforeAnyRecordEveryLevelIsOneAndNothingIsStored) {
     std::vector<UnitTypes::Type> changed;
     UpgradeData::OnLevelChanged.Connect([&](UnitTypes::Type t) { changed.push_back(t); });
@@ -64,7 +66,7 @@ TEST_F(UpgradeDataTest, GrowthAndPricesPerLevel) {
     EXPECT_EQ(UpgradeData::GetGoldUp(UnitTypes::MINION, 1), 13);  // defaults 10 and 0.3
 }
 
-TEST_F(UpgradeDataTest, PowerOfAnArmy) {
+TEST_F(UpgradeConfigTest, PowerOfAnArmy) {
     EXPECT_FLOAT_EQ(UpgradeConfig::GetTotalPower(UnitTypes::GIANT, 10, 3), 660.0f);
     EXPECT_FLOAT_EQ(UpgradeConfig::GetTotalPower(UnitTypes::ZEUS, 10, 3), 0.0f);
     EXPECT_EQ(UpgradeConfig::Gold, -1);
