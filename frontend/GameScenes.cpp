@@ -1,9 +1,13 @@
 #include "frontend/GameScenes.h"
 
+#include "ads/AdsComponents.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
 #include "core/CoreComponents.h"
+#include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
+#include "modes/online/OnlineModeComponents.h"
+#include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
 namespace game {
@@ -20,6 +24,10 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterBattleComponents(registry);
     RegisterUnitComponents(registry);
     RegisterCampaignDataComponents(registry);
+    RegisterEconomyComponents(registry);
+    RegisterServicesComponents(registry);
+    RegisterOnlineModeComponents(registry);
+    RegisterAdsComponents(registry);
 }
 
 }  // namespace game

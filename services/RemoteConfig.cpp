@@ -264,11 +264,11 @@ std::vector<int> RemoteConfig::GetIntArray(std::string_view text, char separator
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(separator, start);
-        std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        std::optional<int> n = ParseInt(piece);
+        std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::optional<int> n = ParseInt(part);
         if (!n) {
             Log::Warning(kLog, "ex: %.*s--\"%.*s\" is not an integer", static_cast<int>(text.size()), text.data(),
-                         static_cast<int>(piece.size()), piece.data());
+                         static_cast<int>(part.size()), part.data());
             return def.value_or(std::vector<int>{});
         }
         values.push_back(*n);

@@ -61,8 +61,8 @@ public:
     // Missions of the remote list that can be collected now; 0 before the list is built.
     int GetMissionsComplete() const;
 
-    // `text` split at `separator`, each piece a decimal integer; `def` (or an empty list) for
-    // an empty text or a piece that is not one (logged "ex: " + text + "--" + error).
+    // `text` split at `separator`, each part a decimal integer; `def` (or an empty list) for
+    // an empty text or a part that is not one (logged "ex: " + text + "--" + error).
     static std::vector<int> GetIntArray(std::string_view text, char separator,
                                         const std::optional<std::vector<int>>& def = std::nullopt);
 

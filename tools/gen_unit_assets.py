@@ -469,3 +469,23 @@ for name, size in (("UnitSelect", 1.0), ("UnitSelectLarge", 2.4)):
         json.dump(eff, f, indent=4)
         f.write("\n")
 print("ok")
+
+
+# The units' shared sprite sheet: every sprite a skeleton's attachments name.
+def write_universal_sheet():
+    names = set()
+    for f in sorted(os.listdir(SKEL)):
+        if not f.endswith('.json'):
+            continue
+        with open(os.path.join(SKEL, f)) as fh:
+            data = json.load(fh)
+        for skin in data.get('skins', []):
+            for atts in skin.get('attachments', {}).values():
+                for name, a in atts.items():
+                    names.add(a.get('sprite', name))
+    os.makedirs(os.path.join(SKEL, 'Universal'), exist_ok=True)
+    with open(os.path.join(SKEL, 'Universal', 'universal.json'), 'w') as fh:
+        json.dump({'sprites': sorted(names)}, fh, indent=4)
+
+
+write_universal_sheet()
