@@ -78,7 +78,7 @@ bool AdsManager::IsLoadedVideo() {
     return network && network->isAdVideoAvailable();
 }
 
-void AdsManager::ShowRewardedAd(game::Callback<bool> onRewardCompleted, LogRewarded rewardType) {
+void AdsManager::ShowRewardedAd(Callback<bool> onRewardCompleted, LogRewarded rewardType) {
     _onRewardCompleted = std::move(onRewardCompleted);
     _rewardType = rewardType;
     AdNetwork* network = Network();
@@ -95,7 +95,7 @@ void AdsManager::ShowRewardedAd(game::Callback<bool> onRewardCompleted, LogRewar
 }
 
 void AdsManager::CompleteAdRewarded(bool isSpecial) {
-    game::Callback<bool> callback = std::move(_onRewardCompleted);
+    Callback<bool> callback = std::move(_onRewardCompleted);
     _onRewardCompleted.Reset();
     _isShowAds = false;
     // Dropped when the object it was bound for is gone.
@@ -119,7 +119,7 @@ void AdsManager::RewardedVideoAdShowFailedEvent(const std::string&) {
     AnalyticHelper::VideoAds(AD_STATE::show_failed, _rewardType);
     CacheVideoAds();
     _isShowAds = false;
-    game::Callback<bool> callback = std::move(_onRewardCompleted);
+    Callback<bool> callback = std::move(_onRewardCompleted);
     _onRewardCompleted.Reset();
     callback.Invoke(false);
 }
@@ -139,8 +139,8 @@ void AdsManager::RewardedVideoClickedEvent() { AnalyticHelper::VideoAds(AD_STATE
 
 void AdsManager::ShowInterstitial() { ShowInterstitialVideo(true); }
 
-bool AdsManager::ShowInterstitialVideo(bool isShowNow, game::Callback<> onLoadFailed, game::Callback<> onClosed,
-                                       game::Callback<bool> onCheckAchievement) {
+bool AdsManager::ShowInterstitialVideo(bool isShowNow, Callback<> onLoadFailed, Callback<> onClosed,
+                                       Callback<bool> onCheckAchievement) {
     _nextGameCount += 1;
     if (!isShowNow && platform::Time::time() <= _nextAdsTime && _nextGameCount < RemoteData::Ad_MaxGamesBetweenFS)
         return false;
@@ -204,7 +204,7 @@ void AdsManager::InterstitialAdReadyEvent() {
 }
 
 void AdsManager::InterstitialAdLoadFailedEvent(const std::string&) {
-    game::Callback<> failed = std::move(_onInterAdsLoadFailed);
+    Callback<> failed = std::move(_onInterAdsLoadFailed);
     _onInterAdsLoadFailed.Reset();
     _onInterAdsClosed.Reset();
     failed.Invoke();
@@ -229,7 +229,7 @@ void AdsManager::InterstitialAdClosedEvent() {
     AnalyticHelper::AdsTime("instertitial", SecondsSinceShow());
     SetNextAdsTime(1);
     CacheFullAds();
-    game::Callback<> closed = std::move(_onInterAdsClosed);
+    Callback<> closed = std::move(_onInterAdsClosed);
     _onInterAdsClosed.Reset();
     _onInterAdsLoadFailed.Reset();
     closed.Invoke();
@@ -282,13 +282,13 @@ void AdsManager::SetCountCheckShowLoseAds(int value) { platform::Prefs::SetInt(c
 // ---- item card gate ----
 
 bool AdsManager::IsCheckShowTimeAds() {
-    double last = game::TimeData::ReadTime(cfSaveTimeShowAds, 0);
-    if (game::TimeData::WholeSeconds(game::TimeData::Now() - last) <= static_cast<std::int64_t>(kItemCardWait))
+    double last = TimeData::ReadTime(cfSaveTimeShowAds, 0);
+    if (TimeData::WholeSeconds(TimeData::Now() - last) <= static_cast<std::int64_t>(kItemCardWait))
         return false;
     return IsLoadedVideo();
 }
 
-void AdsManager::SaveTimeGetItem() { game::TimeData::WriteTime(cfSaveTimeShowAds, game::TimeData::Now()); }
+void AdsManager::SaveTimeGetItem() { TimeData::WriteTime(cfSaveTimeShowAds, TimeData::Now()); }
 
 // ---- banners and time ----
 

@@ -25,7 +25,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class AdsManager : public game::Singleton<AdsManager> {
+class AdsManager : public Singleton<AdsManager> {
 public:
     static constexpr int ID_REQUEST_ADS_INTER = 999;
     static constexpr std::string_view cfSaveTimeShowAds = "cfSaveTimeShowAds";
@@ -51,13 +51,13 @@ public:
 
     // ---- features ----
     bool IsLoadedVideo();
-    void ShowRewardedAd(game::Callback<bool> onRewardCompleted, LogRewarded rewardType);
+    void ShowRewardedAd(Callback<bool> onRewardCompleted, LogRewarded rewardType);
     void ShowInterstitial();
     // Counts a lost battle; at the configured count, and with an interstitial ready, shows it.
     void ShowInterstitialLose();
     // True when one was shown.
-    bool ShowInterstitialVideo(bool isShowNow, game::Callback<> onLoadFailed = {}, game::Callback<> onClosed = {},
-                               game::Callback<bool> onCheckAchievement = {});
+    bool ShowInterstitialVideo(bool isShowNow, Callback<> onLoadFailed = {}, Callback<> onClosed = {},
+                               Callback<bool> onCheckAchievement = {});
     // Requests an interstitial load unless adverts are off in this army battle.
     void CheckAdsInter();
     bool IsNotShowAdsInBattle();
@@ -118,11 +118,11 @@ private:
     float _nextAdsTime = 0;
     int _nextGameCount = 0;
     bool isFirst = true;
-    game::Callback<bool> _onRewardCompleted;
+    Callback<bool> _onRewardCompleted;
     double _startShowAds = 0;
-    game::Callback<> _onInterAdsLoadFailed;
-    game::Callback<> _onInterAdsClosed;
-    game::Callback<bool> _onCheckAchievement;
+    Callback<> _onInterAdsLoadFailed;
+    Callback<> _onInterAdsClosed;
+    Callback<bool> _onCheckAchievement;
     bool _isShowAds = false;
     LogRewarded _rewardType = LogRewarded::NONE;
     int interRetryAttempt = 0;

@@ -7,8 +7,8 @@ std::string AnalyticValue::Text() const {
         case Kind::Null: return "";
         case Kind::Int32:
         case Kind::Int64: return std::to_string(integer_);
-        case Kind::Float: return game::StringExtensions::FromDouble(static_cast<float>(number_));
-        case Kind::Double: return game::StringExtensions::FromDouble(number_);
+        case Kind::Float: return StringExtensions::FromDouble(static_cast<float>(number_));
+        case Kind::Double: return StringExtensions::FromDouble(number_);
         case Kind::Text: return text_;
     }
     return "";

@@ -139,11 +139,11 @@ void AppOpenAds::CancelReload() {
 
 // ---- rules ----
 
-double AppOpenAds::OpenAdsOpenTime() { return game::TimeData::ReadTime(CF_OPEN_ADS_OPENTIME, 0); }
-void AppOpenAds::SetOpenAdsOpenTime(double value) { game::TimeData::WriteTime(CF_OPEN_ADS_OPENTIME, value); }
+double AppOpenAds::OpenAdsOpenTime() { return TimeData::ReadTime(CF_OPEN_ADS_OPENTIME, 0); }
+void AppOpenAds::SetOpenAdsOpenTime(double value) { TimeData::WriteTime(CF_OPEN_ADS_OPENTIME, value); }
 
 bool AppOpenAds::CheckSessionShowAOA() {
-    double gap = game::TimeData::Now() - OpenAdsOpenTime();
+    double gap = TimeData::Now() - OpenAdsOpenTime();
     Log::Debug(kLog, "[AOA] targetTime: %.0f", gap);
     return gap > RemoteData::AOA_TimeDelayShow;
 }
@@ -262,11 +262,11 @@ void AppOpenAds::OnPaid(long long valueMicros, const std::string& currency) {
 }
 
 void AppOpenAds::CacheTime() {
-    double now = game::TimeData::Now();
+    double now = TimeData::Now();
     SetOpenAdsOpenTime(now);
     platform::Prefs::Save();
-    Log::Info(kLog, "AOE: CacheTime - %s", game::TimeData::UTimeToDTime(OpenAdsOpenTime()).ToString().c_str());
-    Log::Info(kLog, "AOE: Check - %.0f", game::TimeData::Now() - OpenAdsOpenTime());
+    Log::Info(kLog, "AOE: CacheTime - %s", TimeData::UTimeToDTime(OpenAdsOpenTime()).ToString().c_str());
+    Log::Info(kLog, "AOE: Check - %.0f", TimeData::Now() - OpenAdsOpenTime());
 }
 
 // ---- reports ----

@@ -17,7 +17,7 @@ class ComponentRegistry;
 struct AppOpenAdLoadResult;
 }  // namespace platform
 
-class AppOpenAds : public game::Singleton<AppOpenAds> {
+class AppOpenAds : public Singleton<AppOpenAds> {
 public:
     static constexpr int ID_REQUEST_OPEN_ADS = 3333;
     static constexpr std::string_view CF_OPEN_ADS_OPENTIME = "CF_OPEN_ADS_OPENTIME";

@@ -22,8 +22,8 @@ public:
     // The component, set at its creation.
     static inline platform::Ref<CMPWrapper> Instance;
 
-    game::Callback<> OnConsentCheckPassed;
-    game::Callback<> OnConsentFormLoaded;
+    Callback<> OnConsentCheckPassed;
+    Callback<> OnConsentFormLoaded;
 
     // The start-up consent step: passes at once when tracking was denied ("IDFAStatus" 0) or
     // the check passed earlier in this run; otherwise pauses and loads the form.

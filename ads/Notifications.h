@@ -16,7 +16,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class Notifications : public game::Singleton<Notifications> {
+class Notifications : public Singleton<Notifications> {
 public:
     static constexpr std::string_view kMainChannel = "main_channel";
     static constexpr std::string_view kReminderChannel = "reminder_channel";

@@ -179,15 +179,15 @@ int main(int argc, char** argv) {
     {
         platform::Engine engine(config);
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
-        game::RegisterGameComponents(platform::ComponentRegistry::Global());
-        game::RegisterGameScenes(engine.scenes());
+        RegisterGameComponents(platform::ComponentRegistry::Global());
+        RegisterGameScenes(engine.scenes());
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),
                         (long long)engine.time().frameCount, engine.time().time);
         });
 
-        if (!options.level.empty()) game::Game::levelToLoad = options.level;
-        std::string first = options.scene.empty() ? game::kStartupScene : options.scene;
+        if (!options.level.empty()) Game::levelToLoad = options.level;
+        std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {
             std::fprintf(stderr, "game: no scene named '%s'; scenes:", first.c_str());
             for (auto& n : engine.scenes().RegisteredNames()) std::fprintf(stderr, " %s", n.c_str());

@@ -11,8 +11,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/resources/Resources.h"
 
-namespace game {
-
 using platform::GameObject;
 using platform::Ref;
 
@@ -191,5 +189,3 @@ void AssetCache::VisitState(platform::FieldVisitor& v) {
     v.Field("unitPools", unitKinds);
     v.Field("effectPools", effectKinds);
 }
-
-}  // namespace game

@@ -17,8 +17,6 @@ class Template;
 class Transform;
 }  // namespace platform
 
-namespace game {
-
 class Unit;
 
 // Copies of one template; a copy is free while it is not active in the scene.
@@ -85,5 +83,3 @@ private:
     static inline std::map<std::string, std::string> weaponsAndArmor_;
     static inline platform::Ref<platform::GameObject> prefabRoot_;
 };
-
-}  // namespace game

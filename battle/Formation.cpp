@@ -5,8 +5,6 @@
 #include "battle/Team.h"
 #include "battle/Unit.h"
 
-namespace game {
-
 namespace {
 // The kind's place in the formation order; kinds not listed come before all others.
 int KindPosition(const Unit* u) {
@@ -77,5 +75,3 @@ void Formation::FilterDownARandomRow() {
 }
 
 int Formation::FormationCols() const { return (Count() + UNITS_PER_COLUMN - 1) / UNITS_PER_COLUMN; }
-
-}  // namespace game

@@ -5,8 +5,6 @@
 
 #include "platform/handles/Ref.h"
 
-namespace game {
-
 class Team;
 class Unit;
 
@@ -38,5 +36,3 @@ public:
 private:
     Team* team_;
 };
-
-}  // namespace game

@@ -28,8 +28,6 @@
 #include "units/Mine.h"
 #include "units/Statue.h"
 
-namespace game {
-
 using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
@@ -438,5 +436,3 @@ void Game::VisitState(platform::FieldVisitor& v) {
     team("friendlyTeam", friendlyTeam.get());
     team("enemyTeam", enemyTeam.get());
 }
-
-}  // namespace game

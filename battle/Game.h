@@ -18,8 +18,6 @@ class GameObject;
 class Text;
 }  // namespace platform
 
-namespace game {
-
 class Barricade;
 class Hud;
 class Level;
@@ -126,5 +124,3 @@ private:
     static inline platform::Ref<Game> instance_;
     platform::RoutineHandle cameraTween_;
 };
-
-}  // namespace game

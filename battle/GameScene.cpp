@@ -11,8 +11,6 @@
 #include "platform/resources/Registry.h"
 #include "platform/ui/Text.h"
 
-namespace game {
-
 using platform::GameObject;
 using platform::Ref;
 
@@ -79,5 +77,3 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<Hud>("Hud");
     RegisterCfDataComponents(registry);
 }
-
-}  // namespace game

@@ -7,9 +7,5 @@ namespace platform {
 class ComponentRegistry;
 }
 
-namespace game {
-
 void BuildGameScene(platform::Scene& scene);
 void RegisterBattleComponents(platform::ComponentRegistry& registry);
-
-}  // namespace game

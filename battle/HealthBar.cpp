@@ -8,8 +8,6 @@
 #include "platform/render/Render.h"
 #include "platform/ui/Text.h"
 
-namespace game {
-
 void HealthBar::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("txtLevel", txtLevel);
@@ -76,5 +74,3 @@ void HealthBar::SetColor(const platform::Color& color) {
 void HealthBar::Show() { gameObject()->SetActive(true); }
 void HealthBar::Hide() { gameObject()->SetActive(false); }
 bool HealthBar::IsShowing() const { return gameObject()->activeSelf(); }
-
-}  // namespace game

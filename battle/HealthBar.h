@@ -10,8 +10,6 @@
 #include "platform/resources/ObjectLink.h"
 #include "platform/ui/Text.h"
 
-namespace game {
-
 class Unit;
 
 class HealthBar : public platform::Component {
@@ -53,5 +51,3 @@ private:
     void ApplyFill();
     float fillAmount_ = 1.0f;
 };
-
-}  // namespace game

@@ -3,8 +3,6 @@
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
 
-namespace game {
-
 bool Hud::IsStartOfGameScrollOpen() const {
     const platform::GameObject* s = startOfGameScroll.get();
     return s && s->activeSelf();
@@ -24,5 +22,3 @@ void Hud::VisitState(platform::FieldVisitor& v) {
     v.Field("notEnoughGoldTriggers", notEnoughGoldTriggers);
     v.Field("notEnoughPopulationTriggers", notEnoughPopulationTriggers);
 }
-
-}  // namespace game

@@ -9,8 +9,6 @@ namespace platform {
 class GameObject;
 }
 
-namespace game {
-
 class Hud : public platform::Component {
 public:
     std::string TypeName() const override { return "Hud"; }
@@ -34,5 +32,3 @@ public:
 
     void VisitState(platform::FieldVisitor& v) override;
 };
-
-}  // namespace game

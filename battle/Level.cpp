@@ -19,8 +19,6 @@
 #include "units/Statue.h"
 #include "units/TeamAi.h"
 
-namespace game {
-
 using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
@@ -520,5 +518,3 @@ void Level::CheckForStanceTips() {
         ShowDefendTip();
     }
 }
-
-}  // namespace game

@@ -17,8 +17,6 @@ class FieldVisitor;
 class GameObject;
 }  // namespace platform
 
-namespace game {
-
 class Team;
 class TeamAi;
 class Unit;
@@ -175,5 +173,3 @@ private:
     void SpawnGroupUnits(const SpawnGroup& group, Team* team);
     static inline platform::Ref<Level> instance_;
 };
-
-}  // namespace game

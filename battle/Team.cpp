@@ -16,8 +16,6 @@
 #include "units/Ai.h"
 #include "units/Statue.h"
 
-namespace game {
-
 using platform::Ref;
 
 Team::Team(platform::GameObject* castle_, platform::GameObject* wall_, int direction_, Statue* statue_,
@@ -375,5 +373,3 @@ void Team::FixedUpdate() {
         }
     }
 }
-
-}  // namespace game

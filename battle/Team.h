@@ -16,8 +16,6 @@ namespace platform {
 class GameObject;
 }
 
-namespace game {
-
 class Statue;
 class Unit;
 
@@ -107,5 +105,3 @@ public:
 private:
     platform::Ref<Unit> unitSelected_;
 };
-
-}  // namespace game

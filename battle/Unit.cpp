@@ -29,8 +29,6 @@ using platform::Mathf;
 using platform::Vector2;
 using platform::Vector3;
 
-namespace game {
-
 namespace {
 
 constexpr const char* kLog = "Unit";
@@ -902,5 +900,3 @@ void Unit::RemoveWithoutKilling() {
     if (collider2d) collider2d->SetEnabled(false);
     Remove();
 }
-
-}  // namespace game

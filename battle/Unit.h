@@ -54,8 +54,6 @@ struct SkeletonEvent;
 // An equipment set of the unit level table (modes/online/UnitDataCache.h).
 struct SlotData;
 
-namespace game {
-
 class Ai;
 class HealthBar;
 class Team;
@@ -451,5 +449,3 @@ private:
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone
 };
-
-}  // namespace game

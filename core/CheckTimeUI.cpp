@@ -8,8 +8,6 @@
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
 
-namespace game {
-
 void CheckTimeUI::Awake() {
     if (lbCountDown) lbCountDown->gameObject()->SetActive(false);
 }
@@ -49,5 +47,3 @@ void CheckTimeUI::VisitFields(platform::FieldVisitor& v) {
     v.Visit("countDown", countDown);
     v.Visit("timer", timer);
 }
-
-}  // namespace game

@@ -12,8 +12,6 @@
 #include "platform/object/Component.h"
 #include "platform/ui/Text.h"
 
-namespace game {
-
 class CheckTimeUI : public platform::Component {
 public:
     CheckTimeUI() { UseSteps(platform::kStepUpdate); }
@@ -38,5 +36,3 @@ protected:
     void Awake() override;
     void Update() override;
 };
-
-}  // namespace game

@@ -3,8 +3,6 @@
 #include "core/CheckTimeUI.h"
 #include "core/SmallComponents.h"
 
-namespace game {
-
 void RegisterCoreComponents(platform::ComponentRegistry& registry) {
     // The manager bases (Singleton<T>, FastSingleton<T>) are not types of their own: each
     // manager registers under its own name in its module.
@@ -14,5 +12,3 @@ void RegisterCoreComponents(platform::ComponentRegistry& registry) {
     registry.Register<SetInActiveAfterTimeOnDemand>("SetInActiveAfterTimeOnDemand");
     registry.Register<OpenUrl>("OpenUrl");
 }
-
-}  // namespace game

@@ -16,8 +16,6 @@
 #include "platform/handles/Ref.h"
 #include "platform/object/Object.h"
 
-namespace game {
-
 template <typename... Args>
 class Callback {
 public:
@@ -97,5 +95,3 @@ struct DelegateExtensions {
         return IsNull(callback) ? Callback<Args...>() : callback;
     }
 };
-
-}  // namespace game

@@ -13,8 +13,6 @@
 
 #include "platform/json/Json.h"
 
-namespace game {
-
 struct JsonHelper {
     template <typename T>
     static std::optional<std::vector<T>> FromJson(std::string_view json) {
@@ -37,5 +35,3 @@ struct JsonListHelper {
         return platform::Json::ToJsonWrapped(list, prettyPrint);
     }
 };
-
-}  // namespace game

@@ -1,6 +1,5 @@
 #include "core/Parabola2D.h"
 
-namespace game {
 namespace {
 
 float Denominator(const platform::Vector2& A, const platform::Vector2& B, const platform::Vector2& C) {
@@ -34,5 +33,3 @@ void Parabola2D::setMetadata() {
     float x = -b / (2.0f * a);
     E = platform::Vector2(x, a * x * x + b * x + c);
 }
-
-}  // namespace game

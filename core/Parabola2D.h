@@ -3,8 +3,6 @@
 // as the rest of the battlefield maths.
 #include "platform/math/Vector.h"
 
-namespace game {
-
 class Parabola2D {
 public:
     // Through A, B and C (c with the opposite sign of the true intercept, see the source).
@@ -25,5 +23,3 @@ public:
     platform::Vector2 E;  // the vertex
     float Length = 0;
 };
-
-}  // namespace game

@@ -1,6 +1,6 @@
 #include "core/SerializableDictionary.h"
 
-namespace game::detail {
+namespace detail {
 
 void ThrowKeyNotFound() { throw std::out_of_range("The given key was not present in the dictionary."); }
 
@@ -8,4 +8,4 @@ void ThrowDuplicateKey() { throw std::invalid_argument("An item with the same ke
 
 void ThrowReadOnly() { throw std::logic_error("This dictionary is read-only"); }
 
-}  // namespace game::detail
+}  // namespace detail

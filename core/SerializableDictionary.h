@@ -30,8 +30,6 @@
 
 #include "platform/json/Fields.h"
 
-namespace game {
-
 // The marker by which an inspector recognises the serialisable tables.
 class DrawableDictionary {};
 
@@ -317,5 +315,3 @@ public:
 private:
     const Map* _dictionary;
 };
-
-}  // namespace game

@@ -8,14 +8,14 @@
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
 
-namespace game::detail {
+namespace detail {
 
 std::string SystemTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    constexpr std::string_view kPackage = "game::";
+    constexpr std::string_view kPackage = "";
     if (name.compare(0, kPackage.size(), kPackage) == 0) name.erase(0, kPackage.size());
     return name;
 }
@@ -34,4 +34,4 @@ void WarnDuplicateFastSingleton(const std::string& typeName) {
     platform::Log::Warning("core", "Singleton %s is already exists.", typeName.c_str());
 }
 
-}  // namespace game::detail
+}  // namespace detail

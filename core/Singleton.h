@@ -2,7 +2,7 @@
 // The two manager bases. A manager is a component on a scene object that other code reaches
 // through a static, per-type registration:
 //
-//     class AudioPlayer : public game::Singleton<AudioPlayer> {
+//     class AudioPlayer : public Singleton<AudioPlayer> {
 //     protected:
 //         void Awake() override {
 //             Singleton<AudioPlayer>::Awake();  // the base step first, always
@@ -32,10 +32,8 @@
 #include "platform/object/GameObject.h"
 #include "platform/scene/Scene.h"
 
-namespace game {
-
 namespace detail {
-// The type's name as the system spells it: the C++ name without our `game::` packaging
+// The type's name as the system spells it: the C++ name without our `` packaging
 // namespace ("AudioPlayer", "ui::Foo" for a type in a nested namespace).
 std::string SystemTypeName(const std::type_info& type);
 // Keeps the object across scene loads when it is a root; otherwise warns and leaves it bound
@@ -147,5 +145,3 @@ private:
     // An instance has been found, created or registered and not destroyed since.
     static inline bool _instantiated = false;
 };
-
-}  // namespace game

@@ -8,8 +8,6 @@
 #include "platform/object/Transform.h"
 #include "platform/time/Time.h"
 
-namespace game {
-
 void RotateObject::VisitFields(platform::FieldVisitor& v) {
     platform::Component::VisitFields(v);
     v.Visit("rotateSpeed", rotateSpeed);
@@ -67,5 +65,3 @@ void OpenUrl::OpenURL(const std::string& url) { platform::Application::OpenURL(u
 void TDebug::Log(std::string_view message) {
     platform::Log::Error("game", "%.*s", static_cast<int>(message.size()), message.data());
 }
-
-}  // namespace game

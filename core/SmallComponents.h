@@ -11,8 +11,6 @@
 #include "platform/object/Component.h"
 #include "platform/routines/Routine.h"
 
-namespace game {
-
 class RotateObject : public platform::Component {
 public:
     // X spins in the screen plane (about z), Y about x, Z about y.
@@ -72,5 +70,3 @@ struct TDebug {
     // Writes the message to the error log.
     static void Log(std::string_view message);
 };
-
-}  // namespace game

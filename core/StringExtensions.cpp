@@ -9,7 +9,6 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/log/Log.h"
 
-namespace game {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -228,5 +227,3 @@ platform::Color Extension::HexColorToColor(std::string_view text) {
     return platform::Color(platform::Color32(static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                              static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)));
 }
-
-}  // namespace game

@@ -11,8 +11,6 @@
 #include "platform/math/Color.h"
 #include "platform/time/DateTime.h"
 
-namespace game {
-
 struct StringExtensions {
     // Every "," becomes "." first (so "1,5" reads 1.5), then the text must be one finite
     // number, blanks around it allowed. Anything else throws std::invalid_argument.
@@ -72,5 +70,3 @@ struct Extension {
     // text that is not such a number is logged and gives transparent black too.
     static platform::Color HexColorToColor(std::string_view text);
 };
-
-}  // namespace game

@@ -7,7 +7,6 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/time/WallClock.h"
 
-namespace game {
 namespace {
 
 std::string TwoDigits(int value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
@@ -68,5 +67,3 @@ bool TimeData::IsHasSpinAds() {
     if (end == 0) return true;
     return WholeSeconds(end - Now()) <= 0;
 }
-
-}  // namespace game

@@ -11,8 +11,6 @@
 
 #include "platform/time/DateTime.h"
 
-namespace game {
-
 struct TimeData {
     static constexpr const char* kTimeFreeWheelKey = "cfTimeFreeWheel";
     static constexpr const char* kTimeFreeDailyMissionKey = "cfTimeDailyMission";
@@ -56,5 +54,3 @@ struct TimeData {
     // A difference of times in whole seconds, truncated toward zero (saturated, NaN as 0).
     static std::int64_t WholeSeconds(double seconds);
 };
-
-}  // namespace game

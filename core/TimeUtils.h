@@ -3,8 +3,6 @@
 // local epoch time (see TimeData.h) at which the cooldown ends.
 #include <string_view>
 
-namespace game {
-
 struct TimeUtils {
     // Stores now + `second` under the key: the time at which the cooldown ends.
     static void SetNextTime(std::string_view key, double second);
@@ -13,5 +11,3 @@ struct TimeUtils {
     // At least one whole second has passed since the stored end; a key never set is free.
     static bool IsFree(std::string_view key);
 };
-
-}  // namespace game

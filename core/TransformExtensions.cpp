@@ -1,7 +1,5 @@
 #include "core/TransformExtensions.h"
 
-namespace game {
-
 using platform::Transform;
 using platform::Vector3;
 
@@ -91,5 +89,3 @@ void TransformExtensions::SetRotation2D(Transform* t, float angle, Space space) 
     else
         t->SetRotation(q);
 }
-
-}  // namespace game

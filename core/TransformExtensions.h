@@ -4,8 +4,6 @@
 #include "platform/math/Math.h"
 #include "platform/object/Transform.h"
 
-namespace game {
-
 struct TransformExtensions {
     using Space = platform::Space;
     using Vector3 = platform::Vector3;
@@ -44,5 +42,3 @@ struct TransformExtensions {
     // A rotation of `angle` degrees about z only.
     static void SetRotation2D(platform::Transform* t, float angle, Space space = Space::World);
 };
-
-}  // namespace game

@@ -5,8 +5,6 @@
 #include "core/StringExtensions.h"
 #include "platform/app/App.h"
 
-namespace game {
-
 bool Utils::IsTableScreen() {
     int height = platform::Screen::height();
     if (height <= 0) return false;
@@ -25,5 +23,3 @@ std::string Utils::TruncateLongString(std::string_view str, int maxLength) {
     if (str.empty()) return {};
     return std::string(StringExtensions::FirstCharacters(str, static_cast<std::size_t>(std::max(maxLength, 0))));
 }
-
-}  // namespace game

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <type_traits>
 
-namespace game {
-
 struct Utils {
     // A tablet-like screen: width / height of at least 0.75. Until cameras exist this reads the
     // screen's own aspect (the main camera renders the whole screen, so the two agree).
@@ -29,5 +27,3 @@ struct Utils {
         return list.empty();
     }
 };
-
-}  // namespace game

@@ -15,8 +15,6 @@
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 
-namespace game {
-
 template <typename T>
 class WeightedRandomList {
 public:
@@ -83,5 +81,3 @@ private:
     std::vector<Entry> _entries;
     std::vector<std::int32_t> _cumulativeWeights;  // rebuilt before every draw
 };
-
-}  // namespace game

@@ -10,7 +10,7 @@
 #include "platform/log/Log.h"
 #include "services/BackendGM.h"
 
-void CurrencyConfig::AddCurrency(Currency currency, int amount, LocalType local, game::Callback<bool> onCompleted) {
+void CurrencyConfig::AddCurrency(Currency currency, int amount, LocalType local, Callback<bool> onCompleted) {
     switch (currency) {
         case Currency::GEM:
             // Loaded first, so a grant before the first load is not overwritten by it.
@@ -43,7 +43,7 @@ void CurrencyConfig::AddCurrency(Currency currency, int amount, LocalType local,
     }
 }
 
-void CurrencyConfig::PushToServer(int amount, LocalType local, game::Callback<bool> onCompleted) {
+void CurrencyConfig::PushToServer(int amount, LocalType local, Callback<bool> onCompleted) {
     _onCompleted = std::move(onCompleted);
     BackendGM* backend = BackendGM::instance();
     if (!backend) return;
@@ -56,14 +56,14 @@ void CurrencyConfig::PushToServer(int amount, LocalType local, game::Callback<bo
             std::optional<platform::JsonValue> answer = platform::Json::Parse(result, "AddGold");
             if (answer && answer->IsObject())
                 if (const platform::JsonValue* gold = answer->Find(UpConfig::Gold)) UpgradeConfig::Gold = gold->AsInt();
-            game::Callback<bool> pending = std::move(_onCompleted);
+            Callback<bool> pending = std::move(_onCompleted);
             _onCompleted.Reset();
             pending.Invoke(true);
         },
         [](BackendGM&, const platform::BackendError& error) {
             platform::Log::Error("currency", "AddGold failed: %s", error.message.c_str());
             platform::Log::Debug("currency", "%s", error.report.c_str());
-            game::Callback<bool> pending = std::move(_onCompleted);
+            Callback<bool> pending = std::move(_onCompleted);
             _onCompleted.Reset();
             pending.Invoke(false);
         });

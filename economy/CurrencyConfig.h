@@ -7,14 +7,14 @@
 
 struct CurrencyConfig {
     // The one pending completion of a gold grant; a new gold grant replaces it.
-    static inline game::Callback<bool> _onCompleted;
+    static inline Callback<bool> _onCompleted;
 
     // GEM, SPIN, KEY and MEAT are credited at once and `onCompleted` gets true; GOLD goes to the
     // server while logged in (the answer completes it) and is dropped otherwise; any other
     // currency does nothing and never completes.
-    static void AddCurrency(Currency currency, int amount, LocalType local, game::Callback<bool> onCompleted = {});
+    static void AddCurrency(Currency currency, int amount, LocalType local, Callback<bool> onCompleted = {});
     // The gold grant's server call.
-    static void PushToServer(int amount, LocalType local, game::Callback<bool> onCompleted);
+    static void PushToServer(int amount, LocalType local, Callback<bool> onCompleted);
 
     static void ResetForTests() { _onCompleted.Reset(); }
 };

@@ -49,9 +49,9 @@ std::string DailyMissionConfig::CompleteKey(DailyMissionType type, int total) {
 }
 
 void DailyMissionConfig::CheckPlayMode(bool isWin) {
-    game::Level* level = game::Level::instance();
+    Level* level = Level::instance();
     if (!level) return;
-    using G = game::Level::GAME_TYPE;
+    using G = Level::GAME_TYPE;
     using D = DailyMissionType;
     D play, win;
     switch (level->GetGameType()) {
@@ -111,10 +111,10 @@ void DailyMissionGM::OnDestroy() {
 }
 
 void DailyMissionGM::CheckData() {
-    double next = game::TimeData::TimeFreeDailyMission();
-    double now = game::TimeData::DTimeToUTime(platform::DateTime::Now());
+    double next = TimeData::TimeFreeDailyMission();
+    double now = TimeData::DTimeToUTime(platform::DateTime::Now());
     if (next == -1 || next < now) {
-        game::TimeData::SetTimeFreeDailyMission(game::TimeData::DTimeToUTime(platform::DateTime::Now().Date().AddDays(1)));
+        TimeData::SetTimeFreeDailyMission(TimeData::DTimeToUTime(platform::DateTime::Now().Date().AddDays(1)));
         DailyMissionConfig::ResetMission();
         DailyMissionConfig::CheckLogin();
     }

@@ -85,7 +85,7 @@ struct DailyMissionConfig {
 
 // The daily missions' manager: holds the list, starts a new day when the stored reset time
 // has passed, and tells the home bar whether a reward waits.
-class DailyMissionGM : public game::Singleton<DailyMissionGM> {
+class DailyMissionGM : public Singleton<DailyMissionGM> {
 public:
     DailyMission missionDatas;
 

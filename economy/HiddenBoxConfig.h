@@ -12,7 +12,7 @@ struct HiddenBoxConfig {
     static int Key();
     static void SetKey(int value);
     // Key += val, then onCompleted(true) when given.
-    static void AddKey(int val, game::Callback<bool> onCompleted);
+    static void AddKey(int val, Callback<bool> onCompleted);
     static void SubKey(int val) { SetKey(Key() - val); }
     static bool IsHasKey() { return Key() > 0; }
 };

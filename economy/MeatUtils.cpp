@@ -17,6 +17,6 @@ void MeatUtils::UpdateMeats() {
     ShopData::Save();
 }
 
-void MeatUtils::SetNextTimeAds() { game::TimeUtils::SetNextTime(KEY_GET_MEAT_BY_ADS, RemoteData::MeatGemWaitAds); }
+void MeatUtils::SetNextTimeAds() { TimeUtils::SetNextTime(KEY_GET_MEAT_BY_ADS, RemoteData::MeatGemWaitAds); }
 
-void MeatUtils::SetNextTimeGem() { game::TimeUtils::SetNextTime(KEY_GET_MEAT_BY_GEM, RemoteData::MeatGemWaitGem); }
+void MeatUtils::SetNextTimeGem() { TimeUtils::SetNextTime(KEY_GET_MEAT_BY_GEM, RemoteData::MeatGemWaitGem); }

@@ -83,7 +83,7 @@ struct Mission {
 
 // The missions screen's manager (scene "Missions"); the counter operations are static and
 // used from the battle.
-class MissionsGM : public game::Singleton<MissionsGM> {
+class MissionsGM : public Singleton<MissionsGM> {
 public:
     // A unit killed by the player's army.
     static void SetEnemyDead(UnitTypes::Type unitType);

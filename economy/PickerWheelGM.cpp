@@ -5,13 +5,12 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
 
-using game::TimeData;
 using platform::Prefs;
 
 int PickerWheelData::Energy() { return Prefs::GetInt(kEnergyKey, 0); }
 void PickerWheelData::SetEnergy(int value) { Prefs::SetInt(kEnergyKey, value); }
 
-void PickerWheelData::AddEnergy(int amount, game::Callback<bool> onCompleted) {
+void PickerWheelData::AddEnergy(int amount, Callback<bool> onCompleted) {
     SetEnergy(Energy() + amount);
     onCompleted.Invoke(true);
 }
@@ -31,7 +30,7 @@ void PickerWheelGM::AddEnergy(int amount) {
     PickerWheelData::SetEnergy(PickerWheelData::Energy() + amount);
 }
 
-void PickerWheelGM::AddSpin(int amount, game::Callback<bool> onCompleted) {
+void PickerWheelGM::AddSpin(int amount, Callback<bool> onCompleted) {
     PickerWheelData::AddEnergy(amount, std::move(onCompleted));
 }
 

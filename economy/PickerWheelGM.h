@@ -24,11 +24,11 @@ struct PickerWheelData {
     static int Energy();
     static void SetEnergy(int value);
     // Energy += amount, then onCompleted(true) when given.
-    static void AddEnergy(int amount, game::Callback<bool> onCompleted);
+    static void AddEnergy(int amount, Callback<bool> onCompleted);
 };
 
 // The wheel scene's manager; its energy rules are static and used from the home bar.
-class PickerWheelGM : public game::Singleton<PickerWheelGM> {
+class PickerWheelGM : public Singleton<PickerWheelGM> {
 public:
     // When a free-spin time is stored and has come, grants that spin first; then whether a spin
     // is held.
@@ -36,7 +36,7 @@ public:
     // The free-wheel timer is cleared and `amount` spins are added.
     static void AddEnergy(int amount);
     // A spin reward (the grant route).
-    static void AddSpin(int amount, game::Callback<bool> onCompleted);
+    static void AddSpin(int amount, Callback<bool> onCompleted);
 
 private:
     // The free spin is due: a stored time that is not 0 whose whole seconds to now are 0 or less.

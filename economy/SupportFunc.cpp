@@ -11,7 +11,7 @@
 #include "services/RemoteData.h"
 
 void SupportFunc::ReceiveAdward(std::string_view spIcon, const RewardData& rewardData, LocalType local,
-                                game::Callback<bool> onCompleted) {
+                                Callback<bool> onCompleted) {
     const int amount = rewardData.reward;
     ShopItem item;
     switch (rewardData.currency) {

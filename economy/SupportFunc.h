@@ -25,7 +25,7 @@ struct SupportFunc {
     // CurrencyConfig::AddCurrency; spins and keys complete with true; battle items and chests
     // never call `onCompleted`.
     static void ReceiveAdward(std::string_view spIcon, const RewardData& rewardData, LocalType local,
-                              game::Callback<bool> onCompleted = {});
+                              Callback<bool> onCompleted = {});
 
     // The highest campaign level reached over the save slots 0 to 3; 0 when none is higher.
     static int GetMaxLevelCampain();

@@ -10,8 +10,6 @@
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
-namespace game {
-
 void RegisterGameScenes(platform::SceneManager& scenes) {
     // The start-up scene: its loading screen arrives with the front end; until then it holds
     // only its root.
@@ -29,5 +27,3 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterOnlineModeComponents(registry);
     RegisterAdsComponents(registry);
 }
-
-}  // namespace game

@@ -3,13 +3,9 @@
 #include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"
 
-namespace game {
-
 // The build's first scene.
 inline constexpr const char* kStartupScene = "Loading";
 
 void RegisterGameScenes(platform::SceneManager& scenes);
 // Every component type of the game, by the names templates use.
 void RegisterGameComponents(platform::ComponentRegistry& registry);
-
-}  // namespace game

@@ -23,10 +23,10 @@ struct BackendLoginResult;
 class JsonValue;
 }  // namespace platform
 
-class BackendGM : public game::Singleton<BackendGM> {
+class BackendGM : public Singleton<BackendGM> {
 public:
     using TextCallback = std::function<void(const std::string& result)>;
-    using BoardCallback = game::Callback<const std::vector<UserEntry>&, bool>;
+    using BoardCallback = Callback<const std::vector<UserEntry>&, bool>;
 
     static constexpr std::string_view cfFakeName = "cfFakeName";
     static constexpr std::string_view kCustomIdSuffix = "_cf_user";
@@ -36,7 +36,7 @@ public:
     std::string playerId;
     std::string displayName;
     // Called with true after every successful login.
-    game::Callback<bool> onLoggedIn;
+    Callback<bool> onLoggedIn;
     // The one pending leaderboard-list callback.
     BoardCallback _onCompleted;
     bool _isLogin = false;

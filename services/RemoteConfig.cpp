@@ -100,7 +100,7 @@ public:
     }
     void Member(const char* name, float& v) override {
         if (target_ != name) return;
-        if (auto f = game::StringExtensions::TryToFloat(text_)) v = *f;
+        if (auto f = StringExtensions::TryToFloat(text_)) v = *f;
     }
     void Member(const char* name, bool& v) override {
         if (target_ != name) return;

@@ -26,7 +26,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class RemoteConfig : public game::FastSingleton<RemoteConfig> {
+class RemoteConfig : public FastSingleton<RemoteConfig> {
 public:
     static constexpr std::string_view prefix = "rc_";
     static inline const std::string strTrueValue = "true";

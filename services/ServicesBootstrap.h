@@ -10,7 +10,7 @@ class ComponentRegistry;
 
 enum class ServicesStatus { INIT = 0, AVAILABLE = 1, READY = 2, FAILED = 3 };
 
-class ServicesBootstrap : public game::Singleton<ServicesBootstrap> {
+class ServicesBootstrap : public Singleton<ServicesBootstrap> {
 public:
     static inline ServicesStatus servicesStatus = ServicesStatus::INIT;
 

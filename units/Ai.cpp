@@ -7,8 +7,6 @@
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
 
-namespace game {
-
 Ai::Ai(Unit* owner) : unit(owner), safetyOffset(3.0f * platform::Random::value()) {}
 
 int Ai::Direction() const {
@@ -72,5 +70,3 @@ bool Ai::IsUnderThreat() {
     if (!front) return false;
     return std::fabs(front->transform()->position().x - u->transform()->position().x) < safetyOffset + 13.0f;
 }
-
-}  // namespace game

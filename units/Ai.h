@@ -9,8 +9,6 @@
 #include "platform/handles/Ref.h"
 #include "platform/math/Vector.h"
 
-namespace game {
-
 class Unit;
 
 class Ai {
@@ -81,5 +79,3 @@ protected:
     // Direction of the unit's team (+1 without a team).
     int Direction() const;
 };
-
-}  // namespace game

@@ -10,8 +10,6 @@
 #include "platform/render/Render.h"
 #include "platform/resources/Resources.h"
 
-namespace game {
-
 void Barricade::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
     v.Visit("renderer", renderer);
@@ -80,5 +78,3 @@ void Barricade::Kill(bool, int, bool) {
     PlaySound("BarricadeDestroy", 1.0f, false, 128, "DEFAULT");
     gameObject()->SetActive(false);
 }
-
-}  // namespace game

@@ -6,8 +6,6 @@
 #include "platform/render/Render.h"
 #include "units/Ai.h"
 
-namespace game {
-
 class BarricadeAi : public Ai {
 public:
     using Ai::Ai;
@@ -33,5 +31,3 @@ public:
     // Leaves Game::barricades and play.
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
 };
-
-}  // namespace game

@@ -8,8 +8,6 @@
 #include "platform/json/Fields.h"
 #include "platform/render/Render.h"
 
-namespace game {
-
 void Mine::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("gold", gold);
@@ -86,5 +84,3 @@ int Mine::ExtractGold(int amount) {
     if (gold <= 0) gameObject()->SetActive(false);
     return taken;
 }
-
-}  // namespace game

@@ -11,8 +11,6 @@
 #include "platform/render/Render.h"
 #include "platform/resources/ObjectLink.h"
 
-namespace game {
-
 class Unit;
 
 class Mine : public platform::Component {
@@ -52,5 +50,3 @@ protected:
     // Placement: sorting layer "Stage" for the visuals, depth and scale from the mine's height.
     void Start() override;
 };
-
-}  // namespace game

@@ -15,8 +15,6 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 
-namespace game {
-
 void Statue::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
     v.Visit("renderer", renderer);
@@ -126,5 +124,3 @@ void Statue::Kill(bool, int, bool) {
     if (HealthBar* bar = healthBar.get()) bar->Hide();
     PlaySound("StatueDestroy", 1.0f, false, 128, "DEFAULT");
 }
-
-}  // namespace game

@@ -7,8 +7,6 @@
 #include "platform/render/Render.h"
 #include "units/Ai.h"
 
-namespace game {
-
 // The statue's Ai: stands.
 class StatueAi : public Ai {
 public:
@@ -50,5 +48,3 @@ protected:
     // Income of one payment: (per second + per level x "statue_income") x period, floored.
     int PassiveIncome() const;
 };
-
-}  // namespace game

@@ -10,8 +10,6 @@
 #include "platform/object/Transform.h"
 #include "platform/time/Time.h"
 
-namespace game {
-
 namespace {
 int BuyIndex(UnitTypes::Type t) {
     for (std::size_t i = 0; i < Unit::buyOrder.size(); ++i)
@@ -136,5 +134,3 @@ bool TeamAi::ShouldDefend() {
     if (UnderFire()) return BalanceOfPowersRatio() < 0.3f;
     return team->militaryPopulation < 0.6f * team->teamVariables.aiAttackMilitaryPopulationTarget || BalanceOfPowersRatio() < 0.8f;
 }
-
-}  // namespace game

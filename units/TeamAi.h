@@ -4,8 +4,6 @@
 // object created by the level, stepped every frame once the battle has started.
 #include "battle/UnitType.h"
 
-namespace game {
-
 class Team;
 
 class TeamAi {
@@ -35,5 +33,3 @@ private:
     bool UnderFire() const;
     float OwnStatueHealth() const;
 };
-
-}  // namespace game

@@ -6,8 +6,6 @@
 #include "units/Mine.h"
 #include "units/Statue.h"
 
-namespace game {
-
 void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<Unit>("Unit");
     registry.Register<HealthBar>("HealthBar");
@@ -15,5 +13,3 @@ void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<Barricade>("Barricade");
     registry.Register<Mine>("Mine");
 }
-
-}  // namespace game

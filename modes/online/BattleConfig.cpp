@@ -7,8 +7,8 @@
 
 namespace {
 
-std::optional<game::Level::GAME_TYPE> LoadedGameType() {
-    game::Level* level = game::Level::instance();
+std::optional<Level::GAME_TYPE> LoadedGameType() {
+    Level* level = Level::instance();
     if (!level) return std::nullopt;
     return level->GetGameType();
 }
@@ -17,14 +17,14 @@ std::optional<game::Level::GAME_TYPE> LoadedGameType() {
 
 bool BattleConfig::IsBattleGameType() {
     auto type = LoadedGameType();
-    return type && (*type == game::Level::GAME_TYPE::BATTLE || *type == game::Level::GAME_TYPE::SHADOW_TOWER ||
-                    *type == game::Level::GAME_TYPE::SURVIVAL);
+    return type && (*type == Level::GAME_TYPE::BATTLE || *type == Level::GAME_TYPE::SHADOW_TOWER ||
+                    *type == Level::GAME_TYPE::SURVIVAL);
 }
 
-bool BattleConfig::IsBattleMode() { return LoadedGameType() == game::Level::GAME_TYPE::BATTLE; }
+bool BattleConfig::IsBattleMode() { return LoadedGameType() == Level::GAME_TYPE::BATTLE; }
 
-bool BattleConfig::IsShadowTowerMode() { return LoadedGameType() == game::Level::GAME_TYPE::SHADOW_TOWER; }
+bool BattleConfig::IsShadowTowerMode() { return LoadedGameType() == Level::GAME_TYPE::SHADOW_TOWER; }
 
 bool BattleConfig::IsShowSummonInBattle() {
-    return LoadedGameType() == game::Level::GAME_TYPE::SHADOW_TOWER || SurvivalGM::isSurvivalMode;
+    return LoadedGameType() == Level::GAME_TYPE::SHADOW_TOWER || SurvivalGM::isSurvivalMode;
 }

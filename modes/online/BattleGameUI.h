@@ -9,7 +9,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class BattleGameUI : public game::Singleton<BattleGameUI> {
+class BattleGameUI : public Singleton<BattleGameUI> {
 public:
     platform::ObjectLink<platform::GameObject> summonObj;  // the summon counter panel, may be unset
     platform::ObjectLink<platform::Text> txtCountSummon;   // summons left

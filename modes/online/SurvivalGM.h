@@ -13,7 +13,7 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class SurvivalGM : public game::Singleton<SurvivalGM> {
+class SurvivalGM : public Singleton<SurvivalGM> {
 public:
     static constexpr std::string_view cfSurvivalTimeItemAds = "cfSurvivalTimeItemAds";
 

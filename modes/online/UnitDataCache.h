@@ -63,14 +63,14 @@ struct UnitData {
     void VisitFields(platform::FieldVisitor& v);
 };
 
-using DicUnitsData = game::SerializableDictionaryBase<UnitTypes::Type, UnitData>;
+using DicUnitsData = SerializableDictionaryBase<UnitTypes::Type, UnitData>;
 
 struct CfUnitData {
     DicUnitsData datas;
     void VisitFields(platform::FieldVisitor& v);
 };
 
-class UnitDataCache : public game::Singleton<UnitDataCache> {
+class UnitDataCache : public Singleton<UnitDataCache> {
 public:
     CfUnitData unitData;
 

@@ -27,8 +27,8 @@ protected:
         manager = go->AddComponent<AdsManager>();
         Frames(1);  // start: the adapter initialises
     }
-    game::Callback<bool> Recorder() {
-        return game::Callback<bool>::WithTarget(this, [this](bool ok) { results.push_back(ok); });
+    Callback<bool> Recorder() {
+        return Callback<bool>::WithTarget(this, [this](bool ok) { results.push_back(ok); });
     }
     void ReadyVideo() {
         mediation.MakeRewardedReady();
@@ -90,7 +90,7 @@ TEST_F(AdsManagerTest, WithoutAReadyVideoTheCallbackIsNeverCalledAndTheLatestOne
     EXPECT_EQ(Events("videoads_show_notready"), 1);
     std::vector<bool> later;
     ReadyVideo();
-    manager->ShowRewardedAd(game::Callback<bool>::WithTarget(&later, [&later](bool ok) { later.push_back(ok); }),
+    manager->ShowRewardedAd(Callback<bool>::WithTarget(&later, [&later](bool ok) { later.push_back(ok); }),
                             LogRewarded::FreeReward);
     mediation.EarnReward();
     Deliver();
@@ -102,7 +102,7 @@ TEST_F(AdsManagerTest, ACallbackWhoseOwnerIsGoneIsDropped) {
     ReadyVideo();
     platform::GameObject* screen = platform::GameObject::Create("Screen");
     int granted = 0;
-    manager->ShowRewardedAd(game::Callback<bool>(screen, [&granted](bool) { ++granted; }), LogRewarded::OfferCard);
+    manager->ShowRewardedAd(Callback<bool>(screen, [&granted](bool) { ++granted; }), LogRewarded::OfferCard);
     platform::Object::Destroy(screen);
     Frames(1);
     mediation.EarnReward();
@@ -151,7 +151,7 @@ TEST_F(AdsManagerTest, TheItemCardWaitsThreeMinutesBetweenAdverts) {
     ReadyVideo();
     EXPECT_TRUE(manager->IsCheckShowTimeAds());  // "0": long ago
     AdsManager::SaveTimeGetItem();
-    EXPECT_DOUBLE_EQ(game::TimeData::ReadTime("cfSaveTimeShowAds", 0), game::TimeData::Now());
+    EXPECT_DOUBLE_EQ(TimeData::ReadTime("cfSaveTimeShowAds", 0), TimeData::Now());
     clock.Advance(180);
     EXPECT_FALSE(manager->IsCheckShowTimeAds());
     clock.Advance(1);

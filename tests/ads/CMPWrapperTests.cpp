@@ -15,7 +15,7 @@ class CMPWrapperTest : public services_test::ServicesTest {
 protected:
     CMPWrapper* Wrapper() {
         auto* w = platform::GameObject::Create("CMP")->AddComponent<CMPWrapper>();
-        w->OnConsentCheckPassed = game::Callback<>::WithTarget(this, [this] { ++passed; });
+        w->OnConsentCheckPassed = Callback<>::WithTarget(this, [this] { ++passed; });
         Frames(1);  // its start asks for the consent information
         return w;
     }

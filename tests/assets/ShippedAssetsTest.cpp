@@ -14,7 +14,7 @@ TEST(AssetsTest, EveryShippedTemplateIsValid) {
     // A registry of its own, so types registered by other tests cannot hide a bad name.
     platform::ComponentRegistry registry;
     platform::RegisterPlatformComponents(registry);
-    game::RegisterGameComponents(registry);
+    RegisterGameComponents(registry);
     for (const std::string& problem : platform::CheckAssets(ASSETS_DIR "/Resources", registry)) ADD_FAILURE() << problem;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/object/GameObject.h"
 #include "tests/support/BattleFixture.h"
 
-using namespace game;
 using platform::GameObject;
 
 namespace {

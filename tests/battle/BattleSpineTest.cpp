@@ -17,7 +17,6 @@
 #include "units/Mine.h"
 #include "units/Statue.h"
 
-using namespace game;
 using platform::GameObject;
 
 namespace {

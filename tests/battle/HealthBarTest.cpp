@@ -4,8 +4,6 @@
 
 namespace {
 
-using game::HealthBar;
-using game::Unit;
 
 class HealthBarTest : public testing_support::UnitTest {
 protected:

@@ -10,11 +10,10 @@
 
 namespace {
 
-using game::Unit;
 using testing_support::UnitTest;
 using Type = Unit::Type;
 
-bool InTeam(const game::Team* team, const Unit* unit) {
+bool InTeam(const Team* team, const Unit* unit) {
     return std::any_of(team->units.begin(), team->units.end(), [unit](const platform::Ref<Unit>& u) { return u == unit; });
 }
 
@@ -54,7 +53,7 @@ TEST_F(UnitTest, FirstInitFindsItsPartsMakesOneHiddenBarAndStartsFull) {
     EXPECT_FALSE(u->healthBar->IsShowing());
     EXPECT_TRUE(u->healthBar->transform()->IsChildOf(u->transform()));
     EXPECT_EQ(u->healthBar->bar->color, u->healthBar->goodColor);
-    EXPECT_EQ(u->gameObject()->GetComponentInChildren<game::HealthBar>(true), u->healthBar.get());
+    EXPECT_EQ(u->gameObject()->GetComponentInChildren<HealthBar>(true), u->healthBar.get());
 }
 
 TEST_F(UnitTest, EnemyInitTakesTheSkinWithoutPerksAndTheBadColour) {
@@ -73,7 +72,7 @@ TEST_F(UnitTest, ReuseFromThePoolStartsFromTheTemplateWithAFreshAi) {
     MakeBattle();
     Unit* u = Spawn("Units/Zeduvuduri");
     u->Init(enemy());
-    game::HealthBar* bar = u->healthBar.get();
+    HealthBar* bar = u->healthBar.get();
 
     u->maxHealth = 999;
     u->attackDamage = 1;
@@ -112,7 +111,7 @@ TEST_F(UnitTest, ReuseFromThePoolStartsFromTheTemplateWithAFreshAi) {
     EXPECT_EQ(u->team, friendly());
 
     EXPECT_EQ(u->healthBar.get(), bar);
-    EXPECT_EQ(u->gameObject()->GetComponentsInChildren<game::HealthBar>(true).size(), 1u);
+    EXPECT_EQ(u->gameObject()->GetComponentsInChildren<HealthBar>(true).size(), 1u);
     EXPECT_EQ(u->skeletonAnimation->AnimationEvent.HandlerCount(), 1u);
     EXPECT_EQ(u->healthBar->bar->color, u->healthBar->goodColor);
 }
@@ -121,7 +120,7 @@ TEST_F(UnitTest, ReuseFromThePoolStartsFromTheTemplateWithAFreshAi) {
 
 // The battle game types read the level from the upgrade data (or the built level of an enemy),
 // survival from the survival manager; other modes keep the template numbers.
-struct BattleTypeLevel : game::Level {
+struct BattleTypeLevel : Level {
     GAME_TYPE GetGameType() override { return GAME_TYPE::BATTLE; }
 };
 
@@ -346,7 +345,7 @@ TEST_F(UnitTest, SelectionGrowsTheUnitAndDeselectionRestoresItsTemplateScale) {
 
 TEST_F(UnitTest, RemoveWithoutKillingLeavesPlayAtOnceWithoutDying) {
     MakeBattle();
-    game::AssetCache::Init(true);
+    AssetCache::Init(true);
     RecordSounds();
     Unit* u = friendly()->BuildUnit(Type::ZEDUVUDURI, true, false, -1);
     ASSERT_NE(u, nullptr);
@@ -370,12 +369,12 @@ TEST_F(UnitTest, RemoveWithoutKillingLeavesPlayAtOnceWithoutDying) {
     EXPECT_TRUE(!body || std::find(u->deathAnimations.begin(), u->deathAnimations.end(), body->animation().name()) ==
                              u->deathAnimations.end());
     // Back in its pool: the next unit of the kind is this object again.
-    EXPECT_EQ(game::AssetCache::GetUnit(Type::ZEDUVUDURI), u->gameObject());
+    EXPECT_EQ(AssetCache::GetUnit(Type::ZEDUVUDURI), u->gameObject());
 }
 
 TEST_F(UnitTest, AKilledUnitLeavesEightSecondsLaterUnlessItWasTakenAgainMeanwhile) {
     MakeBattle();
-    game::AssetCache::Init(false);
+    AssetCache::Init(false);
     RecordSounds();
     Unit* dying = friendly()->BuildUnit(Type::ZEDUVUDURI, true, false, -1);
     Unit* reused = friendly()->BuildUnit(Type::ZEDUVUDURI, true, false, -1);
@@ -406,13 +405,12 @@ TEST_F(UnitTest, AKilledUnitLeavesEightSecondsLaterUnlessItWasTakenAgainMeanwhil
 
 namespace {
 
-using game::Unit;
 using testing_support::UnitTest;
 
 // A soldier that served the enemy comes back from the pool in the friendly look.
 TEST_F(UnitTest, APooledEnemyComesBackInTheFriendlySkin) {
     MakeBattle();
-    game::AssetCache::Init(true);  // one copy per kind
+    AssetCache::Init(true);  // one copy per kind
     Unit* u = enemy()->BuildUnit(Unit::Type::VEZUZIDA, true, false, -1);
     ASSERT_NE(u, nullptr);
     ASSERT_NE(u->skeletonAnimation->skeleton()->skin(), nullptr);

@@ -3,8 +3,6 @@
 #include "core/DelegateExtensions.h"
 #include "tests/core/CoreTestSupport.h"
 
-using game::Callback;
-using game::DelegateExtensions;
 using namespace platform;
 
 namespace {

@@ -8,8 +8,6 @@
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
-using game::JsonHelper;
-using game::JsonListHelper;
 
 namespace {
 
@@ -65,9 +63,9 @@ TEST_F(CoreJsonHelper, EmptyAndAbsentArrays) {
 }
 
 TEST_F(CoreJsonHelper, AWeightedListIsAStorableRecord) {
-    game::WeightedRandomList<Currency> offer;
+    WeightedRandomList<Currency> offer;
     offer.Add(Currency::GEM, 3);
-    game::WeightedRandomList<Currency> back;
+    WeightedRandomList<Currency> back;
     ASSERT_TRUE(platform::Json::FromJson(platform::Json::ToJson(offer), back));
     EXPECT_EQ(platform::Json::ToJson(back), R"({"_entries":[{"item":1,"weight":3}]})");
 }

@@ -4,7 +4,6 @@
 
 #include "core/Parabola2D.h"
 
-using game::Parabola2D;
 using platform::Vector2;
 
 namespace {

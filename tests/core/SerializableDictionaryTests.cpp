@@ -11,9 +11,6 @@
 #include "core/SerializableDictionary.h"
 #include "platform/json/Json.h"
 
-using game::EngineSerializedDictionary;
-using game::ReadOnlyDictionary;
-using game::SerializableDictionaryBase;
 using platform::Json::FromValue;
 using platform::Json::Parse;
 using platform::Json::ToValue;

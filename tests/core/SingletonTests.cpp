@@ -10,8 +10,6 @@ using namespace platform;
 
 // Managers under test live in the game's namespace, as real ones do, so their names are the
 // plain class names.
-namespace game {
-
 class ProbeManager : public Singleton<ProbeManager> {
 public:
     static inline int awakeWork = 0;  // the subclass's own creation work, after the base step
@@ -25,12 +23,8 @@ protected:
 
 class FastSingletonProbe : public FastSingleton<FastSingletonProbe> {};
 
-}  // namespace game
-
 namespace {
 
-using game::FastSingletonProbe;
-using game::ProbeManager;
 
 class Marker : public Component {};
 

@@ -10,7 +10,6 @@
 #include "tests/core/CoreTestSupport.h"
 
 using namespace platform;
-using game::RotateObject;
 
 namespace {
 
@@ -24,7 +23,7 @@ protected:
 
 TEST_F(CoreSmallComponents, SetInActiveAfterTimeRestartsItsWaitOnEveryEnable) {
     GameObject* arrow = Inactive("Arrow");
-    arrow->AddComponent<game::SetInActiveAfterTime>()->secondsToWait = 1;
+    arrow->AddComponent<SetInActiveAfterTime>()->secondsToWait = 1;
     arrow->SetActive(true);  // wait until 1.0
 
     RunUntil(0.5);
@@ -45,7 +44,7 @@ TEST_F(CoreSmallComponents, SetInActiveAfterTimeRestartsItsWaitOnEveryEnable) {
 
 TEST_F(CoreSmallComponents, OnDemandWaitsStartOnlyByCallAndDeactivationCancelsThemAll) {
     GameObject* arrow = GameObject::Create("Arrow");
-    auto* timer = arrow->AddComponent<game::SetInActiveAfterTimeOnDemand>();
+    auto* timer = arrow->AddComponent<SetInActiveAfterTimeOnDemand>();
     timer->secondsToWait = 1;
     RunUntil(2);
     EXPECT_TRUE(arrow->activeSelf()) << "nothing starts on enable";
@@ -90,17 +89,17 @@ TEST_F(CoreSmallComponents, RotateObjectSpinsEveryPhysicsStep) {
 }
 
 TEST_F(CoreSmallComponents, OpenUrlAndTDebug) {
-    GameObject::Create("Button")->AddComponent<game::OpenUrl>()->OpenURL("https://example.org/privacy");
+    GameObject::Create("Button")->AddComponent<OpenUrl>()->OpenURL("https://example.org/privacy");
     ASSERT_FALSE(Application::openedUrls().empty());
     EXPECT_EQ(Application::openedUrls().back(), "https://example.org/privacy");
 
-    game::TDebug::Log("remote config: 3 values");
+    TDebug::Log("remote config: 3 values");
     EXPECT_TRUE(log.Contains("remote config: 3 values", LogLevel::Error));
 }
 
 TEST_F(CoreSmallComponents, RegisteredForTemplatesWithTheirFields) {
     ComponentRegistry registry;
-    game::RegisterCoreComponents(registry);
+    RegisterCoreComponents(registry);
     for (const char* name :
          {"CheckTimeUI", "RotateObject", "SetInActiveAfterTime", "SetInActiveAfterTimeOnDemand", "OpenUrl"}) {
         std::unique_ptr<Component> c = registry.Create(name);

@@ -7,8 +7,6 @@
 #include "core/StringExtensions.h"
 #include "platform/log/Log.h"
 
-using game::Extension;
-using game::StringExtensions;
 using platform::Color;
 using platform::DateTime;
 

@@ -10,8 +10,6 @@
 #include "platform/time/Time.h"
 #include "tests/core/CoreTestSupport.h"
 
-using game::TimeData;
-using game::TimeUtils;
 using namespace platform;
 
 namespace {
@@ -120,7 +118,7 @@ protected:
         GameObject* labelObject = GameObject::Create("Label");
         labelObject->transform()->SetParent(root->transform());
         label = labelObject->AddComponent<Text>();
-        ui = root->AddComponent<game::CheckTimeUI>();
+        ui = root->AddComponent<CheckTimeUI>();
         ui->lbCountDown.Set(label);
         root->SetActive(true);
     }
@@ -142,7 +140,7 @@ protected:
     }
 
     Text* label = nullptr;
-    game::CheckTimeUI* ui = nullptr;
+    CheckTimeUI* ui = nullptr;
     int completions = 0;
 };
 
@@ -198,7 +196,7 @@ TEST_F(CoreCheckTimeUI, ReArmingReplacesTheCallbackAndACallbackWhoseOwnerIsGoneI
     int first = 0;
     ui->LoadTime(TimeData::Now() + 1, [&] { ++first; });
     GameObject* popup = GameObject::Create("Popup");
-    ui->LoadTime(TimeData::Now() + 1, game::Callback<>(popup, [&] { ++completions; }));
+    ui->LoadTime(TimeData::Now() + 1, Callback<>(popup, [&] { ++completions; }));
     Object::Destroy(popup);
     Frames(200);
     EXPECT_FALSE(ui->isShowClock);

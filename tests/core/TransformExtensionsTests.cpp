@@ -3,7 +3,6 @@
 #include "core/TransformExtensions.h"
 #include "tests/core/CoreTestSupport.h"
 
-using game::TransformExtensions;
 using namespace platform;
 
 namespace {

@@ -6,7 +6,6 @@
 #include "core/Utils.h"
 #include "platform/app/App.h"
 
-using game::Utils;
 using platform::Application;
 using platform::RuntimePlatform;
 using platform::Screen;

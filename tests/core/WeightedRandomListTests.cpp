@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 
-using game::WeightedRandomList;
 using platform::Random;
 using platform::RandomSource;
 

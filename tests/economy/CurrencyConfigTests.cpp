@@ -27,8 +27,8 @@ protected:
         backend.ClearCalls();
         return gm;
     }
-    game::Callback<bool> Recorder(std::vector<bool>& calls) {
-        return game::Callback<bool>::WithTarget(this, [&calls](bool ok) { calls.push_back(ok); });
+    Callback<bool> Recorder(std::vector<bool>& calls) {
+        return Callback<bool>::WithTarget(this, [&calls](bool ok) { calls.push_back(ok); });
     }
 };
 
@@ -109,7 +109,7 @@ TEST_F(CurrencyConfigTest, ACallbackWhoseOwnerIsGoneIsDropped) {
     ShopData::Load();
     auto* owner = platform::GameObject::Create("Screen");
     int calls = 0;
-    game::Callback<bool> cb(owner, [&calls](bool) { ++calls; });
+    Callback<bool> cb(owner, [&calls](bool) { ++calls; });
     platform::Object::DestroyImmediate(owner);
     CurrencyConfig::AddCurrency(Currency::GEM, 5, LocalType::BUY_GEM, cb);
     EXPECT_EQ(calls, 0);

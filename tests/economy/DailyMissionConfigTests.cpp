@@ -52,12 +52,12 @@ TEST_F(DailyMissionConfigTest, TheFirstDayCheckResetsAndCountsTheLoginTwice) {
     EXPECT_EQ(m[4].total, 4);  // the COMPLETE goal is the number of other missions
     EXPECT_TRUE(gm->IsHasClaimMission());
     // Next reset: tomorrow's local midnight (the clock is at 2026-01-01 01:00 local).
-    EXPECT_EQ(game::TimeData::TimeFreeDailyMission(), 1767225600.0 + 86400);
+    EXPECT_EQ(TimeData::TimeFreeDailyMission(), 1767225600.0 + 86400);
 }
 
 TEST_F(DailyMissionConfigTest, ADayEndsWhenTheStoredResetTimeHasPassed) {
-    double now = game::TimeData::Now();
-    game::TimeData::SetTimeFreeDailyMission(now);
+    double now = TimeData::Now();
+    TimeData::SetTimeFreeDailyMission(now);
     Prefs::SetInt("cfDailyMission_PLAY_CAMPAIGN", 3);
     DailyMissionGM* gm = Manager({Mission(T::PLAY_CAMPAIGN, 3)});
     EXPECT_EQ(gm->missionDatas.datas[0].process, 3);  // equal to now: same day

@@ -7,14 +7,14 @@
 #include "platform/prefs/Prefs.h"
 #include "tests/services/ServicesFixture.h"
 
-using G = game::Level::GAME_TYPE;
+using G = Level::GAME_TYPE;
 using T = DailyMissionType;
 using platform::Prefs;
 
 namespace {
 
 // A battle level of a chosen game type.
-class TypedLevel : public game::Level {
+class TypedLevel : public Level {
 public:
     G type = G::CAMPAIGN;
     GAME_TYPE GetGameType() override { return type; }
@@ -26,7 +26,7 @@ protected:
         auto* level = platform::GameObject::Create("Level")->AddComponent<TypedLevel>();
         level->type = type;
         level->LoadLevel();
-        ASSERT_EQ(game::Level::instance(), level);
+        ASSERT_EQ(Level::instance(), level);
     }
     static int Count(T type) { return Prefs::GetInt(DailyMissionConfig::ProcessKey(type), 0); }
 };

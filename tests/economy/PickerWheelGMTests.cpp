@@ -11,7 +11,6 @@
 #include "services/RemoteData.h"
 #include "tests/services/ServicesFixture.h"
 
-using game::TimeData;
 using platform::Prefs;
 
 namespace {
@@ -63,7 +62,7 @@ TEST_F(FreeRewardConfigTest, FreeRewardsWaitAnHourAndFreeGoldWaitsForTheServerGo
 TEST_F(HiddenBoxConfigTest, HiddenBoxKeys) {
     EXPECT_FALSE(HiddenBoxConfig::IsHasKey());
     int calls = 0;
-    HiddenBoxConfig::AddKey(3, game::Callback<bool>::WithTarget(this, [&](bool ok) { calls += ok; }));
+    HiddenBoxConfig::AddKey(3, Callback<bool>::WithTarget(this, [&](bool ok) { calls += ok; }));
     HiddenBoxConfig::SubKey(1);
     EXPECT_EQ(Prefs::GetInt("HIDDEN_BOX_KEY"), 2);
     EXPECT_EQ(calls, 1);

@@ -16,21 +16,21 @@ BattleTest::BattleTest() {
     prefs->Open();
     platform::Prefs::Install(prefs.get());
     platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
-    game::RegisterGameComponents(platform::ComponentRegistry::Global());
-    game::RegisterGameScenes(engine().scenes());
-    game::AssetCache::ResetForTests();
-    game::Unit::ResetForTests();
+    RegisterGameComponents(platform::ComponentRegistry::Global());
+    RegisterGameScenes(engine().scenes());
+    AssetCache::ResetForTests();
+    Unit::ResetForTests();
     CampaignData::ResetForTests();
-    game::Game::levelToLoad = "Level1";
+    Game::levelToLoad = "Level1";
 }
 
 BattleTest::~BattleTest() {
-    game::AssetCache::ResetForTests();
+    AssetCache::ResetForTests();
     platform::Prefs::Install(nullptr);
 }
 
 void BattleTest::LoadBattle(const std::string& level) {
-    game::Game::levelToLoad = level;
+    Game::levelToLoad = level;
     engine().scenes().LoadScene("Game");
     // The scene is built at the end of the first frame; the controller starts in the next.
     Frames(2);

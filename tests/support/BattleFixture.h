@@ -23,9 +23,9 @@ protected:
     // Closes the intro scroll the way the player does: time scale 1 and the starting units.
     void StartBattle();
 
-    game::Game& game() { return *game::Game::instance(); }
-    game::Team& friendly() { return *game::Game::instance()->friendlyTeam; }
-    game::Team& enemy() { return *game::Game::instance()->enemyTeam; }
+    Game& game() { return *Game::instance(); }
+    Team& friendly() { return *Game::instance()->friendlyTeam; }
+    Team& enemy() { return *Game::instance()->enemyTeam; }
 
     std::unique_ptr<platform::PreferenceStore> prefs;
 };

@@ -6,8 +6,6 @@
 
 namespace {
 
-using game::Ai;
-using game::Unit;
 using testing_support::UnitTest;
 using Type = Unit::Type;
 

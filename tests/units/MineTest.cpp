@@ -5,8 +5,6 @@
 
 namespace {
 
-using game::Mine;
-using game::Unit;
 
 class MineTest : public testing_support::UnitTest {
 protected:
@@ -27,13 +25,13 @@ protected:
 };
 
 TEST_F(MineTest, StartKeepsTheStartingGoldAndScalesTheMineByItsDepth) {
-    Mine* mine = MakeMine(game::Game::BATTLEFIELD_BOTTOM, 1200);
+    Mine* mine = MakeMine(Game::BATTLEFIELD_BOTTOM, 1200);
     EXPECT_FALSE(mine->HasSpaceForMiner(nullptr));  // not started yet
     Frames(1);
     EXPECT_EQ(mine->startingGold, 1200);
     EXPECT_FLOAT_EQ(mine->startingScale, 0.8f);
     EXPECT_EQ(mine->goldSprite->sortingLayerName, "Stage");
-    EXPECT_FLOAT_EQ(mine->transform()->localScale().x, game::Game::BattlefieldScale(game::Game::BATTLEFIELD_BOTTOM));
+    EXPECT_FLOAT_EQ(mine->transform()->localScale().x, Game::BattlefieldScale(Game::BATTLEFIELD_BOTTOM));
 }
 
 struct ExtractCase {

@@ -9,9 +9,6 @@
 
 namespace {
 
-using game::Barricade;
-using game::Statue;
-using game::Unit;
 using testing_support::UnitTest;
 using Type = Unit::Type;
 
@@ -42,7 +39,7 @@ TEST_P(StatueHealthTest, InitRaisesTheLevelsHealthByTheUpgradeOnce) {
     const StatueHealthCase c = GetParam();
     SetUpgrade(CampaignData::U_STATUE_HEALTH, c.level);
     MakeBattle();
-    for (game::Team* team : {friendly(), enemy()}) {
+    for (Team* team : {friendly(), enemy()}) {
         Statue* s = Spawn<Statue>("Statues/Statue");
         s->SetHealth(1000);
         s->Init(team);
@@ -66,12 +63,12 @@ TEST_F(StatueTest, InitMakesAStandingStatueWithItsSidesColourAndOneHiddenBar) {
 
     EXPECT_EQ(mine->type, Type::STATUE);
     ASSERT_NE(mine->ai, nullptr);
-    EXPECT_NE(dynamic_cast<game::StatueAi*>(mine->ai.get()), nullptr);
+    EXPECT_NE(dynamic_cast<StatueAi*>(mine->ai.get()), nullptr);
     EXPECT_EQ(mine->team, friendly());
     EXPECT_EQ(mine->GetCurrentSkin(), SkinData::none());
     ASSERT_TRUE(mine->healthBar);
     EXPECT_FALSE(mine->healthBar->IsShowing());
-    EXPECT_EQ(mine->gameObject()->GetComponentsInChildren<game::HealthBar>(true).size(), 1u);
+    EXPECT_EQ(mine->gameObject()->GetComponentsInChildren<HealthBar>(true).size(), 1u);
     EXPECT_EQ(mine->healthBar->bar->color, mine->healthBar->goodColor);
     EXPECT_EQ(theirs->healthBar->bar->color, theirs->healthBar->badColor);
     // Above the picture.
@@ -154,7 +151,7 @@ using BarricadeTest = UnitTest;
 // The battle controller makes the barricade with no army: everything that touches it must cope.
 TEST_F(BarricadeTest, WithoutATeamItCanBeHitBrokenAndTakenAgain) {
     MakeBattle();
-    game::AssetCache::Init(true);
+    AssetCache::Init(true);
     RecordSounds();
     platform::GameObject* go = Unit::CreateUnit(Type::BARRICADE);
     ASSERT_NE(go, nullptr);
@@ -165,7 +162,7 @@ TEST_F(BarricadeTest, WithoutATeamItCanBeHitBrokenAndTakenAgain) {
 
     EXPECT_EQ(b->team, nullptr);
     EXPECT_EQ(b->type, Type::BARRICADE);
-    EXPECT_NE(dynamic_cast<game::BarricadeAi*>(b->ai.get()), nullptr);
+    EXPECT_NE(dynamic_cast<BarricadeAi*>(b->ai.get()), nullptr);
     EXPECT_FLOAT_EQ(b->health, b->maxHealth);
     EXPECT_EQ(b->GetCurrentSkin(), SkinData::none());
     EXPECT_FALSE(b->IsOnFriendlyTeam());

@@ -9,7 +9,6 @@
 
 namespace {
 
-using game::Unit;
 using Type = Unit::Type;
 
 class UnitTemplatesTest : public testing_support::UnitTest {
@@ -44,7 +43,7 @@ TEST_F(UnitTemplatesTest, EveryKindHasOnePricedTemplate) {
         EXPECT_GT(u->population, 0) << u->name();
         EXPECT_EQ(u->prefabType, u->type) << u->name();
         EXPECT_GE(static_cast<int>(u->formationGroup), 0);
-        EXPECT_LT(static_cast<int>(u->formationGroup), game::Formation::GroupCount);
+        EXPECT_LT(static_cast<int>(u->formationGroup), Formation::GroupCount);
         ASSERT_TRUE(u->rigidbody2d || u->GetComponent<platform::Rigidbody2D>()) << u->name();
         EXPECT_EQ(u->GetComponent<platform::Rigidbody2D>()->gravityScale, 0.0f) << u->name();
     }

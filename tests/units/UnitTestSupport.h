@@ -36,8 +36,8 @@ inline void RegisterEveryUnitComponent(platform::ComponentRegistry& registry) {
     platform::RegisterPhysicsComponents(registry);
     platform::RegisterRenderComponents(registry);
     platform::RegisterSkeletonComponents(registry);
-    game::RegisterCoreComponents(registry);
-    game::RegisterUnitComponents(registry);
+    RegisterCoreComponents(registry);
+    RegisterUnitComponents(registry);
 }
 
 class UnitTest : public EngineTest {
@@ -53,8 +53,8 @@ protected:
     }
 
     static void ResetStatics() {
-        game::Unit::ResetForTests();
-        game::AssetCache::ResetForTests();
+        Unit::ResetForTests();
+        AssetCache::ResetForTests();
         CampaignData::ResetForTests();
         SkinData::ResetForTests();
         SurvivalGM::ResetForTests();
@@ -64,9 +64,9 @@ protected:
 
     // A battle controller (its start-up steps switched off) with both armies: the friendly one
     // on the left (castle -20, wall -18.3), the enemy on the right (castle 20, wall 18.3).
-    game::Game* MakeBattle() {
+    Game* MakeBattle() {
         platform::GameObject* go = platform::GameObject::Create("Game");
-        game = go->AddComponent<game::Game>();
+        game = go->AddComponent<Game>();
         game->SetEnabled(false);
         auto side = [](const char* name, float castleX, float wallX) {
             platform::GameObject* castle = platform::GameObject::Create(std::string(name) + "Castle");
@@ -77,17 +77,17 @@ protected:
         };
         auto [lc, lw] = side("Friendly", -20.0f, -18.3f);
         auto [rc, rw] = side("Enemy", 20.0f, 18.3f);
-        game->friendlyTeam = std::make_unique<game::Team>(lc, lw, 1, nullptr, game::Level::TeamVariables{});
-        game->enemyTeam = std::make_unique<game::Team>(rc, rw, -1, nullptr, game::Level::TeamVariables{});
+        game->friendlyTeam = std::make_unique<Team>(lc, lw, 1, nullptr, Level::TeamVariables{});
+        game->enemyTeam = std::make_unique<Team>(rc, rw, -1, nullptr, Level::TeamVariables{});
         game->friendlyTeam->SetEnemy(game->enemyTeam.get());
         game->enemyTeam->SetEnemy(game->friendlyTeam.get());
         return game;
     }
-    game::Team* friendly() const { return game->friendlyTeam.get(); }
-    game::Team* enemy() const { return game->enemyTeam.get(); }
+    Team* friendly() const { return game->friendlyTeam.get(); }
+    Team* enemy() const { return game->enemyTeam.get(); }
 
     // A copy of a shipped template (its Awake has run), placed on the battlefield.
-    template <typename T = game::Unit>
+    template <typename T = Unit>
     T* Spawn(const std::string& path, platform::Vector3 at = {0.0f, -3.5f, 0.0f}) {
         const platform::Template* t = platform::Resources::Load(path);
         EXPECT_NE(t, nullptr) << path;
@@ -101,12 +101,12 @@ protected:
 
     // Every sound the units ask for, by name.
     void RecordSounds() {
-        game::Unit::links.playSound = [this](std::string_view sound, const platform::Vector3&, float, bool, int,
+        Unit::links.playSound = [this](std::string_view sound, const platform::Vector3&, float, bool, int,
                                              std::string_view) { sounds.emplace_back(sound); };
     }
 
     std::unique_ptr<platform::PreferenceStore> store;  // the classic save's upgrade levels
-    game::Game* game = nullptr;
+    Game* game = nullptr;
     std::vector<std::string> sounds;
 };
 
