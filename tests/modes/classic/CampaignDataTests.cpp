@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/CommaLocale.h"
+
 #include <clocale>
 #include <fstream>
 #include <functional>
@@ -621,17 +623,12 @@ TEST_F(CampaignDataTest, DifficultyNamesAreTranslatedTerms) {
 class CampaignDataLocaleTest : public CampaignDataTest {
 protected:
     void SetUp() override {
-        previous_ = std::setlocale(LC_ALL, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-            if (std::setlocale(LC_ALL, name) && *std::localeconv()->decimal_point == ',') return;
-        }
-        std::setlocale(LC_ALL, previous_.c_str());
-        GTEST_SKIP() << "no comma-decimal locale is installed";
+        CampaignDataTest::SetUp();
+        if (!locale_.Active()) GTEST_SKIP() << "no locale with a comma decimal separator available";
     }
-    void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 
 private:
-    std::string previous_;
+    testing_support::CommaLocale locale_;
 };
 
 TEST_F(CampaignDataLocaleTest, StoredNumbersAreCultureInvariant) {
