@@ -319,6 +319,21 @@ void Unit::CreateHealthBar() {
     MakeHealthBar(b.center.x, b.max().y + healthBarHeadOffset, 0.37f);
 }
 
+void Unit::PrepareStructureBody(platform::Renderer* r) {
+    const float y = transform()->position().y;
+    if (r) {
+        r->SetEnabled(true);
+        Game::SetRenderLayer(r->gameObject(), y);
+    }
+    if (collider2d) collider2d->SetEnabled(true);
+    CreateHealthBar();
+    if (HealthBar* bar = healthBar.get()) {
+        Game::SetRenderLayer(bar->gameObject(), y - 1.0f);
+        bar->SetBarAmount(1.0f, 1.0f);
+        bar->Hide();
+    }
+}
+
 void Unit::MakeHealthBar(float x, float y, float scale) {
     const platform::Template* source = platform::Resources::Load("HealthBarCanvas");
     if (!source) return;

@@ -419,6 +419,9 @@ protected:
     // Makes the health bar from "HealthBarCanvas" under the unit at (x, y), its scale times
     // `scale`, hidden.
     void MakeHealthBar(float x, float y, float scale);
+    // A structure's body at Init: its renderer on and drawn at its depth, its collider on, its
+    // health bar made once, full and hidden.
+    void PrepareStructureBody(platform::Renderer* renderer);
     // The base part of Init; see the top of this file.
     void InitBase(Team* team);
     // Keeps the template's numbers the first time, restores them later.

@@ -31,19 +31,8 @@ void Barricade::Init(Team* newTeam) {
     health = maxHealth;
     currentSkin = SkinData::none();
 
-    const float y = transform()->position().y;
-    if (platform::Renderer* r = renderer.get()) {
-        r->SetEnabled(true);
-        Game::SetRenderLayer(r->gameObject(), y);
-    }
-    if (collider2d) collider2d->SetEnabled(true);
-    CreateHealthBar();
-    if (HealthBar* bar = healthBar.get()) {
-        Game::SetRenderLayer(bar->gameObject(), y - 1.0f);
-        bar->SetBarAmount(1.0f, 1.0f);
-        bar->SetGood(false);
-        bar->Hide();
-    }
+    PrepareStructureBody(renderer.get());
+    if (HealthBar* bar = healthBar.get()) bar->SetGood(false);
     hasInited = true;
 }
 

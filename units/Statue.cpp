@@ -61,18 +61,7 @@ void Statue::Init(Team* newTeam) {
     type = Type::STATUE;
     currentSkin = SkinData::none();
 
-    const float y = transform()->position().y;
-    if (platform::Renderer* r = renderer.get()) {
-        r->SetEnabled(true);
-        Game::SetRenderLayer(r->gameObject(), y);
-    }
-    if (collider2d) collider2d->SetEnabled(true);
-    CreateHealthBar();
-    if (HealthBar* bar = healthBar.get()) {
-        Game::SetRenderLayer(bar->gameObject(), y - 1.0f);
-        bar->SetBarAmount(1.0f, 1.0f);
-        bar->Hide();
-    }
+    PrepareStructureBody(renderer.get());
 
     lastPassiveIncomeTime = platform::Time::time();
     lastHealthChange = lastPassiveIncomeTime;
