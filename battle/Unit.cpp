@@ -6,6 +6,7 @@
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
+#include "battle/Level.h"
 #include "battle/Team.h"
 #include "modes/classic/CampaignData.h"
 #include "economy/SkinData.h"
@@ -24,6 +25,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
 #include "units/Ai.h"
+#include "units/Barricade.h"
 
 using platform::Mathf;
 using platform::Vector2;
@@ -556,6 +558,11 @@ bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) con
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 
+bool Unit::TrackPlays(int track, std::string_view name) const {
+    platform::TrackEntry* e = Current(track);
+    return e && e->animation().name() == name;
+}
+
 const std::string& Unit::RandomOf(const std::vector<std::string>& names) {
     static const std::string none;
     if (names.empty()) return none;
@@ -578,6 +585,7 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
         if (entry) entry->timeScale = timeScale;
         return entry;
     }
+    if (animation.empty()) return nullptr;
     if (current && current->next() && current->next()->animation().name() == animation) return nullptr;
     platform::TrackEntry* entry = state.AddAnimation(track, animation, loop, 0.0f);
     if (entry) entry->timeScale = timeScale;
@@ -605,9 +613,37 @@ bool Unit::IsInIdle() {
 
 bool Unit::MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
 
+bool Unit::IsGiantWithGroundSlam() const {
+    return type == Type::GIANT || type == Type::GIANT_BOSS || IsGiantLeader();
+}
+
+bool Unit::IsGiantLeader() const { return type == Type::GIANT_LEADER || type == Type::THANOS_LEADER; }
+
+void Unit::GroundSlam() {
+    PlaySound("GiantThump", 0.6f, false, 100, "DUCK1");
+    // The dust lands where the club or foot meets the ground: ahead of the unit by the reach of
+    // the swing, the bigger giants reaching further.
+    const float c = type == Type::GIANT_BOSS ? 1.9f : (IsGiantLeader() ? 1.7f : 1.0f);
+    float offset = 0.0f;
+    if (platform::TrackEntry* e = Current(0)) {
+        const std::string& swing = e->animation().name();
+        if (swing == "Giant-Attack")
+            offset = directionFacing * 1.8f * c;
+        else if (swing == "Giant-Attack2")
+            offset = directionFacing * 2.2f * c;
+        else if (swing == "Giant-Stomp")
+            offset = directionFacing * 0.7f;
+    }
+    platform::GameObject* effect = AssetCache::GetEffect("GroundSlam");
+    if (!effect) return;
+    const Vector3 p = transform()->position();
+    effect->transform()->SetPosition({p.x + offset, p.y, p.y});
+}
+
 void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
     const std::string& name = e.name();
     if (name == "Hit" || name == "hit" || name == "Cast") {
+        if (IsGiantWithGroundSlam()) GroundSlam();
         Hit();
     } else if (name == "Mine") {
         Mine();
@@ -620,7 +656,7 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
         if (sound == "Step") {
             if (type == Type::GIANT)
                 PlaySound("FootstepGiant", volume, false, 255, "DUCK3");
-            else if (type == Type::GIANT_BOSS || type == Type::GIANT_LEADER || type == Type::THANOS_LEADER)
+            else if (type == Type::GIANT_BOSS || IsGiantLeader())
                 PlaySound("FootstepBossGiant", volume, false, 255, "DUCK1");
             sound = "FootstepGrass";
         }
@@ -636,10 +672,77 @@ void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, 
 
 // ---------------------------------------------------------------- frame and physics steps
 
+float Unit::Speed() const { return rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f; }
+
+void Unit::SetBodyX(float x) {
+    // The transform is read, not the body: a transform moved since the last step (a spawn, a
+    // wall) is where the unit is.
+    const Vector3 p = transform()->position();
+    if (platform::Rigidbody2D* body = rigidbody2d.get()) {
+        body->SetPosition({x, p.y});
+        body->SetVelocity({0.0f, 0.0f});
+    } else {
+        transform()->SetPosition({x, p.y, p.z});
+    }
+}
+
+const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking) {
+    const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
+    // Keep the one that plays, so a set of several names does not restart every frame.
+    if (platform::TrackEntry* e = Current(0)) {
+        auto it = std::find(names.begin(), names.end(), e->animation().name());
+        if (it != names.end()) return *it;
+    }
+    return RandomOf(names);
+}
+
+const std::string& Unit::RunAnimationName() { return PickFrom(runAnimations, runWhileBlockingAnimations); }
+
+const std::string& Unit::StandAnimationName() { return PickFrom(standAnimations, standWhileBlockingAnimations); }
+
+void Unit::PlayStand() {
+    const std::string& stand = StandAnimationName();
+    if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
+}
+
+void Unit::PlayLoopAtRandomTime(const std::string& animation, float timeScale) {
+    if (animation.empty()) return;
+    // A random phase, so that a crowd does not move in step.
+    if (platform::TrackEntry* e = PlayAnimation(animation, true, timeScale, 0, false))
+        e->SetTrackTime(platform::Random::Range(0.0f, 1.0f));
+}
+
 bool Unit::EndOfGameAnimationUpdate() {
     if (IsStunned()) {
         PhysicsDragAndBounds();
         return false;
+    }
+    Level* level = Level::instance();
+    if (!level) return false;
+    const float d = team ? static_cast<float>(team->direction) : 1.0f;
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (level->ShouldRunHome(this)) {
+        if (body) {
+            body->drag = runningDrag;
+            body->AddForce({-runPower * d, 0.0f});
+        }
+        if (sa && sa->skeleton()) sa->skeleton()->SetFlipX(d == 1.0f);
+        if (!runAnimations.empty() && !TrackPlays(0, runAnimations[0])) {
+            if (sa && sa->state()) sa->state()->ClearTrack(1);
+            PlayLoopAtRandomTime(runAnimations[0], GetRunModifier());
+        }
+        return true;
+    }
+    if (level->ShouldUnitCheer(this)) {
+        if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
+        if (body) body->drag = staticDrag;
+        return true;
+    }
+    if (level->ShouldUnitStandStill(this)) {
+        if (!standAnimations.empty()) PlayAnimation(standAnimations[0], true, 1.0f, 0, false);
+        if (body) body->drag = staticDrag;
+        return true;
     }
     return false;
 }
@@ -653,18 +756,48 @@ void Unit::DoUpdate() {
     UpdateHealthBar();
     if (IsFrozen()) return;
 
+    const float speed = Speed();
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
     if (sa && sa->skeleton()) {
-        const float speed = rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f;
-        if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
         sa->skeleton()->SetFlipX(directionFacing == -1.0f);
         sa->transform()->SetLocalScale(originalScale * Game::BattlefieldScale(transform()->position().y));
     }
     Game::SetRenderLayer(gameObject(), transform()->position().y);
 
-    if (!Current(0) && !standAnimations.empty()) PlayAnimation(RandomOf(standAnimations), true, 1.0f, 0, false);
+    if (CanRun()) UpdateBodyAnimation(speed);
+    if (!Current(0)) PlayStand();
     PhysicsDragAndBounds();
     ApplyLifeSteal();
+}
+
+void Unit::UpdateBodyAnimation(float speed) {
+    if (IsRunning()) {
+        if (speed < 0.1f)
+            PlayStand();
+        else if (const std::string& run = RunAnimationName(); !run.empty())
+            PlayAnimation(run, true, GetRunModifier(), 0, false);
+        return;
+    }
+    if (speed > 0.3f && Now() - lastRunCommand < 0.5f) {
+        PlayLoopAtRandomTime(RunAnimationName(), GetRunModifier());
+        return;
+    }
+    if (IsInUnitSelectAnimation()) return;
+    MaybePlayIdle();
+    platform::TrackEntry* e = Current(0);
+    if ((!IsInIdle() || IsBlocking()) && e && !e->next()) PlayStand();
+}
+
+void Unit::MaybePlayIdle() {
+    if (idleAnimations.empty() || !team || !team->enemyTeam) return;
+    Unit* front = team->enemyTeam->mostForwardUnit.get();
+    if (!front || Now() - lastIdleAnimationPlayTime <= idleAnimationGapTime) return;
+    if (platform::Random::value() >= idleAnimationChance) return;
+    // Only while the enemy is far away: nobody looks around with a sword at his throat.
+    if (std::fabs(front->transform()->position().x - transform()->position().x) <= 12.0f) return;
+    PlayAnimation(RandomOf(idleAnimations), idleAnimationGapTime == 0.0f, 1.0f, 0, false);
+    lastIdleAnimationPlayTime = Now();
 }
 
 void Unit::DoFixedUpdate() {
@@ -672,15 +805,81 @@ void Unit::DoFixedUpdate() {
     UpdateSlow();
     if (MustRunAtFullTimeScale())
         if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
+    if (IsFrozen()) return;
+
+    const int d = team->direction;
+    Game* game = Game::instance();
+    if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
+    if (!Call(links.hasUserInterface, true)) return;
+
+    PushOutOfOwnWall();
+    StopAtEnemyWall();
+    StopAtBarricades();
+    Regenerate();
+    HealInGarrison();
+}
+
+void Unit::PushOutOfOwnWall() {
+    platform::GameObject* wall = team->wall.get();
+    if (!wall) return;
+    const bool steered = IsUserControlled();
+    if (isGarrisoned && !steered) return;
+    const float d = static_cast<float>(team->direction);
+    // The 0.6 is added unscaled by d: the left army is pushed up to 0.6 in front of its wall,
+    // the right army only while more than 0.6 behind it.
+    if (transform()->position().x * d >= wall->transform()->position().x * d + 0.6f * d) return;
+    const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
+    const float sign = vx >= 0.0f ? 1.0f : -1.0f;
+    if (sign != d || steered) Run(runPower * d, 0.0f, true);
+}
+
+void Unit::StopAtEnemyWall() {
+    Team* other = team->enemyTeam;
+    platform::GameObject* wall = other ? other->wall.get() : nullptr;
+    if (!wall) return;
+    const float d = static_cast<float>(team->direction);
+    const float limit = wall->transform()->position().x + static_cast<float>(other->direction) * 1.2f;
+    if (transform()->position().x * d > limit * d) SetBodyX(limit);
+}
+
+void Unit::StopAtBarricades() {
+    Game* game = Game::instance();
+    if (!game) return;
+    for (std::size_t i = 0; i < game->barricades.size(); ++i) {
+        Barricade* b = game->barricades[i].get();
+        if (!b) continue;
+        const float bx = b->transform()->position().x;
+        const float x = transform()->position().x;
+        if (std::fabs(bx - x) < 1.5f) SetBodyX(x < bx ? bx - 1.5f : bx + 1.5f);
+    }
+}
+
+void Unit::Regenerate() {
+    if (health >= maxHealth || team->UnitSelected() != this) return;
+    if (Now() - lastHealthRegenTime <= healthRegenTimePeriod) return;
+    Heal(static_cast<int>(healthRegenPerSecondWhenUserControlled * healthRegenTimePeriod), false, false);
+    lastHealthRegenTime = Now();
+    lastHealthChange = Now();
+}
+
+void Unit::HealInGarrison() {
+    if (!team->IsFriendly() || health >= maxHealth || !IsGarrisoned()) return;
+    if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
+    Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
+    lastGarrisonHealthTime = Now();
 }
 
 void Unit::PhysicsDragAndBounds() {
-    if (rigidbody2d) {
-        const Vector2 p = rigidbody2d->position();
-        if (p.y > Game::BATTLEFIELD_TOP)
-            rigidbody2d->SetPosition({p.x, Game::BATTLEFIELD_TOP});
-        else if (p.y < Game::BATTLEFIELD_BOTTOM)
-            rigidbody2d->SetPosition({p.x, Game::BATTLEFIELD_BOTTOM});
+    // Read from the transform: it is where the unit is, also when moved since the last step.
+    const Vector3 p = transform()->position();
+    const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP
+                    : p.y < Game::BATTLEFIELD_BOTTOM ? Game::BATTLEFIELD_BOTTOM
+                                                     : p.y;
+    if (y != p.y) {
+        if (platform::Rigidbody2D* body = rigidbody2d.get())
+            body->SetPosition({p.x, y});
+        else
+            transform()->SetPosition({p.x, y, p.z});
     }
     // Units never collide with each other.
     if (collider2d) collider2d->SetEnabled(false);
@@ -703,6 +902,7 @@ void Unit::UpdateDrag() {
     } else {
         drag = IsBlocking() && blockingDrag != 0.0f ? blockingDrag : runningDrag;
     }
+    // Slowed and frozen units move slower in step with their animation.
     const float scale = sa ? std::min(sa->timeScale, 1.0f) : 1.0f;
     drag *= scale < 0.00001f ? 100000.0f : 1.0f / scale;
     body->drag = drag;

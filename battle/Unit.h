@@ -189,7 +189,7 @@ public:
     float timeStunnedTill = 0.0f;
     // The skeleton slots "root" (selection star) and "Swoosh"; -1 when the skeleton lacks them.
     int starSlot = -1;
-    float blockTime = 0.0f;
+    float blockTime = platform::Mathf::NegativeInfinity;  // last Block call (never: not blocking)
     bool hasHit = true;  // the current swing has hit already
     bool hasInited = false;
     std::string slot_helm;
@@ -438,7 +438,8 @@ protected:
     static const std::string& RandomOf(const std::vector<std::string>& names);
     // Track 0 plays one of these names.
     bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
-    // Track 0's current entry (null without a skeleton or entry).
+    bool TrackPlays(int track, std::string_view name) const;
+    // The track's current entry (null without a skeleton or entry).
     platform::TrackEntry* Current(int track) const;
 
     void Awake() override;
@@ -448,6 +449,30 @@ protected:
 
 private:
     void BuildRunWithOnlyArms();
+    bool IsGiantLeader() const;
+    // Giants slam the ground at each hit ("GroundSlam" effect and "GiantThump").
+    bool IsGiantWithGroundSlam() const;
+    void GroundSlam();
+    // Length of the body's velocity (0 without a body).
+    float Speed() const;
+    // Puts the body at x (y kept) and stops it.
+    void SetBodyX(float x);
+    // The set's name to play: the blocking variant while blocking (when the unit has one); the
+    // one already on track 0 when it belongs to the set, else a random one.
+    const std::string& PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking);
+    const std::string& RunAnimationName();
+    const std::string& StandAnimationName();
+    void PlayStand();
+    void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
+    // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
+    void UpdateBodyAnimation(float speed);
+    void MaybePlayIdle();
+    // The physics-step rules of DoFixedUpdate (the unit has a team).
+    void PushOutOfOwnWall();
+    void StopAtEnemyWall();
+    void StopAtBarricades();
+    void Regenerate();
+    void HealInGarrison();
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -5,6 +5,7 @@
 
 #include "economy/AssetRecords.h"
 #include "economy/MeatUtils.h"
+#include "economy/SecurePrefs.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/engine/Engine.h"
 #include "platform/event/Event.h"
@@ -113,24 +114,42 @@ void ShopData::Load() {
         if (platform::Json::FromJson(text, record)) ostravelItemToRedeem = record;
     }
 
-    std::string text = Prefs::GetString(kItemsKey);
+    // The encrypted copy is preferred (ProtectedPlayerPrefs falls back to the plain copy when it
+    // does not decrypt); when what it gives is no wallet record, the plain copy is tried too.
+    std::string text = ProtectedPlayerPrefs::GetString(kItemsKey);
     JsonValue record = JsonValue::MakeObject();
     bool damaged = false;
-    if (!text.empty()) {
-        std::optional<JsonValue> parsed = platform::Json::Parse(text, "items");
-        if (parsed && parsed->IsObject())
-            record = std::move(*parsed);
-        else
-            damaged = true;
+    auto readRecord = [](const std::string& candidate) -> std::optional<JsonValue> {
+        if (candidate.empty()) return JsonValue::MakeObject();
+        std::optional<JsonValue> parsed = platform::Json::Parse(candidate, "items");
+        if (!parsed || !parsed->IsObject()) return std::nullopt;
+        return parsed;
+    };
+    std::optional<JsonValue> parsed = readRecord(text);
+    if (!parsed || !parsed->Find("gems")) {
+        std::string plain = Prefs::GetString(kItemsKey);
+        std::optional<JsonValue> plainRecord = plain != text ? readRecord(plain) : std::nullopt;
+        if (plainRecord && plainRecord->Find("gems")) {
+            Log::Warning(kLog, "the wallet record read has no gems; using its plain copy");
+            if (!text.empty()) Prefs::SetString(kDamagedItemsKey, text);
+            text = std::move(plain);
+            parsed = std::move(plainRecord);
+        }
     }
+    if (parsed)
+        record = std::move(*parsed);
+    else
+        damaged = true;
 
     const JsonValue* storedMeats = record.Find("meats");
     meats = storedMeats ? storedMeats->AsInt() : RemoteData::MeatStart;
 
-    if (!Prefs::HasKey(kItemsKey)) {
+    // New only when neither copy exists: a missing plain copy alone is not a fresh start.
+    if (!ProtectedPlayerPrefs::HasKey(kItemsKey)) {
         Save();
         return;
     }
+    const bool plainCopyMissing = !Prefs::HasKey(kItemsKey);
 
     const JsonValue* storedGems = record.Find("gems");
     if (damaged || !storedGems) {
@@ -145,6 +164,10 @@ void ShopData::Load() {
         inventory.clear();
         for (const platform::JsonMember& m : stored->Members()) inventory.emplace_back(m.name, m.value.AsInt());
     }
+    if (plainCopyMissing && storedGems) {
+        Log::Warning(kLog, "the plain copy of the wallet record was missing; written again from the encrypted copy");
+        Save();
+    }
     if (links.refreshHomeBar) links.refreshHomeBar();
 }
 
@@ -157,7 +180,7 @@ void ShopData::Save() {
     JsonValue counts = JsonValue::MakeObject();
     for (const auto& [name, count] : inventory) counts.AddMember(name, count);
     record.AddMember("inventory", std::move(counts));
-    Prefs::SetString(kItemsKey, platform::Json::Dump(record));
+    ProtectedPlayerPrefs::SetString(kItemsKey, platform::Json::Dump(record));
     if (ostravelItemToRedeem) {
         std::string pending = platform::Json::ToJson(*ostravelItemToRedeem);
         Prefs::SetString(kRedeemKey, pending);
@@ -328,6 +351,19 @@ int ShopData::GenerateGems(int, int) {
 bool ShopData::isFirstLoad() { return Prefs::GetInt(kFirstOpenKey, 0) == 1; }
 
 void ShopData::SetIsFirstLoad(bool value) { Prefs::SetInt(kFirstOpenKey, value ? 1 : 0); }
+
+const std::array<ShopData::Item, 5> ShopData::startItems = {
+    Item::ZEDUVUDURI_RAGE, Item::GOLDEN_VEZUZIDA, Item::THE_ANCIENT_GIANT, Item::THANOS_GIANT, Item::ZOMBIE_RIDER,
+};
+
+bool ShopData::GrantStartItemsOnFirstOpen() {
+    if (isFirstLoad()) return false;
+    // The flag first, so an interrupted grant is never repeated.
+    SetIsFirstLoad(true);
+    for (Item item : startItems)
+        for (int i = 0; i < RemoteData::startItem; ++i) BuyItem(item, true);
+    return true;
+}
 
 // ---- reward redemption ----
 

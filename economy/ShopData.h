@@ -5,7 +5,8 @@
 // itself on first use; the item catalogue and the offer lists come from the "ShopData"
 // template, whose root carries this component.
 //
-// Stored record "items" (one JSON object, members in this order):
+// Stored record "items" (one JSON object, members in this order), written through the protected
+// preferences as an encrypted and a plain copy; the encrypted one is read first:
 //     {"gems":120,"meats":500,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}}
 // with the inventory in the order its entries were first created. "1stOpen" (int) is 1 once
 // the start items were granted. A pending reward-redemption record lives under
@@ -153,6 +154,11 @@ public:
     // "1stOpen" == 1; the setter stores 1 or 0.
     static bool isFirstLoad();
     static void SetIsFirstLoad(bool value);
+    // The items the first open grants, in grant order.
+    static const std::array<Item, 5> startItems;
+    // The main menu's first open: when isFirstLoad is false, sets it and then buys every start
+    // item for free, RemoteData::startItem times each. True when it granted them.
+    static bool GrantStartItemsOnFirstOpen();
 
     // The pending reward-redemption record.
     static void OstravelRedeemItem(std::string_view itemId, std::string_view transactionId);

@@ -468,6 +468,22 @@ for name, size in (("UnitSelect", 1.0), ("UnitSelectLarge", 2.4)):
     with open(os.path.join(RES, 'Effects', name + '.json'), 'w') as f:
         json.dump(eff, f, indent=4)
         f.write("\n")
+
+# ---- the giants' ground slam: a dust cloud where the club or foot lands, for a moment ----
+slam = {
+    "name": "GroundSlam",
+    "components": [
+        {"type": "Transform"},
+        {"type": "SpriteRenderer", "fields": {"sprite": "GroundSlamDust", "sortingLayerName": "Stage",
+                                              "sortingOrder": 1,
+                                              "color": {"r": 0.72, "g": 0.62, "b": 0.45, "a": 0.85},
+                                              "size": {"x": 1.6, "y": 0.5}}},
+        {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": 0.6}},
+    ],
+}
+with open(os.path.join(RES, 'Effects', 'GroundSlam.json'), 'w') as f:
+    json.dump(slam, f, indent=4)
+    f.write("\n")
 print("ok")
 
 

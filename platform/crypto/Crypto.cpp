@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/log/Log.h"
 
@@ -21,6 +22,65 @@ Md5Digest Md5(std::string_view bytes) {
 }
 
 std::string Md5Hex(std::string_view bytes) { return ToHex(Md5(bytes)); }
+
+Sha1Digest Sha1(std::string_view bytes) {
+    Sha1Digest digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha1(), nullptr) != 1 ||
+        length != digest.size()) {
+        Log::Error("crypto", "SHA-1 digest failed");
+        digest.fill(0);
+    }
+    return digest;
+}
+
+std::string Sha1Hex(std::string_view bytes) { return ToHex(Sha1(bytes)); }
+
+namespace {
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+// One AES-256-ECB pass with PKCS7 padding (OpenSSL's default). A decryption that fails on its
+// padding is bad data, not a fault, so it is not logged here; the caller says what it was.
+std::optional<std::string> RunAes256Ecb(std::string_view key, std::string_view input, bool encrypt) {
+    if (key.size() != kAes256KeySize) {
+        Log::Error("crypto", "AES-256 needs a %zu-byte key, got %zu bytes", kAes256KeySize, key.size());
+        return std::nullopt;
+    }
+    // EVP_CipherUpdate takes an int length.
+    if (input.size() > (1u << 30)) return std::nullopt;
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context) return std::nullopt;
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr,
+                          reinterpret_cast<const unsigned char*>(key.data()), nullptr, encrypt ? 1 : 0) != 1) {
+        Log::Error("crypto", "AES-256-ECB set-up failed");
+        return std::nullopt;
+    }
+    std::string out(input.size() + kAesBlockSize, '\0');
+    int written = 0;
+    if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
+                         reinterpret_cast<const unsigned char*>(input.data()), static_cast<int>(input.size())) != 1)
+        return std::nullopt;
+    int last = 0;
+    if (EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &last) != 1)
+        return std::nullopt;
+    out.resize(static_cast<std::size_t>(written + last));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Aes256EcbEncrypt(std::string_view key, std::string_view plain) {
+    return RunAes256Ecb(key, plain, true);
+}
+
+std::optional<std::string> Aes256EcbDecrypt(std::string_view key, std::string_view cipher) {
+    if (cipher.empty() || cipher.size() % kAesBlockSize != 0) return std::nullopt;
+    return RunAes256Ecb(key, cipher, false);
+}
 
 std::string ToHex(const std::uint8_t* bytes, std::size_t count) {
     static constexpr char kDigits[] = "0123456789abcdef";

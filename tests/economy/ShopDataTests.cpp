@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "economy/SecurePrefs.h"
 #include "economy/ShopData.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/engine/Engine.h"
@@ -28,6 +29,16 @@ protected:
             "lootBoxCostBasic":175}}]})");
     }
     std::string StoredItems() { return ReopenedStore()->GetString("items"); }
+    // The name of the encrypted copy of "items" under the shipped settings.
+    static std::string EncryptedName() { return Cryptor::Hash(SecurePrefsSettings::Current()->STRING_SALT + "items"); }
+    // The encrypted copy as flushed, decrypted.
+    std::string StoredEncryptedItems() { return Cryptor::Decrypt(ReopenedStore()->GetString(EncryptedName())); }
+    // Both copies as flushed; they must agree.
+    std::string BothCopies() {
+        std::string plain = StoredItems();
+        EXPECT_EQ(StoredEncryptedItems(), plain) << "the encrypted and the plain copy differ";
+        return plain;
+    }
 };
 
 TEST_F(ShopDataTest, FirstLoadWritesAFreshRecordWithTheRemoteStartingMeat) {
@@ -274,6 +285,91 @@ TEST_F(ShopDataTest, APendingRedemptionRecordIsStoredAsEngineJson) {
     ShopData::Load();
     ASSERT_TRUE(ShopData::ostravelItemToRedeem.has_value());
     EXPECT_EQ(ShopData::ostravelItemToRedeem->itemId, "item-7");
+}
+
+TEST_F(ShopDataTest, BothCopiesHoldTheExactRecordFromTheFirstOpenThroughBuysAndConsumes) {
+    WriteCatalogue();
+    ShopData::Load();
+    EXPECT_EQ(BothCopies(), R"({"gems":0,"meats":500,"hasDisabledAds":false,"inventory":{}})");
+
+    RemoteData::startItem = 2;
+    EXPECT_TRUE(ShopData::GrantStartItemsOnFirstOpen());
+    EXPECT_TRUE(ShopData::isFirstLoad());
+    EXPECT_FALSE(ShopData::GrantStartItemsOnFirstOpen()) << "only once";
+    EXPECT_EQ(BothCopies(), R"({"gems":0,"meats":500,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2,)"
+                            R"("GOLDEN_VEZUZIDA":2,"THE_ANCIENT_GIANT":2,"THANOS_GIANT":2,"ZOMBIE_RIDER":2}})");
+
+    ShopData::GiveGems(260);
+    ShopData::BuyItem(Item::ZEDUVUDURI_RAGE, false);  // 100
+    ShopData::BuyItem(Item::SPAWN_OLMIRA, false);     // 250: not enough left, nothing changes
+    ShopData::BuyItemButton("MINER_GOLD_RUSH");       // no catalogue entry: cannot be bought for gems
+    EXPECT_TRUE(ShopData::ConsumeItem(Item::THANOS_GIANT));
+    EXPECT_TRUE(ShopData::ConsumeItem(Item::THANOS_GIANT));
+    EXPECT_FALSE(ShopData::ConsumeItem(Item::THANOS_GIANT));
+    ShopData::SpendMeats(120);
+    EXPECT_EQ(ShopData::gemsToDisplay, 160.0f);
+    EXPECT_EQ(BothCopies(), R"({"gems":160,"meats":380,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":3,)"
+                            R"("GOLDEN_VEZUZIDA":2,"THE_ANCIENT_GIANT":2,"THANOS_GIANT":0,"ZOMBIE_RIDER":2}})");
+}
+
+// A good wallet of 120 gems and two rage items, then one copy damaged or lost before a restart.
+TEST_F(ShopDataTest, ALostOrDamagedCopyNeverWipesTheWallet) {
+    const std::string wallet = R"({"gems":120,"meats":40,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}})";
+    struct Case {
+        const char* what;
+        void (*damage)(const std::string& encryptedName);
+    } cases[] = {
+        {"plain copy edited", [](const std::string&) {
+             Prefs::SetString("items", R"({"gems":99999,"meats":99999,"hasDisabledAds":true,"inventory":{}})");
+         }},
+        {"plain copy missing", [](const std::string&) { Prefs::DeleteKey("items"); }},
+        {"plain copy not JSON", [](const std::string&) { Prefs::SetString("items", "{\"gems\":"); }},
+        {"encrypted copy's first block damaged (decrypts, not JSON)", [](const std::string& name) {
+             std::string value = Prefs::GetString(name);
+             value[5] = value[5] == 'A' ? 'B' : 'A';
+             Prefs::SetString(name, value);
+         }},
+        {"encrypted copy's last block damaged (bad padding)", [](const std::string& name) {
+             std::string value = Prefs::GetString(name);
+             char& c = value[value.size() - 4];
+             c = c == 'A' ? 'B' : 'A';
+             Prefs::SetString(name, value);
+         }},
+        {"encrypted copy not Base64", [](const std::string& name) { Prefs::SetString(name, "%%%"); }},
+        {"encrypted copy empty", [](const std::string& name) { Prefs::SetString(name, ""); }},
+        {"encrypted copy missing", [](const std::string& name) { Prefs::DeleteKey(name); }},
+    };
+    for (const Case& c : cases) {
+        Prefs::DeleteAll();
+        ShopData::ResetForTests();
+        ShopData::Load();
+        ShopData::GiveGems(120);
+        ShopData::SpendMeats(460);
+        ShopData::GiveItem(Item::ZEDUVUDURI_RAGE, 2, false);
+        ASSERT_EQ(BothCopies(), wallet);
+
+        c.damage(EncryptedName());
+        Restart();
+        ShopData::Load();
+        EXPECT_EQ(ShopData::gems, 120) << c.what;
+        EXPECT_EQ(ShopData::meats, 40) << c.what;
+        EXPECT_FALSE(ShopData::hasDisabledAds) << c.what;
+        EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZEDUVUDURI_RAGE), 2) << c.what;
+        ShopData::GiveGems(1);
+        EXPECT_EQ(BothCopies(), R"({"gems":121,"meats":40,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}})")
+            << c.what;
+    }
+}
+
+TEST_F(ShopDataTest, AMissingPlainCopyIsWrittenAgainAtLoad) {
+    ShopData::Load();
+    ShopData::GiveGems(33);
+    Prefs::DeleteKey("items");
+    Prefs::Save();
+    Restart();
+    ShopData::Load();
+    EXPECT_TRUE(log.Contains("plain copy of the wallet record was missing"));
+    EXPECT_EQ(BothCopies(), R"({"gems":33,"meats":500,"hasDisabledAds":false,"inventory":{}})");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "economy/LootBoxData.h"
 #include "economy/MissionsGM.h"
 #include "economy/PickerWheelGM.h"
+#include "economy/SecurePrefs.h"
 #include "economy/ShopData.h"
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
@@ -80,6 +81,7 @@ ServicesTest::~ServicesTest() {
 }
 
 void ServicesTest::ResetStores() {
+    SecurePrefsSettings::ResetForTests();
     ShopData::ResetForTests();
     LootBoxData::ResetForTests();
     AchievementsData::ResetForTests();
@@ -130,6 +132,13 @@ void ServicesTest::WriteResource(const std::string& path, const std::string& jso
     std::filesystem::path file = root / "Resources" / (path + ".json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << json;
+#ifdef ASSETS_DIR
+    // The test's data folder ships the same settings as the game's.
+    std::filesystem::path config = root / "Config";
+    if (!std::filesystem::exists(config))
+        std::filesystem::copy(std::filesystem::path(ASSETS_DIR) / "Config", config,
+                              std::filesystem::copy_options::recursive);
+#endif
     platform::Application::SetDataPath(root.string());
 }
 
