@@ -1,5 +1,7 @@
 #include "battle/Unit.h"
 
+#include "battle/SoundManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -514,7 +516,7 @@ void Unit::UpdateHealthBar() {
 void Unit::SelectedUnit() {
     platform::Camera* camera = platform::Camera::main();
     const Vector3 at = camera ? camera->transform()->position() : transform()->position();
-    if (links.playSound) links.playSound("UnitSelected", at, 1.0f, false, 128, "DEFAULT");
+    PlaySoundAt("UnitSelected", at, 1.0f, false, 128, "DEFAULT");
     const bool large = type == Type::GIANT_BOSS || type == Type::GIANT_LEADER || type == Type::THANOS_LEADER;
     if (platform::GameObject* effect = AssetCache::GetEffect(large ? "UnitSelectLarge" : "UnitSelect")) {
         effect->transform()->SetPosition(transform()->position());
@@ -664,10 +666,20 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
     }
 }
 
+void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
+                       int priority, std::string_view mixerGroup) {
+    if (sound.empty()) return;
+    if (links.playSound) {
+        links.playSound(sound, position, volume, onlyIfOnScreen, priority, mixerGroup);
+        return;
+    }
+    SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
+                                  SoundManager::MixerGroupFromName(mixerGroup));
+}
+
 void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,
                      std::string_view mixerGroup) const {
-    if (sound.empty() || !links.playSound) return;
-    links.playSound(sound, transform()->position(), volume, onlyIfOnScreen, priority, mixerGroup);
+    PlaySoundAt(sound, transform()->position(), volume, onlyIfOnScreen, priority, mixerGroup);
 }
 
 // ---------------------------------------------------------------- frame and physics steps

@@ -104,7 +104,7 @@ public:
 
     // ---- what the unit asks of the parts of the game that come with later subsystems ----
     // Each default is what a build without that part needs: no tournament avatar, battle
-    // input present with nobody steered, no sound.
+    // input present with nobody steered; sounds go to the battle sound player unless a link is set.
     struct Links {
         // TournamentData.GetAvatarType() (read only in tournament mode).
         std::function<Type()> tournamentAvatarType;
@@ -114,7 +114,7 @@ public:
         // SoundManager.PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group).
         std::function<void(std::string_view sound, const platform::Vector3& position, float volume,
                            bool onlyIfOnScreen, int priority, std::string_view mixerGroup)>
-            playSound;
+            playSound;  // unset: the battle sound player
     };
     static inline Links links;
     // Back to the start-up statics (links, the shared regeneration timer).
@@ -430,6 +430,10 @@ protected:
     void FindBodyParts();
     // A perk flag of the current skin ("hasBuildCostDecrease").
     bool SkinHas(std::string_view flag) const;
+    // Sound S (volume, priority, group) at a position: the link when set, else the battle
+    // sound player.
+    static void PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume,
+                            bool onlyIfOnScreen, int priority, std::string_view mixerGroup);
     // Sound S (volume, priority, group) at the unit.
     void PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,
                    std::string_view mixerGroup) const;

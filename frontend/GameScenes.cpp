@@ -3,6 +3,7 @@
 #include "ads/AdsComponents.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
+#include "battle/SoundManager.h"
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
@@ -20,6 +21,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterBattleComponents(registry);
+    RegisterSoundComponents(registry);
     RegisterUnitComponents(registry);
     RegisterCampaignDataComponents(registry);
     RegisterEconomyComponents(registry);

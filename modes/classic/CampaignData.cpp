@@ -1,5 +1,8 @@
 #include "modes/classic/CampaignData.h"
 
+#include "battle/SoundManager.h"
+#include "platform/render/Render.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -406,7 +409,13 @@ std::string CampaignData::GetUpgradeDescription(std::string_view upgrade) {
 }
 
 void CampaignData::PlayUiSound(std::string_view sound) {
-    if (links.playUiSound) links.playUiSound(sound);
+    if (links.playUiSound) {
+        links.playUiSound(sound);
+        return;
+    }
+    platform::Camera* camera = platform::Camera::main();
+    SoundManager::PlayRandomSound(sound, camera ? camera->transform()->position() : platform::Vector3(0, 0, 0), 1.0f,
+                                  false, 1, SoundManager::MIXER_GROUP::UI);
 }
 
 int CampaignData::Upgrade(std::string_view upgrade) {

@@ -232,6 +232,7 @@ public:
 private:
     static void InitUpgrades();
     static void LoadTemplate();
+    // An interface sound at the camera through the battle sound player (or the link when set).
     static void PlayUiSound(std::string_view sound);
 };
 
