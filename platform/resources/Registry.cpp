@@ -1,11 +1,12 @@
 #include "platform/resources/Registry.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
 #include "platform/skeleton/SkeletonAnimation.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 
 namespace platform {
 
@@ -54,8 +55,9 @@ std::vector<std::string> ComponentRegistry::Names() const {
 
 void RegisterPlatformComponents(ComponentRegistry& registry) {
     // Transform is built in.
-    registry.Register<Text>("Text");
+    RegisterUiComponents(registry);
     RegisterSkeletonComponents(registry);
+    RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
 }
