@@ -1,6 +1,7 @@
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
+#include "battle/BattleEffects.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
 #include "battle/SoundManager.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
     RegisterBattleComponents(registry);
     RegisterSoundComponents(registry);
+    RegisterEffectComponents(registry);
     RegisterUnitComponents(registry);
     RegisterCampaignDataComponents(registry);
     RegisterEconomyComponents(registry);

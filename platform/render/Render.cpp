@@ -8,6 +8,7 @@
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/Particles.h"
 #include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -289,6 +290,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<TrailRenderer>("TrailRenderer");
     registry.Register<Camera>("Camera");
+    RegisterParticleComponents(registry);
 }
 
 }  // namespace platform

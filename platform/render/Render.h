@@ -182,7 +182,7 @@ public:
     static std::vector<Renderer*> Visible();
 };
 
-// Registers SpriteRenderer, LineRenderer, TrailRenderer and Camera by those names.
+// Registers SpriteRenderer, LineRenderer, TrailRenderer, Camera and ParticleSystem by those names.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace platform

@@ -1,0 +1,194 @@
+#include "battle/BattleEffects.h"
+
+#include <cstdio>
+
+#include "battle/Game.h"
+#include "battle/HealthTick.h"
+#include "platform/json/Fields.h"
+#include "platform/object/Transform.h"
+#include "platform/random/Random.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Render.h"
+#include "platform/resources/Registry.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+
+platform::Ref<GroundSlam> GroundSlam::instance_;
+platform::Ref<StoneParticleSystem> StoneParticleSystem::instance_;
+platform::Ref<ExplosionScorch> ExplosionScorch::instance_;
+
+void GroundSlam::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("particleSystem", particleSystem);
+}
+GroundSlam* GroundSlam::instance() { return instance_.get(); }
+void GroundSlam::Start() {
+    particleSystem.Set(GetComponent<platform::ParticleSystem>());
+    instance_ = this;
+}
+void GroundSlam::OnDestroy() { instance_ = nullptr; }
+
+void StoneParticleSystem::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("particleSystem", particleSystem);
+}
+StoneParticleSystem* StoneParticleSystem::instance() { return instance_.get(); }
+void StoneParticleSystem::Start() {
+    particleSystem.Set(GetComponent<platform::ParticleSystem>());
+    instance_ = this;
+}
+void StoneParticleSystem::OnDestroy() { instance_ = nullptr; }
+
+ExplosionScorch* ExplosionScorch::instance() { return instance_.get(); }
+void ExplosionScorch::Start() { instance_ = this; }
+void ExplosionScorch::OnDestroy() { instance_ = nullptr; }
+
+void GutSpinner::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("turnSpeed", turnSpeed);
+}
+void GutSpinner::Start() { transform()->SetLocalEulerAngles({0, platform::Random::Range(0.0f, 10.0f), 0}); }
+void GutSpinner::Update() {
+    const platform::Vector3 euler = transform()->localEulerAngles();
+    transform()->SetLocalEulerAngles({0, euler.y + turnSpeed * platform::Time::deltaTime(), 0});
+}
+
+void StatueDeath::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("statueParent", statueParent);
+}
+
+void SortingOrder::Start() {
+    if (auto* renderer = gameObject()->GetComponentInChildren<platform::Renderer>()) renderer->sortingLayerName = "Stage";
+    Game::SetRenderLayer(gameObject(), gameObject());
+}
+
+void CorrectDepth::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("target", target);
+}
+void CorrectDepth::Update() { Game::SetRenderLayer(gameObject(), target.get()); }
+
+void SpearUpgradePicker::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("spears", spears);
+}
+void SpearUpgradePicker::SetSpear(int upgradeLevel) {
+    for (int i = 0; i < static_cast<int>(spears.size()); ++i)
+        if (platform::GameObject* spear = spears[i].get()) spear->SetActive(i == upgradeLevel);
+}
+
+void SkeletonAnimationOffset::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("offset", offset);
+}
+void SkeletonAnimationOffset::Start() {
+    auto* skeleton = GetComponent<platform::SkeletonAnimation>();
+    if (!skeleton || !skeleton->state()) return;
+    if (platform::TrackEntry* entry = skeleton->state()->GetCurrent(0)) entry->SetTrackTime(offset);
+}
+
+void WeightedAnimation::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("animation", animation);
+    v.Visit("weight", weight);
+}
+
+void SkeletonAnimationRandomator::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("animations", animations);
+    v.Visit("skeletonAnimation", skeletonAnimation);
+}
+int SkeletonAnimationRandomator::Pick(float r) const {
+    float sum = 0;
+    for (int i = 0; i < static_cast<int>(animations.size()); ++i) {
+        sum += animations[i].weight;
+        if (sum > r) return i;
+    }
+    return -1;
+}
+void SkeletonAnimationRandomator::Start() {
+    total_ = 0;
+    for (const WeightedAnimation& a : animations) total_ += a.weight;
+    if (platform::SkeletonAnimation* skeleton = skeletonAnimation.get())
+        skeleton->Complete.Connect(this, [this](platform::TrackEntry&) { OnComplete(); });
+}
+void SkeletonAnimationRandomator::OnComplete() {
+    platform::SkeletonAnimation* skeleton = skeletonAnimation.get();
+    if (!skeleton || !skeleton->state()) return;
+    const int chosen = Pick(platform::Random::value() * total_);
+    if (chosen < 0) return;
+    skeleton->state()->SetAnimation(0, animations[chosen].animation, true);
+    skeleton->state()->timeScale = platform::Random::Range(0.8f, 1.05f);
+}
+
+void SkeletonAnimatorWhenGamePaused::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("skeletonAnimation", skeletonAnimation);
+}
+void SkeletonAnimatorWhenGamePaused::Start() {
+    skeletonAnimation.Set(GetComponent<platform::SkeletonAnimation>());
+}
+void SkeletonAnimatorWhenGamePaused::Update() {
+    if (platform::SkeletonAnimation* skeleton = skeletonAnimation.get())
+        skeleton->UpdateAnimation(platform::Time::unscaledDeltaTime());
+}
+
+void SlotSettings::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("slot", slot);
+    v.Visit("attachment", attachment);
+}
+void SkeletonSlots::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("skeletonSlots", skeletonSlots);
+}
+void SkeletonSlots::Start() {
+    auto* skeleton = GetComponent<platform::SkeletonAnimation>();
+    if (!skeleton || !skeleton->skeleton()) return;
+    for (const SlotSettings& s : skeletonSlots) skeleton->skeleton()->SetAttachment(s.slot, s.attachment);
+}
+
+void Blood::OnEnable() { wait_ = StartCoroutine(DeactivateLater()); }
+void Blood::OnDisable() {
+    if (wait_) StopCoroutine(wait_);
+    wait_ = {};
+}
+platform::Routine Blood::DeactivateLater() {
+    co_await platform::WaitForSecondsRealtime(kLifeSeconds);
+    wait_ = {};
+    gameObject()->SetActive(false);
+}
+
+void EffEarn::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("txtReward", txtReward);
+    v.Visit("icon", icon);
+}
+void EffEarn::SetData(int reward) {
+    if (platform::Text* label = txtReward.get()) {
+        char text[24];
+        std::snprintf(text, sizeof text, "+%d", reward);
+        label->text = text;
+    }
+    platform::Object::Destroy(gameObject(), 1.0f);
+}
+
+void RegisterEffectComponents(platform::ComponentRegistry& registry) {
+    registry.Register<HealthTick>("HealthTick");
+    registry.Register<GroundSlam>("GroundSlam");
+    registry.Register<StoneParticleSystem>("StoneParticleSystem");
+    registry.Register<ExplosionScorch>("ExplosionScorch");
+    registry.Register<GutSpinner>("GutSpinner");
+    registry.Register<Rain>("Rain");
+    registry.Register<StatueDeath>("StatueDeath");
+    registry.Register<SortingOrder>("SortingOrder");
+    registry.Register<CorrectDepth>("CorrectDepth");
+    registry.Register<SpearUpgradePicker>("SpearUpgradePicker");
+    registry.Register<SkeletonAnimationOffset>("SkeletonAnimationOffset");
+    registry.Register<SkeletonAnimationRandomator>("SkeletonAnimationRandomator");
+    registry.Register<SkeletonAnimatorWhenGamePaused>("SkeletonAnimatorWhenGamePaused");
+    registry.Register<SkeletonSlots>("SkeletonSlots");
+    registry.Register<Blood>("Blood");
+    registry.Register<EffEarn>("EffEarn");
+}
