@@ -11,6 +11,8 @@
 #include "battle/Level.h"
 #include "battle/Team.h"
 #include "modes/classic/CampaignData.h"
+#include "economy/AchievementsData.h"
+#include "economy/MissionsGM.h"
 #include "economy/SkinData.h"
 #include "modes/online/BattleConfig.h"
 #include "modes/online/SurvivalGM.h"
@@ -20,12 +22,14 @@
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"
 #include "platform/render/Render.h"
 #include "platform/resources/Resources.h"
 #include "platform/routines/Routine.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Text.h"
 #include "units/Ai.h"
 #include "units/Barricade.h"
 
@@ -294,8 +298,7 @@ void Unit::InitBase(Team* newTeam) {
 
     SetEnabled(true);
     if (collider2d) collider2d->SetEnabled(true);
-    poisonPerPeriod = 0;
-    hasBeenSlowed = false;
+    ClearStatusEffects();
     transform()->SetLocalScale(initScale);
 
     PlaySound(spawnSound, 1.5f, false, 1, "DEFAULT");
@@ -767,6 +770,7 @@ void Unit::DoUpdate() {
     }
     UpdateHealthBar();
     if (IsFrozen()) return;
+    UpdateBlockOverlay();
 
     const float speed = Speed();
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
@@ -814,7 +818,9 @@ void Unit::MaybePlayIdle() {
 
 void Unit::DoFixedUpdate() {
     if (!team) return;
+    UpdateBurn();
     UpdateSlow();
+    UpdateFreeze();
     if (MustRunAtFullTimeScale())
         if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
     if (IsFrozen()) return;
@@ -829,6 +835,7 @@ void Unit::DoFixedUpdate() {
     StopAtBarricades();
     Regenerate();
     HealInGarrison();
+    UpdatePoison();
 }
 
 void Unit::PushOutOfOwnWall() {
@@ -990,12 +997,105 @@ bool Unit::IsInBlockAnimation() {
 
 bool Unit::CanBlockAttack() { return TrackPlaysOneOf(1, blockAnimations); }
 
-bool Unit::CanAttack() { return !IsStunned() && !IsAttacking(true); }
+void Unit::UpdateBlockOverlay() {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->state()) return;
+    platform::AnimationState& state = *sa->state();
+    const bool attacking = IsAttacking(false);
+    // The engine has no mixing into an empty pose yet, so the fades below end the overlay at once.
+    if (!IsBlocking() || IsStunned()) {
+        platform::TrackEntry* overlay = Current(1);
+        if (neutralAnimationAfterBlocking.empty())
+            state.ClearTrack(1);
+        else if (IsInBlockAnimation() && !attacking)
+            PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);  // the shield comes down
+        else if (overlay && TrackPlays(1, neutralAnimationAfterBlocking) && overlay->trackTime() > 0.98f)
+            state.ClearTrack(1);
+        else if (attacking)
+            state.ClearTrack(1);
+        return;
+    }
+    if (attacking) {
+        state.ClearTrack(1);
+        return;
+    }
+    if (blockAnimations.empty()) {
+        PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);
+        return;
+    }
+    const int last = static_cast<int>(blockAnimations.size()) - 1;
+    const int index = IsUserControlled() ? 0 : std::min(last, ai ? ai->colInFormation : 0);
+    const std::string& block = blockAnimations[static_cast<std::size_t>(std::max(0, index))];
+    if (Current(1) || neutralAnimationAfterBlocking.empty())
+        PlayAnimation(block, true, 1.0f, 1, false);
+    else
+        PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);  // the shield goes up
+}
+
+void Unit::Block() {
+    if (IsStunned() || isBeingReaped || blockAnimations.empty()) return;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!IsInBlockAnimation() && !IsAttacking(false)) {
+        RemoveAllArrows();
+        platform::TrackEntry* body = Current(0);
+        if (body && !Current(1) && sa && sa->state()) {
+            // The block starts as an arm overlay over what the body does.
+            if (body->animation().name().find("Stand") != std::string::npos)
+                PlaySound(blockSound, 0.3f, true, 255, "DUCK3");
+            const bool running = IsRunning();
+            platform::TrackEntry* arms = nullptr;
+            if (running && basicRunWithOnlyArms)
+                arms = sa->state()->SetAnimation(1, basicRunWithOnlyArms.get(), false);
+            else
+                arms = sa->state()->SetAnimation(1, body->animation().name(), false);
+            if (arms) arms->SetTrackTime(body->AnimationTime());
+            if (sa->skeleton()) sa->state()->Apply(*sa->skeleton());
+        }
+        if (IsRunning() && !runWhileBlockingAnimations.empty())
+            PlayAnimation(RandomOf(runWhileBlockingAnimations), true, GetRunModifier(), 0, false);
+        else if (!standWhileBlockingAnimations.empty())
+            PlayAnimation(RandomOf(standWhileBlockingAnimations), false, 1.0f, 0, false);
+    }
+    blockTime = Now();
+    if (Speed() < 0.5f && !IsUserControlled() && !IsAtEndOfAttackAnimationAndSoCanNotChangeDirections()) {
+        Unit* target = ai ? ai->target.get() : nullptr;
+        float d = team ? static_cast<float>(team->direction) : directionFacing;
+        if (target) d = target->transform()->position().x - transform()->position().x >= 0.0f ? 1.0f : -1.0f;
+        directionFacing = d;
+        intendedRunDirection = d;
+    }
+}
+
+bool Unit::CanAttack() {
+    const bool steered = IsUserControlled();
+    if (!steered && team && team->stance == Team::Stance::GARRISON && formationGroup != Formation::Group::GIANTS &&
+        !isBeingReaped)
+        return false;
+    if (IsAttacking(true)) return false;
+    return !IsStunned();
+}
 
 void Unit::Attack() {
     if (!CanAttack()) return;
     hasHit = false;
-    PlayAnimation(RandomOf(attackAnimations), false, 1.0f, 0, false);
+    RemoveAllArrows();
+    const bool steered = IsUserControlled();
+    const float timeScale = steered && SkinHas("hasUserControlledSpeedAndAttackSpeed") ? USER_CONTROLLED_ATTACK_SPEED : 1.0f;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (ai && !ai->isAtFrontOfFormation && !attackAnimationsSecondLine.empty() && !steered) {
+        PlayAnimation(RandomOf(attackAnimationsSecondLine), false, timeScale, 0, false);
+    } else if (IsBlocking() && !attackWhileBlockingAnimations.empty()) {
+        if (sa && sa->state()) sa->state()->ClearTrack(1);
+        PlayAnimation(RandomOf(attackWhileBlockingAnimations), false, timeScale, 0, false);
+    } else {
+        const std::string& swing = RandomOf(attackAnimations);
+        PlayAnimation(swing, false, timeScale, 0, false);
+        // A press late in a swing chains the next one.
+        if (IsAttacking(false) && !IsAttacking(true)) PlayAnimation(swing, false, timeScale, 0, true);
+    }
+    if (ai && !steered)
+        if (Unit* target = ai->target.get())
+            directionFacing = target->transform()->position().x - transform()->position().x >= 0.0f ? 1.0f : -1.0f;
 }
 
 void Unit::Hit() {
@@ -1004,24 +1104,209 @@ void Unit::Hit() {
     hasHit = true;
 }
 
-Unit* Unit::HitWithDamage(float) { return nullptr; }
+Unit* Unit::FindTargetHit() {
+    const int col = ai ? ai->colInFormation : 0;
+    const float r = (col == 1 ? attackRangeSecondLine : attackRange) * attackRangeMultiplier;
+    const Vector3 p = transform()->position();
+    Unit* aiTarget = ai ? ai->target.get() : nullptr;
+    auto facing = [this](float dx) { return (dx >= 0.0f ? 1.0f : -1.0f) == directionFacing; };
 
-void Unit::SplashDamage(const Vector3&, float, Unit*) { targetsToHitWithSplash.clear(); }
+    Unit* best = nullptr;
+    float bestDx = Mathf::Infinity;
+    if (team && team->enemyTeam) {
+        for (const platform::Ref<Unit>& ref : team->enemyTeam->units) {
+            Unit* u = ref.get();
+            if (!u) continue;
+            const Vector3 q = u->transform()->position();
+            const float dx = q.x - p.x;
+            if (std::fabs(dx) >= 1.5f * r || !facing(dx) || std::fabs(q.y - p.y) >= 3.0f) continue;
+            if (u == aiTarget) return u;
+            if (std::fabs(dx) < bestDx) {
+                best = u;
+                bestDx = std::fabs(dx);
+            }
+        }
+    }
+    if (Game* game = Game::instance()) {
+        for (const platform::Ref<Barricade>& ref : game->barricades) {
+            Barricade* b = ref.get();
+            if (!b) continue;
+            const float dx = b->transform()->position().x - p.x;
+            if (std::fabs(dx) >= 2.5f * r || !facing(dx)) continue;
+            if (b == aiTarget) return b;
+            if (!best || std::fabs(dx) < bestDx) {
+                best = b;
+                bestDx = std::fabs(dx);
+            }
+        }
+    }
+    return best;
+}
 
-void Unit::Damage(float amount, float, Unit* inflictor, bool isHeadShot, bool, DAMAGE_TYPE) {
+Unit* Unit::HitWithDamage(float damage) {
+    Unit* target = FindTargetHit();
+    if (!target) return nullptr;
+    platform::Ref<Unit> targetRef(target);
+    target->Damage(damage, directionFacing, this, false, true, DAMAGE_TYPE::NORMAL);
+    target = targetRef.get();
+    if (!target) return nullptr;
+    if (platform::Rigidbody2D* body = target->rigidbody2d.get(); body && CanBePushed()) {
+        const float dx = target->transform()->position().x - transform()->position().x;
+        body->AddForce({attackPushPower * 10.0f * (dx >= 0.0f ? 1.0f : -1.0f), 0.0f});
+    }
+    if (SkinHas("hasUserControlledSplash") && IsUserControlled())
+        SplashDamage(target->transform()->position(), damage * USER_CONTROLLED_SPLASH_MODIFIER, target);
+    return target;
+}
+
+void Unit::SplashDamage(const Vector3& position, float amount, Unit* targetHit) {
+    targetsToHitWithSplash.clear();
+    if (team && team->enemyTeam) {
+        for (const platform::Ref<Unit>& ref : team->enemyTeam->units) {
+            Unit* u = ref.get();
+            if (!u || u == targetHit) continue;
+            const Vector3 q = u->transform()->position();
+            if (std::fabs(q.x - position.x) < USER_CONTROLLED_SPLASH_RANGE &&
+                std::fabs(q.y - position.y) < USER_CONTROLLED_SPLASH_RANGE)
+                targetsToHitWithSplash.push_back(u);
+        }
+    }
+    if (Game* game = Game::instance()) {
+        const float x = transform()->position().x;
+        for (const platform::Ref<Barricade>& ref : game->barricades)
+            if (Barricade* b = ref.get(); b && std::fabs(b->transform()->position().x - x) <= 2.0f)
+                targetsToHitWithSplash.push_back(b);
+    }
+    // Handles, not pointers: a blow may kill and remove the units after it in the list.
+    std::vector<platform::Ref<Unit>> hits;
+    for (std::size_t i = 0; i < targetsToHitWithSplash.size() && i < USER_CONTROLLED_SPLASH_HIT_LIMIT; ++i)
+        hits.emplace_back(targetsToHitWithSplash[i]);
+    targetsToHitWithSplash.clear();
+    const float d = team ? static_cast<float>(team->direction) : 0.0f;
+    for (const platform::Ref<Unit>& ref : hits)
+        if (Unit* u = ref.get()) u->Damage(amount, d, this, false, true, DAMAGE_TYPE::NORMAL);
+}
+
+bool Unit::IsTeamSteered(const Unit* unit) { return unit && unit->team && unit->team->UnitSelected() == unit; }
+
+bool Unit::CurrentSkinFieldHas(std::string_view flag) const {
+    const Tarnfold::Skin* s = currentSkin.get();
+    return s && s->HasPerk(flag);
+}
+
+platform::Bounds Unit::RendererBounds() const {
+    const platform::Renderer* r = skeletonRenderer.get();
+    if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
+    if (r) return r->bounds();
+    return platform::Bounds(transform()->position(), Vector3{0, 0, 0});
+}
+
+void Unit::ShowHealthTick(const std::string& /*text*/, DAMAGE_TYPE /*displayType*/, float /*percentOfTotal*/,
+                          int /*direction*/, const Vector3& position) {
+    // The number itself is written by the effect's own component once it is built.
+    if (!AssetCache::GetEffectPrefab("HealthTick")) return;
+    if (platform::GameObject* tick = AssetCache::GetEffect("HealthTick")) tick->transform()->SetPosition(position);
+}
+
+void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool, DAMAGE_TYPE damageType) {
     if (IsDead()) return;
+    const Vector3 p = transform()->position();
+
+    if (damageType != DAMAGE_TYPE::FIRE) {
+        PlaySound(painSound, 1.5f, false, 200, "DUCK2");
+        impactSound = IsStructure() ? "ImpactStone" : "ImpactFlesh";
+        PlaySound(impactSound, 0.3f, false, 255, "DUCK2");
+        if (inflictor) {
+            const bool shieldStrike = (inflictor->type == Type::VEZUZIDA || inflictor->type == Type::VEZUZIDA_GOLD ||
+                                       inflictor->type == Type::VEZUZIDA_ELITE) &&
+                                      inflictor->TrackPlays(0, "Vezuzida-Block-Attack2");
+            PlaySound(shieldStrike ? std::string("StrikeShield") : inflictor->strikeSound, 0.3f, false, 254, "DUCK2");
+        }
+        PlaySound(impactSound, 0.4f, false, 253, "DUCK2");
+    }
+
+    Game* game = Game::instance();
+    if (game && IsOnFriendlyTeam()) amount *= game->difficultyModifers.damage;
     if (inflictor) amount *= inflictor->damageMultiplier;
+    if (CanBlockAttack()) amount *= BLOCK_DAMAGE_FACTOR;
+    if (inflictor && direction == directionFacing && type != Type::STATUE) {
+        amount *= FROM_BEHIND_FACTOR;
+        if (inflictor->IsUserControlled()) AchievementsData::Unlock(AchievementsData::AchievementType::DAMAGE_FROM_BEHIND);
+    }
+    if (type != Type::BARRICADE && IsTeamSteered(inflictor)) amount *= inflictor->userControlledDamageMultiplier;
+
     if (team) team->lastTeamDamagedTime = Now();
     lastDamagedTime = Now();
+
+    if (damageType == DAMAGE_TYPE::NORMAL && inflictor && inflictor->SkinHas("hasBonusToZombie") && isZombie) {
+        amount *= BONUS_TO_ZOMBIE_RATIO;
+        damageType = DAMAGE_TYPE::CRIT;
+    }
+
+    const platform::Bounds bounds = RendererBounds();
+    Vector3 at{bounds.center.x, bounds.center.y + bounds.extents.y / 1.8f, bounds.center.z};
+    if (type == Type::BARRICADE && inflictor) {
+        const Vector3 ip = inflictor->transform()->position();
+        at = {bounds.center.x, ip.y, ip.z};
+    }
+    ShowHealthTick(std::to_string(static_cast<int>(amount)), damageType, maxHealth > 0.0f ? amount / maxHealth : 0.0f,
+                   static_cast<int>(direction), at);
+
+    if (inflictor && !IsStructure() && AssetCache::GetEffectPrefab("Blood"))
+        if (platform::GameObject* blood = AssetCache::GetEffect("Blood")) blood->transform()->SetPosition(p);
+
     amount *= 1.0f / healthMutliplier;
+    if (game && team && team == game->enemyTeam.get()) amount *= 1.0f / game->difficultyModifers.health;
+
+    if (inflictor && CurrentSkinFieldHas("hasDamageReflect") && inflictor->CanReceiveReflectDamage()) {
+        platform::Log::Info(kLog, "Damge reflect on: %s", std::string(UnitTypes::Name(inflictor->type)).c_str());
+        inflictor->Damage(amount * SKIN_DAMAGE_REFLECT, direction, nullptr, false, false, DAMAGE_TYPE::FIRE);
+    }
+    if (inflictor && inflictor->CurrentSkinFieldHas("hasUserControlledBurn") && IsTeamSteered(inflictor)) Burn();
+    if (inflictor && inflictor->CurrentSkinFieldHas("hasSlowWhenDamageEnemy")) Slow();
+    if (inflictor && inflictor->CurrentSkinFieldHas("hasUserControlledFreeze") && inflictor->IsUserControlled()) Freeze();
+
     health -= amount;
+
+    if (inflictor && inflictor->SkinHas("hasLifeSteal") && inflictor->health < inflictor->maxHealth)
+        inflictor->lifeStealed += static_cast<int>(amount * LIFESTEAL_RATIO);
     lastHealthChange = Now();
-    if (IsDead()) Kill(isHeadShot, 0, false);
+
+    if (IsDead()) {
+        if (inflictor && inflictor->IsUserControlled()) UpdateAchievementsForUnitControlledKills(inflictor, this);
+        if (inflictor && inflictor->IsOnFriendlyTeam()) MissionsGM::SetEnemyDead(type);
+        Kill(isHeadShot, static_cast<int>(direction), isHeadShot && inflictor && inflictor->type == Type::VEZUZIDA);
+    }
+}
+
+void Unit::UpdateAchievementsForUnitControlledKills(Unit* inflictor, Unit*) {
+    if (!inflictor) return;
+    using A = AchievementsData::AchievementType;
+    switch (inflictor->type) {
+    case Type::ZEDUVUDURI:
+        if (CampaignData::GetUpgradeLevel(CampaignData::U_ZEDUVUDURI_SWORD) > 0)
+            AchievementsData::Unlock(A::FIRST_KILL_AS_ZEDUVUDURI);
+        break;
+    case Type::ARCHER: AchievementsData::Unlock(A::FIRST_KILL_AS_ARCHER); break;
+    case Type::VEZUZIDA: AchievementsData::Unlock(A::FIRST_KILL_AS_VEZUZIDA); break;
+    case Type::VORAKEL: AchievementsData::Unlock(A::FIRST_KILL_AS_VORAKEL); break;
+    case Type::GIANT: AchievementsData::Unlock(A::FIRST_KILL_AS_GIANT); break;
+    default: break;
+    }
 }
 
 void Unit::Heal(int amount, bool canCure, bool) {
     if (amount == 0) return;
     health = std::min(health + static_cast<float>(amount), maxHealth);
+    const platform::Bounds bounds = RendererBounds();
+    Vector3 at{bounds.center.x, bounds.center.y + bounds.extents.y, bounds.center.z};
+    if (Game* game = Game::instance()) {
+        // Kept on screen, so a heal at the edge can still be read.
+        if (platform::GameObject* left = game->screenEdgeLeft.get()) at.x = std::max(at.x, left->transform()->position().x + 0.4f);
+        if (platform::GameObject* right = game->screenEdgeRight.get()) at.x = std::min(at.x, right->transform()->position().x);
+    }
+    ShowHealthTick(std::to_string(amount), DAMAGE_TYPE::HEALING, maxHealth > 0.0f ? static_cast<float>(amount) / maxHealth : 0.0f,
+                   -static_cast<int>(directionFacing), at);
     lastHealthChange = Now();
     if (canCure) poisonPerPeriod = 0;
 }
@@ -1032,15 +1317,51 @@ void Unit::ApplyLifeSteal() {
 }
 
 void Unit::Poison(int amount) {
-    if (SkinHas("isResistantToPoison")) return;
+    if (SkinHas("isResistantToPoison")) {
+        const platform::Bounds bounds = RendererBounds();
+        if (AssetCache::GetEffectPrefab("BlockTick"))
+            if (platform::GameObject* tick = AssetCache::GetEffect("BlockTick")) {
+                Game* game = Game::instance();
+                if (game && game->screenSpaceCanvas) tick->transform()->SetParent(game->screenSpaceCanvas->transform());
+                tick->transform()->SetPosition(
+                    {bounds.center.x, bounds.center.y + bounds.extents.y / 1.8f, bounds.center.z});
+                if (platform::Text* text = tick->GetComponentInChildren<platform::Text>(true)) text->text = "Resist";
+            }
+        return;
+    }
+    if (platform::Prefs::GetInt("hasSeenPoison") == 0) {
+        platform::Prefs::SetInt("hasSeenPoison", 1);
+        if (Level* level = Level::instance()) {
+            level->ShowTutorialMessage("tip_poison");
+            level->DelayedHideTutorialMessage();
+        }
+    }
     poisonPerPeriod = amount;
 }
 
 void Unit::Burn() { burnStartTime = Now(); }
 
+void Unit::UpdateBurn() {
+    if (Now() - burnStartTime >= BURN_PERIOD || Now() - burnLastBurn <= 1.0f / BURN_TIMES_PER_SECOND) return;
+    burnLastBurn = Now();
+    const float d = team ? static_cast<float>(team->direction) : 0.0f;
+    Damage(BURN_AMOUNT_PER_SECOND / BURN_TIMES_PER_SECOND, -d, nullptr, false, false, DAMAGE_TYPE::FIRE);
+}
+
+void Unit::UpdatePoison() {
+    if (poisonPerPeriod <= 0 || Now() - lastPoisonTime <= poisonTimePeriod) return;
+    lastPoisonTime = Now();
+    Damage(static_cast<float>(poisonPerPeriod), 0.0f, nullptr, false, false, DAMAGE_TYPE::POISON);
+}
+
 void Unit::Slow() {
     slowStartTime = Now();
     hasBeenSlowed = true;
+    if (AssetCache::GetEffectPrefab("SnowFlake"))
+        if (platform::GameObject* flake = AssetCache::GetEffect("SnowFlake")) {
+            const Vector3 p = transform()->position();
+            flake->transform()->SetPosition({p.x, p.y + 1.0f, p.z});
+        }
 }
 
 void Unit::UpdateSlow() {
@@ -1060,12 +1381,60 @@ void Unit::Freeze() {
     freezeTimeScale = 1.0f;
 }
 
-void Unit::Stun(float t, bool shouldFall, bool) {
+void Unit::UpdateFreeze() {
+    if (!hasBeenFrozen) return;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (Now() - freezeStartTime > FREEZE_TIME_PERIOD) {
+        if (sa) sa->timeScale = 1.0f;
+        hasBeenFrozen = false;
+        return;
+    }
+    if (!sa || IsFalling()) return;
+    if (sa->timeScale < 0.1f) {
+        if (rigidbody2d) rigidbody2d->SetVelocity({0.0f, 0.0f});
+        sa->timeScale = 0.0f;
+    } else {
+        freezeTimeScale -= freezeTimeScale * Mathf::Clamp(4.0f * platform::Time::deltaTime(), 0.0f, 1.0f);
+        sa->timeScale = freezeTimeScale;
+    }
+}
+
+void Unit::Stun(float t, bool shouldFall, bool isLightning) {
     if (IsStunned()) return;
     if (SkinHas("hasStunReduction")) t *= SKIN_STUN_REDUCTION;
     timeStunnedTill = Now() + t;
     if (rigidbody2d) rigidbody2d->drag = runningDrag;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (isLightning && sa) {
+        sa->timeScale = 0.0f;
+        if (platform::Engine* engine = platform::Engine::Current()) {
+            platform::Ref<Unit> self(this);
+            const int life = life_;
+            engine->timers().After(gameObject(), t, platform::Clock::Game, [self, life] {
+                if (Unit* u = self.get(); u && u->life_ == life)
+                    if (platform::SkeletonAnimation* s = u->skeletonAnimation.get()) s->timeScale = 1.0f;
+            });
+        }
+        return;
+    }
     if (shouldFall && !IsDead() && !fallAnimations.empty()) PlayAnimation(RandomOf(fallAnimations), false, 1.0f, 0, false);
+}
+
+void Unit::ClearStatusEffects() {
+    burnStartTime = Mathf::NegativeInfinity;
+    burnLastBurn = Mathf::NegativeInfinity;
+    slowStartTime = Mathf::NegativeInfinity;
+    hasBeenSlowed = false;
+    freezeStartTime = Mathf::NegativeInfinity;
+    hasBeenFrozen = false;
+    freezeTimeScale = 1.0f;
+    poisonPerPeriod = 0;
+    lastPoisonTime = 0.0f;
+    timeStunnedTill = 0.0f;
+    lifeStealed = 0;
+    blockTime = Mathf::NegativeInfinity;
+    hasHit = true;
+    if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
 }
 
 void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {

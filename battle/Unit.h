@@ -33,6 +33,7 @@
 #include "economy/Skin.h"
 #include "platform/event/Event.h"
 #include "platform/math/Math.h"
+#include "platform/physics2d/Bounds.h"
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -62,7 +63,7 @@ class Unit : public platform::Component {
 public:
     using Type = UnitTypes::Type;
 
-    enum class DAMAGE_TYPE : int { NORMAL = 0, FIRE = 1, CRIT = 2, POISON = 3 };
+    enum class DAMAGE_TYPE : int { NORMAL = 0, FIRE = 1, CRIT = 2, POISON = 3, HEALING = 4 };
 
     // ---- static tables ----
     // Order of the kinds inside a formation (VEZUZIDA_ELITE, ARCHER_ELITE, BARRICADE and
@@ -78,6 +79,8 @@ public:
     static constexpr std::string_view SLOT_HELMET = "helm";
 
     static constexpr float BLOCK_COOLDOWN = 0.5f;  // s a block holds after the last Block call
+    static constexpr float BLOCK_DAMAGE_FACTOR = 0.3f;   // damage that gets through a raised shield
+    static constexpr float FROM_BEHIND_FACTOR = 2.0f;    // a blow in the back
     static constexpr float SKIN_STUN_REDUCTION = 0.2f;
     static constexpr float USER_CONTROLLED_SPEED = 1.3f;
     static constexpr float USER_CONTROLLED_EXTRA_SPEED = 1.3f;
@@ -399,6 +402,14 @@ public:
     // The unit belongs to the battle's friendly army.
     bool IsOnFriendlyTeam() const;
 
+    // Raises the block; it holds for BLOCK_COOLDOWN after the last call.
+    void Block();
+    // The enemy unit or barricade the current swing reaches, or null.
+    Unit* FindTargetHit();
+    static void UpdateAchievementsForUnitControlledKills(Unit* inflictor, Unit* target);
+    void UpdateDamageEventsForUnits(Unit* /*inflictor*/, int /*damage*/) {}
+
+    // canCure ends a poison; isLifeSteal has no effect.
     void Heal(int amount, bool canCure, bool isLifeSteal);
     void AddLifeSteal(int amount) { lifeStealed += amount; }
     void ApplyLifeSteal();
@@ -426,10 +437,17 @@ protected:
     void InitBase(Team* team);
     // Keeps the template's numbers the first time, restores them later.
     void RememberOrRestoreTemplateValues();
+    // Ends every status effect and swing state, so a reused unit starts its new life clean:
+    // burn, slow, freeze, poison, stun, pending life steal, block and the skeleton's time scale.
+    void ClearStatusEffects();
     // Finds the skeleton, body and colliders in the unit's tree where not found yet.
     void FindBodyParts();
     // A perk flag of the current skin ("hasBuildCostDecrease").
     bool SkinHas(std::string_view flag) const;
+    // A perk flag of the currentSkin field itself (false when it is not set, as on structures).
+    bool CurrentSkinFieldHas(std::string_view flag) const;
+    // The renderer bounds the floating numbers are placed over (the unit's position without one).
+    platform::Bounds RendererBounds() const;
     // Sound S (volume, priority, group) at a position: the link when set, else the battle
     // sound player.
     static void PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume,
@@ -477,6 +495,17 @@ private:
     void StopAtBarricades();
     void Regenerate();
     void HealInGarrison();
+    // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1.
+    void UpdateBlockOverlay();
+    // Status timers of the physics step.
+    void UpdateBurn();
+    void UpdateFreeze();
+    void UpdatePoison();
+    // The "HealthTick" floating number at `position` (nothing without the effect).
+    void ShowHealthTick(const std::string& text, DAMAGE_TYPE displayType, float percentOfTotal, int direction,
+                        const platform::Vector3& position);
+    // The inflictor is its team's steered unit.
+    static bool IsTeamSteered(const Unit* unit);
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -22,6 +22,10 @@ void Barricade::Init(Team* newTeam) {
     team = newTeam;
     SetEnabled(true);
     type = Type::BARRICADE;
+    ClearStatusEffects();  // a pooled structure starts clean
+    // It stands on the enemy's side facing the player's army, so a blow of an attacker coming
+    // from the left lands on its front, not in its back.
+    directionFacing = -1.0f;
     // The template's health every time: a pooled barricade comes back whole.
     if (!hasOriginalValues) {
         hasOriginalValues = true;

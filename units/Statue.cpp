@@ -59,6 +59,7 @@ void Statue::Init(Team* newTeam) {
     maxHealth = originalMaxHealth * (1.0f + statueHealthUpgradePercentagePerLevel * static_cast<float>(level));
     health = maxHealth;
     type = Type::STATUE;
+    ClearStatusEffects();  // a pooled structure starts clean
     currentSkin = SkinData::none();
 
     PrepareStructureBody(renderer.get());
