@@ -1,11 +1,28 @@
 #include "units/Ai.h"
 
 #include <cmath>
+#include <limits>
 
+#include "battle/Formation.h"
+#include "battle/Game.h"
+#include "battle/Level.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
+#include "units/Barricade.h"
+
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+
+float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
+float VelocityX(const Unit* u) { return u->rigidbody2d ? u->rigidbody2d->velocity().x : 0.0f; }
+
+}  // namespace
 
 Ai::Ai(Unit* owner) : unit(owner), safetyOffset(3.0f * platform::Random::value()) {}
 
@@ -14,10 +31,231 @@ int Ai::Direction() const {
     return u && u->team ? u->team->direction : 1;
 }
 
-platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit*) {
-    if (!targetUnit) return waypoint;
-    const platform::Vector3 p = targetUnit->transform()->position();
-    return {p.x, p.y};
+float Ai::OwnWallX() const {
+    const Unit* u = unit.get();
+    if (!u) return 0.0f;
+    if (u->team && u->team->wall) return u->team->wall->transform()->position().x;
+    return u->transform()->position().x;
+}
+
+bool Ai::IsBehindOwnWall() const {
+    const Unit* u = unit.get();
+    if (!u) return false;
+    const float d = static_cast<float>(Direction());
+    return OwnWallX() * d > u->transform()->position().x * d;
+}
+
+void Ai::Update() {
+    Unit* u = unit.get();
+    if (!u || u->hasBeenFrozen) return;
+    UpdateTarget();
+    Unit* t = target.get();
+    const float d = static_cast<float>(Direction());
+    if (CanAttack(t, u)) {
+        u->Attack();
+        u->ReleaseAttack();
+    } else if (InAgroRange(t, u)) {
+        Vector2 spot = GetTargetAttackSpot(t, u);
+        // Never leave the castle to chase something behind it.
+        const float wallX = OwnWallX();
+        if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
+        RunToTarget(u, spot, false);
+        const Vector3 p = u->transform()->position();
+        const float dx = spot.x - p.x, dy = spot.y - p.y;
+        if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(Sign(dx)));
+    } else {
+        bool endsStep = false;
+        if (FollowFormation(endsStep)) {
+            if (endsStep) return;
+        } else if (!AtWaypoint(u, waypoint)) {
+            Vector2 goal = waypoint;
+            Game* game = Game::instance();
+            Team* enemy = u->team ? u->team->enemyTeam : nullptr;
+            if (IsBeingUserControlledByPro() && game && game->barricades.empty() && enemy && enemy->unitStatue) {
+                const float now = platform::Time::time();
+                if (now > personalityNextYControlShift) {
+                    personalityControlledY = platform::Random::Range(Game::BATTLEFIELD_TOP, Game::BATTLEFIELD_BOTTOM);
+                    personalityNextYControlShift = now + 7.0f * platform::Random::value();
+                }
+                goal = {enemy->unitStatue->transform()->position().x, personalityControlledY};
+            }
+            RunToTarget(u, goal, true);
+            return;
+        } else {
+            FaceDirection(Direction());
+        }
+    }
+    hasMadeItToFormationAfterSpawn = true;
+    UpdateBlock();
+}
+
+bool Ai::FollowFormation(bool& endsStep) {
+    Unit* u = unit.get();
+    Team* team = u ? u->team : nullptr;
+    if (!team || team->stance == Team::Stance::GARRISON) return false;
+    Unit* leader = unitToStayBehind.get();
+    if (!leader || leader->IsUserControlled() || !leader->ai || !leader->ai->hasMadeItToFormationAfterSpawn)
+        return false;
+
+    const float d = static_cast<float>(Direction());
+    const float now = platform::Time::time();
+    const Vector3 lp = leader->transform()->position();
+    const float y = unitsInColumn > 0 ? Team::GetYPositionFromRow(rowInFormation, unitsInColumn) : formationY;
+    // One row gap behind the leader, led by its speed, on the formation's slant at this depth.
+    const float x = lp.x - Formation::ROW_GAP * d + 0.5f * VelocityX(leader) - team->GetXOffsetFromY(lp.x, lp.y) +
+                    team->GetXOffsetFromY(lp.x, y);
+    const Vector2 spot{x, y};
+    const Vector3 p = u->transform()->position();
+
+    if (Unit* t = target.get()) {
+        const float dx = x - p.x, dy = y - p.y, dz = lp.z - p.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.1f) {
+            if (u->type == Unit::Type::OLMIRA)
+                FaceDirection(Direction());
+            else
+                FaceDirection(static_cast<int>(Sign(t->transform()->position().x - p.x)));
+        }
+    }
+    const float gap = std::fabs(x - p.x);
+    if (gap >= 4.0f) {
+        RunToTarget(u, spot, false);
+        lastFollowUpdate = now;
+        endsStep = true;
+        return true;
+    }
+    if (!leader->IsStunned()) {
+        // Close behind a leader who is taking blows: hold the line for up to 5 s.
+        const bool hold = gap <= 0.7f && leader->IsBeingDamaged() && now - lastFollowUpdate <= 5.0f;
+        if (!hold) {
+            RunToTarget(u, spot, false);
+            lastFollowUpdate = now;
+        }
+    }
+    return true;
+}
+
+void Ai::UpdateBlock() {
+    Unit* u = unit.get();
+    if (!u) return;
+    if (!u->IsRunning() && IsUnderThreat() && !NeedsToRunAway()) u->Block();
+}
+
+bool Ai::NeedsToRunAway() {
+    Unit* u = unit.get();
+    Team* team = u ? u->team : nullptr;
+    if (!team || u->IsUserControlled()) return false;
+    // Giants never retreat into the castle.
+    if (team->stance == Team::Stance::GARRISON && u->formationGroup != Formation::GIANTS) return true;
+    const float castleX = team->castle ? team->castle->transform()->position().x : 0.0f;
+    float distance = 21.0f;
+    Level* level = Level::instance();
+    if (level && level->goldDistrubtionType == Level::GOLD_DISTRIBUTION_TYPE::GOLD_RUSH)
+        distance = std::fabs(castleX - team->GetDefendPositionX()) + 7.0f;
+    if (team->stance == Team::Stance::DEFEND) {
+        const float limit = neededToRunAway ? distance - 4.0f : distance;
+        const float ahead = (u->transform()->position().x - castleX) * static_cast<float>(team->direction);
+        if (ahead > limit && team->UnitSelected() != u) {
+            neededToRunAway = true;
+            return true;
+        }
+    }
+    neededToRunAway = false;
+    return false;
+}
+
+void Ai::UpdateTarget() {
+    Unit* u = unit.get();
+    if (!u) return;
+    Team* team = u->team;
+    Team* enemy = team ? team->enemyTeam : nullptr;
+    if (Unit* t = target.get(); t && (t->IsDead() || t->IsGarrisoned() || t->team != enemy)) target = nullptr;
+
+    Unit* t = target.get();
+    const float current = t ? AiDistance(t, u) : std::numeric_limits<float>::max();
+    const float factor = t && InAgroRange(t, u) ? 1.2f : 1.0f;
+    if (enemy && !enemy->units.empty()) {
+        const int i = platform::Random::Range(0, static_cast<int>(enemy->units.size()));
+        Unit* candidate = enemy->units[static_cast<std::size_t>(i)].get();
+        if (candidate && !candidate->IsDead() && !candidate->IsGarrisoned() &&
+            current > factor * AiDistance(candidate, u))
+            target = platform::Ref<Unit>(candidate);
+    }
+
+    Game* game = Game::instance();
+    if (!team || team->stance != Team::Stance::ATTACK || !game) return;
+    const float ux = u->transform()->position().x;
+    for (const platform::Ref<Barricade>& ref : game->barricades) {
+        Unit* barricade = ref.get();
+        if (!barricade) continue;
+        Unit* aimed = target.get();
+        if (!aimed) {
+            target = platform::Ref<Unit>(barricade);
+            continue;
+        }
+        const float bx = barricade->transform()->position().x - ux;
+        const float tx = aimed->transform()->position().x - ux;
+        if (std::fabs(bx) < std::fabs(tx) && Sign(bx) == Sign(tx)) target = platform::Ref<Unit>(barricade);
+    }
+}
+
+platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit* self) {
+    if (!targetUnit || !self) return waypoint;
+    const Vector3 tp = targetUnit->transform()->position();
+    const Vector3 up = self->transform()->position();
+    float x = tp.x;
+    if (targetUnit->rigidbody2d) {
+        const float vx = VelocityX(targetUnit);
+        if (Sign(vx) == Sign(tp.x - up.x)) x += 0.8f * vx;
+    }
+    x += self->attackRangeMultiplier * Sign(up.x - x) * self->attackRange * 0.7f;
+    return {x, targetUnit->type == Unit::Type::BARRICADE ? up.y : tp.y};
+}
+
+void Ai::RunToTarget(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
+    if (!self) return;
+    const Vector3 p = self->transform()->position();
+    const float dx = goal.x - p.x;
+    const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
+    const float want = Sign(dx);
+    const float now = platform::Time::time();
+    Ai* selfAi = self->ai.get();
+    const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
+    float wallX = p.x;
+    if (self->team && self->team->wall) wallX = self->team->wall->transform()->position().x;
+    const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
+    const bool behindWall = p.x * d < wallX * d;
+    // The soldier turns toward the way it was last ordered to run once it picks up speed, so
+    // that direction is the one a run order turns.
+    const bool turns = self->intendedRunDirection != want;
+    if (turns && now - lastTurn <= DIRECTION_CHANGE_FREQUENCY && !behindWall) {
+        // Turned less than a second ago: correct the depth only.
+        self->Run(0.0f, ySpeed, false);
+        return;
+    }
+    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * want : self->runPower * dx;
+    self->Run(xSpeed, ySpeed, true);
+    if (turns && self->intendedRunDirection == want && selfAi) selfAi->lastDirectionChangeTime = now;
+}
+
+bool Ai::CanAttack(Unit* targetUnit, Unit* self) {
+    if (!targetUnit || !self || NeedsToRunAway()) return false;
+    const float reach = colInFormation == 1 ? self->attackRangeSecondLine : self->attackRange * self->attackRangeMultiplier;
+    if (IsBehindOwnWall()) return false;
+    const Vector3 tp = targetUnit->transform()->position();
+    const Vector3 up = self->transform()->position();
+    if (IsBeingUserControlledByPro()) {
+        const Vector2 spot = GetTargetAttackSpot(targetUnit, self);
+        return std::fabs(spot.x - up.x) <= 0.15f * reach && std::fabs(spot.y - up.y) <= 0.1f;
+    }
+    const bool barricade = targetUnit->type == Unit::Type::BARRICADE;
+    // A barricade is struck from 1.5 short of its x, at any depth.
+    const float tx = barricade ? tp.x - 1.5f * static_cast<float>(Direction()) : tp.x;
+    float f = 0.8f;
+    if (targetUnit->rigidbody2d) {
+        const float vx = VelocityX(targetUnit);
+        if (Sign(vx) == Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
+    }
+    return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
 }
 
 bool Ai::InAgroRange(Unit* targetUnit, Unit* self) {

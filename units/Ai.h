@@ -43,18 +43,28 @@ public:
     float personalityNextYControlShift = 0.0f;
 
     // ---- virtual operations, in slot order ----
-    // The per-step decision.
-    virtual void Update() {}
-    virtual void UpdateBlock() {}
-    virtual bool NeedsToRunAway() { return false; }
-    virtual void UpdateTarget() {}
-    // Where to stand to strike the target: the target's place.
+    // The per-step decision: strike, close in on the target, follow the formation or walk to
+    // the waypoint, then the block. A frozen unit decides nothing.
+    virtual void Update();
+    // Raises the block while not running, under threat and not retreating.
+    virtual void UpdateBlock();
+    // Every non-giant retreats in GARRISON; in DEFEND a unit more than 21 (GOLD_RUSH: the
+    // defend position + 7) ahead of its castle retreats, with a 4 unit hysteresis.
+    virtual bool NeedsToRunAway();
+    // Tests one random enemy per step; a target in agro range is kept unless the candidate is
+    // more than 1.2 times nearer. In ATTACK a nearer barricade on the same side wins.
+    virtual void UpdateTarget();
+    // Where to stand to strike the target: 70 % of the reach on the unit's side, led by the
+    // target's x speed when it moves away.
     virtual platform::Vector2 GetTargetAttackSpot(Unit* target, Unit* unit);
-    virtual void RunToTarget(Unit* /*unit*/, platform::Vector2 /*target*/, bool /*adjustYEarly*/) {}
+    // Turns a goal into a run order; depth is corrected only within 7 in x unless adjustYEarly.
+    virtual void RunToTarget(Unit* unit, platform::Vector2 target, bool adjustYEarly);
     // The target lies less than AGRO_RANGE ahead of the unit (anything behind counts); false
     // without a target or while running away.
     virtual bool InAgroRange(Unit* target, Unit* unit);
-    virtual bool CanAttack(Unit* /*target*/, Unit* /*unit*/) { return false; }
+    // The target is within reach in x (25 % of it against a target escaping faster than 1,
+    // else 80 %) and on the unit's row; never from behind the unit's own wall.
+    virtual bool CanAttack(Unit* target, Unit* unit);
     // Weighted distance used to compare targets: depth from the unit's formation row counts
     // 10 times, x counts 15 times for a statue, 3 times for a miner, once for soldiers.
     virtual float AiDistance(Unit* target, Unit* unit);
@@ -78,4 +88,13 @@ public:
 protected:
     // Direction of the unit's team (+1 without a team).
     int Direction() const;
+    // x of the unit's own wall (the unit's x without one, so it never counts as behind it).
+    float OwnWallX() const;
+    // The unit stands behind its own wall.
+    bool IsBehindOwnWall() const;
+
+private:
+    // Step 5 of Update: follows the leader of the group ahead. False when formation following
+    // does not apply; `endsStep` is set when the step ends without the block test.
+    bool FollowFormation(bool& endsStep);
 };
