@@ -1,5 +1,6 @@
 #include "battle/Unit.h"
 
+#include "battle/HealthTick.h"
 #include "battle/SoundManager.h"
 
 #include <algorithm>
@@ -1201,11 +1202,26 @@ platform::Bounds Unit::RendererBounds() const {
     return platform::Bounds(transform()->position(), Vector3{0, 0, 0});
 }
 
-void Unit::ShowHealthTick(const std::string& /*text*/, DAMAGE_TYPE /*displayType*/, float /*percentOfTotal*/,
-                          int /*direction*/, const Vector3& position) {
-    // The number itself is written by the effect's own component once it is built.
+namespace {
+// The floating number's display type of a damage type (CRIT and POISON swap numbers).
+HealthTick::DisplayType DisplayTypeFromDamageType(Unit::DAMAGE_TYPE type) {
+    switch (type) {
+        case Unit::DAMAGE_TYPE::FIRE: return HealthTick::DisplayType::FIRE;
+        case Unit::DAMAGE_TYPE::CRIT: return HealthTick::DisplayType::CRIT;
+        case Unit::DAMAGE_TYPE::POISON: return HealthTick::DisplayType::POISON;
+        case Unit::DAMAGE_TYPE::HEALING: return HealthTick::DisplayType::HEALING;
+        default: return HealthTick::DisplayType::NORMAL;
+    }
+}
+}  // namespace
+
+void Unit::ShowHealthTick(const std::string& text, DAMAGE_TYPE displayType, float percentOfTotal, int direction,
+                          const Vector3& position) {
     if (!AssetCache::GetEffectPrefab("HealthTick")) return;
-    if (platform::GameObject* tick = AssetCache::GetEffect("HealthTick")) tick->transform()->SetPosition(position);
+    platform::GameObject* tick = AssetCache::GetEffect("HealthTick");
+    HealthTick* number = tick ? tick->GetComponent<HealthTick>() : nullptr;
+    if (!number) return;
+    number->init(direction, position, text, DisplayTypeFromDamageType(displayType), percentOfTotal);
 }
 
 void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool, DAMAGE_TYPE damageType) {
