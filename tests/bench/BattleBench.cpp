@@ -46,14 +46,24 @@ void BM_MeleeFrame(benchmark::State& state) {
         platform::Time::SetTimeScale(1);
         game->StartGame();
         const int perSide = static_cast<int>(state.range(0));
+        // Both armies start face to face in the middle, so every frame is melee.
+        const float mid = (Game::BATTLEFIELD_TOP + Game::BATTLEFIELD_BOTTOM) / 2;
+        const float depth = (Game::BATTLEFIELD_BOTTOM - Game::BATTLEFIELD_TOP) / 2;
         for (int i = 0; i < perSide; ++i) {
-            game->friendlyTeam->BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1);
-            game->enemyTeam->BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1);
+            float y = mid + depth * 0.9f * (static_cast<float>(i % 25) / 12.0f - 1.0f);
+            float back = 0.5f * static_cast<float>(i / 25);
+            if (Unit* u = game->friendlyTeam->BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1))
+                u->SetPosition({-1.0f - back, y, 0});
+            if (Unit* u = game->enemyTeam->BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1))
+                u->SetPosition({1.0f + back, y, 0});
         }
         game->friendlyTeam->Attack();
-        engine.RunFrames(120);  // the armies close in
+        game->enemyTeam->Attack();
+        engine.RunFrames(30);
+        // Each iteration is one more frame of the same fight (seeded), so the armies thin out
+        // slowly over the run.
         for (auto _ : state) engine.Step();
-        state.counters["units"] = static_cast<double>(game->friendlyTeam->units.size() + game->enemyTeam->units.size());
+        state.counters["alive"] = static_cast<double>(game->friendlyTeam->units.size() + game->enemyTeam->units.size());
     }
     platform::Prefs::Install(nullptr);
     AssetCache::ResetForTests();
