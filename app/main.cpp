@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
         });
 
         if (!options.level.empty()) Game::levelToLoad = options.level;
+        Game::autoplay = options.autoplay;
         std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {
             std::fprintf(stderr, "game: no scene named '%s'; scenes:", first.c_str());

@@ -27,6 +27,7 @@
 #include "units/Barricade.h"
 #include "units/Mine.h"
 #include "units/Statue.h"
+#include "units/TeamAi.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -112,6 +113,12 @@ void Game::Start() {
         if (hud) hud->HideStartOfGameScroll();
         // Runs once game time moves again (the loading overlay restores the time scale).
         Invoke([this] { DelayedStartGame(); }, 0.01f);
+    }
+
+    if (autoplay) {
+        level->friendlyAi = std::make_unique<TeamAi>(friendlyTeam.get(), true);
+        if (hud) hud->HideStartOfGameScroll();
+        DelayedStartGame();
     }
 
     SetUpScrollRect();

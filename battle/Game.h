@@ -38,6 +38,9 @@ public:
     // Handed over by the menus before the battle scene loads.
     static inline std::string levelToLoad = "Level1";
     static inline std::string personalityToLoad;  // the tournament opponent's template, if any
+    // The player's army is commanded by the computer too and the battle starts by itself (a
+    // demo and a test harness; set by the executable's --autoplay).
+    static inline bool autoplay = false;
 
     static Game* instance() { return instance_.get(); }
 

@@ -125,4 +125,16 @@ TEST_F(GameBinaryTest, BattleDumpShowsTheLaidOutBattlefield) {
     EXPECT_TRUE(hud->Get("startOfGameScrollOpen").AsBool());
 }
 
+// With --autoplay both armies are commanded by the computer and the battle starts by itself.
+TEST_F(GameBinaryTest, AutoplayStartsTheBattleWithoutThePlayer) {
+    std::string file = data.str() + "/auto.json";
+    GameRun run = RunGame("--headless --scene Game --level Level1 --autoplay --seed 7 --seconds 3 " + DataArg() +
+                          " --dump " + file);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("battle started"), std::string::npos) << run.output;
+    auto dump = ReadJson(file);
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ(dump->Get("timeScale").AsDouble(), 1.0);
+}
+
 }  // namespace
