@@ -65,12 +65,8 @@ std::optional<SecurePrefsSettings> SecurePrefsSettings::ReadFile(const std::stri
     }
     std::stringstream text;
     text << file.rdbuf();
-    // The parser's error message quotes the text around the fault, which may be the key: its
-    // lines are held back while it reads this file, and the failure is logged below instead.
-    const platform::LogLevel level = Log::GetLevel();
-    Log::SetLevel(platform::LogLevel::Off);
-    std::optional<platform::JsonValue> doc = platform::Json::Parse(text.str(), path);
-    Log::SetLevel(level);
+    // Parsed quietly: the parser's messages quote the text around a fault, which may be the key.
+    std::optional<platform::JsonValue> doc = platform::Json::ParseQuiet(text.str());
     if (!doc || !doc->IsObject()) {
         Log::Error(kLog, "%s is not a JSON object; the encrypted store is off", path.c_str());
         return std::nullopt;

@@ -206,6 +206,9 @@ namespace Json {
 // Parses JSON text. Malformed text (or nesting deeper than 512) is logged, naming `source` when
 // given, and gives nullopt; it never throws.
 std::optional<JsonValue> Parse(std::string_view text, std::string_view source = {});
+// The same without a log line; the reason goes to `error` when given. For text whose content
+// must not reach the log (the parser's messages quote the text near the fault).
+std::optional<JsonValue> ParseQuiet(std::string_view text, std::string* error = nullptr);
 
 // Compact form has no whitespace at all; the pretty form indents by 4 spaces. NaN and infinity
 // (which JSON cannot hold) are written as 0 with a warning; invalid UTF-8 in strings is written

@@ -115,21 +115,28 @@ private:
 
 namespace Json {
 
-std::optional<JsonValue> Parse(std::string_view text, std::string_view source) {
-    const int sourceLength = static_cast<int>(source.size());
-    const char* sourceName = source.empty() ? "text" : source.data();
-    const int nameLength = source.empty() ? 4 : sourceLength;
+std::optional<JsonValue> ParseQuiet(std::string_view text, std::string* error) {
     try {
         JsonParseBuilder builder;
         if (nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder)) {
             return std::move(builder.Root());
         }
-        Log::Warning("json", "%.*s is not valid JSON: %s", nameLength, sourceName,
-                     builder.Error().empty() ? "parse failed" : builder.Error().c_str());
+        if (error) *error = builder.Error().empty() ? "parse failed" : builder.Error();
     } catch (const std::exception& e) {
-        Log::Warning("json", "%.*s could not be parsed: %s", nameLength, sourceName, e.what());
+        if (error) *error = e.what();
     }
     return std::nullopt;
+}
+
+std::optional<JsonValue> Parse(std::string_view text, std::string_view source) {
+    std::string error;
+    std::optional<JsonValue> value = ParseQuiet(text, &error);
+    if (!value) {
+        const int nameLength = source.empty() ? 4 : static_cast<int>(source.size());
+        Log::Warning("json", "%.*s is not valid JSON: %s", nameLength, source.empty() ? "text" : source.data(),
+                     error.c_str());
+    }
+    return value;
 }
 
 }  // namespace Json
