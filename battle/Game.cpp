@@ -16,11 +16,13 @@
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "platform/app/App.h"
+#include "platform/audio/Audio.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
+#include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
@@ -382,6 +384,23 @@ std::string Game::FormatTime(int seconds) {
     text += std::to_string(minutes) + ":";
     if (rest <= 9) text += "0";
     return text + std::to_string(rest);
+}
+
+void Game::SoundEffect::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("clip", clip);
+    v.Visit("volume", volume);
+}
+
+void Game::PlayRandomSound(const std::vector<SoundEffect>& sounds) {
+    if (sounds.empty()) return;
+    const SoundEffect& s = sounds[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(sounds.size())))];
+    auto clip = platform::Audio::FindClip(s.clip);
+    if (!clip) {
+        platform::Log::Warning("battle", "no sound clip named '%s'", s.clip.c_str());
+        return;
+    }
+    platform::Camera* cam = platform::Camera::main();
+    platform::AudioSource::PlayClipAtPoint(clip, cam ? cam->transform()->position() : Vector3(0, 0, 0), s.volume);
 }
 
 bool Game::IsPaused() const { return platform::Time::timeScale() == 0.0f; }

@@ -42,6 +42,13 @@ public:
     // demo and a test harness; set by the executable's --autoplay).
     static inline bool autoplay = false;
 
+    // One sound of a set: a clip by name and its volume.
+    struct SoundEffect {
+        std::string clip;
+        float volume = 1;
+        void VisitFields(platform::FieldVisitor& v);
+    };
+
     static Game* instance() { return instance_.get(); }
 
     Game();
@@ -103,6 +110,9 @@ public:
     static platform::GameObject* SpawnEffect(const std::string& effectName, float sortingOrder,
                                              const platform::Vector3& location, const std::string& layer);
     static std::string FormatTime(int seconds);
+    // One of the sounds, picked uniformly, played once at the camera with its volume; nothing
+    // for an empty set.
+    static void PlayRandomSound(const std::vector<SoundEffect>& sounds);
 
     bool IsPaused() const;
     // The result of the battle: the losing statue falls and the result is reported once.

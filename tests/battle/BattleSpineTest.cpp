@@ -9,6 +9,7 @@
 #include "battle/Unit.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
@@ -289,6 +290,19 @@ TEST_F(BattleSpineTest, CameraBoundsSpanTheBattlefieldLessAScreen) {
     EXPECT_NEAR(platform::Camera::main()->transform()->position().x, game().cameraBoundsMinX, 1e-4);
     game().SetCameraPosition(0, 0.5f);
     EXPECT_NEAR(platform::Camera::main()->transform()->position().x, game().cameraBoundsMinX / 2, 1e-4);
+}
+
+TEST_F(BattleSpineTest, PlayRandomSoundPlaysOneOfTheSetAtTheCamera) {
+    LoadBattle("Level1");
+    auto& recorder = platform::Audio::recorder();
+    recorder.Clear();
+    Game::PlayRandomSound({});
+    EXPECT_TRUE(recorder.plays().empty());
+    Game::PlayRandomSound({{"Error", 0.5f}});
+    ASSERT_EQ(recorder.plays().size(), 1u);
+    EXPECT_EQ(recorder.plays()[0].clip, "Error");
+    EXPECT_FLOAT_EQ(recorder.plays()[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(recorder.plays()[0].position.x, platform::Camera::main()->transform()->position().x);
 }
 
 TEST(BattleFormulas, DepthScaleOrderAndTime) {
