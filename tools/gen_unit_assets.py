@@ -13,6 +13,12 @@ os.makedirs(os.path.join(RES, 'Statues'), exist_ok=True)
 os.makedirs(os.path.join(RES, 'Effects'), exist_ok=True)
 
 
+def write_template(path, data):
+    with open(path, 'w') as f:
+        json.dump(data, f, indent=4)
+        f.write("\n")
+
+
 def r(v):
     return round(v, 4)
 
@@ -364,9 +370,7 @@ UNITS = {
 }
 
 for name, (fields, mass, box, scale) in UNITS.items():
-    with open(os.path.join(RES, 'Units', name + '.json'), 'w') as f:
-        json.dump(unit_template(name, fields, mass, box, scale), f, indent=4)
-        f.write("\n")
+    write_template(os.path.join(RES, 'Units', name + '.json'), unit_template(name, fields, mass, box, scale))
 
 # ---- structures ----
 barricade = {
@@ -389,9 +393,7 @@ barricade = {
         ],
     }],
 }
-with open(os.path.join(RES, 'Units', 'Barricade.json'), 'w') as f:
-    json.dump(barricade, f, indent=4)
-    f.write("\n")
+write_template(os.path.join(RES, 'Units', 'Barricade.json'), barricade)
 
 statue = {
     "name": "Statue",
@@ -415,9 +417,7 @@ statue = {
                                                   "size": {"x": 0.8, "y": 0.6}}}]},
     ],
 }
-with open(os.path.join(RES, 'Statues', 'Statue.json'), 'w') as f:
-    json.dump(statue, f, indent=4)
-    f.write("\n")
+write_template(os.path.join(RES, 'Statues', 'Statue.json'), statue)
 
 # ---- the health bar ----
 def sprite_child(name, pos, sprite, color, size, order, extra=None):
@@ -448,9 +448,7 @@ bar = {
                                                           "color": {"r": 1, "g": 1, "b": 1, "a": 1}}}]},
     ],
 }
-with open(os.path.join(RES, 'HealthBarCanvas.json'), 'w') as f:
-    json.dump(bar, f, indent=4)
-    f.write("\n")
+write_template(os.path.join(RES, 'HealthBarCanvas.json'), bar)
 
 # ---- selection effects: a ring under the taken unit for a second ----
 for name, size in (("UnitSelect", 1.0), ("UnitSelectLarge", 2.4)):
@@ -465,9 +463,7 @@ for name, size in (("UnitSelect", 1.0), ("UnitSelectLarge", 2.4)):
             {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": 1.0}},
         ],
     }
-    with open(os.path.join(RES, 'Effects', name + '.json'), 'w') as f:
-        json.dump(eff, f, indent=4)
-        f.write("\n")
+    write_template(os.path.join(RES, 'Effects', name + '.json'), eff)
 
 # ---- the giants' ground slam: a dust cloud where the club or foot lands, for a moment ----
 slam = {
@@ -481,9 +477,7 @@ slam = {
         {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": 0.6}},
     ],
 }
-with open(os.path.join(RES, 'Effects', 'GroundSlam.json'), 'w') as f:
-    json.dump(slam, f, indent=4)
-    f.write("\n")
+write_template(os.path.join(RES, 'Effects', 'GroundSlam.json'), slam)
 print("ok")
 
 
