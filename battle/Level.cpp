@@ -179,11 +179,9 @@ void Level::LoadBackground() {
         float minX = 0, maxX = 0;
         for (platform::SpriteRenderer* r : root->GetComponentsInChildren<platform::SpriteRenderer>(true)) {
             if (skipTagged && r->gameObject()->CompareTag("NotInBounds")) continue;
-            auto corners = r->WorldCorners();
-            for (const Vector3& c : corners) {
-                minX = std::min(minX, c.x);
-                maxX = std::max(maxX, c.x);
-            }
+            const platform::Bounds b = r->bounds();
+            minX = std::min(minX, b.min().x);
+            maxX = std::max(maxX, b.max().x);
         }
         return platform::Rect(minX, 0, maxX - minX, 0);
     };
@@ -199,15 +197,10 @@ void Level::LoadBackground() {
             stage(bg);
             float minX = 0, maxX = 0;
             for (platform::SpriteRenderer* r : bg->GetComponentsInChildren<platform::SpriteRenderer>(true)) {
-                auto corners = r->WorldCorners();
-                float lo = corners[0].x, hi = corners[0].x;
-                for (const Vector3& c : corners) {
-                    lo = std::min(lo, c.x);
-                    hi = std::max(hi, c.x);
-                }
-                if (hi - lo <= 10.0f) continue;
-                minX = std::min(minX, lo);
-                maxX = std::max(maxX, hi);
+                const platform::Bounds b = r->bounds();
+                if (b.size().x <= 10.0f) continue;
+                minX = std::min(minX, b.min().x);
+                maxX = std::max(maxX, b.max().x);
             }
             bg->transform()->Translate({-0.5f * (minX + maxX) / 2.0f, 0, 0}, platform::Space::World);
             if (old) platform::Object::Destroy(old);
