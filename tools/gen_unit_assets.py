@@ -369,8 +369,19 @@ UNITS = {
               400, (1.1, 2.7), 1.0),
 }
 
+# The component each kind's template carries: its own class where the kind has one.
+COMPONENTS = {
+    "Miner": "Unit",
+    "Zeduvuduri": "Unit",
+    "Archer": "Unit",
+    "Vezuzida": "Unit",
+    "Vorakel": "Unit",
+    "Giant": "Unit",
+}
+
 for name, (fields, mass, box, scale) in UNITS.items():
-    write_template(os.path.join(RES, 'Units', name + '.json'), unit_template(name, fields, mass, box, scale))
+    write_template(os.path.join(RES, 'Units', name + '.json'),
+                   unit_template(name, fields, mass, box, scale, component=COMPONENTS[name]))
 
 # ---- structures ----
 barricade = {
