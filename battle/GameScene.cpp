@@ -5,6 +5,8 @@
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/Level.h"
+#include "battle/ResultScreens.h"
+#include "battle/spells/EmpowerSpells.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
@@ -49,6 +51,7 @@ void BuildGameScene(platform::Scene&) {
     message->transform()->SetParent(hudObject->transform(), false);
     auto* messageText = message->AddComponent<platform::Text>();
     GameObject* canvas = GameObject::Create("ScreenSpaceCanvas");
+    BuildResultScreens(hudObject, *hud);
 
     GameObject* scrollView = GameObject::Create("BackgroundScrollView");
     GameObject* viewport = GameObject::Create("Viewport");
@@ -75,5 +78,10 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<AssetCache>("AssetCache");
     registry.Register<Level>("Level");
     registry.Register<Hud>("Hud");
+    registry.Register<Spell>("Spell");
+    registry.Register<MinerGoldRush>("MinerGoldRush");
+    registry.Register<ZeduvuduriRage>("ZeduvuduriRage");
+    registry.Register<VezuzidaMadness>("VezuzidaMadness");
+    RegisterResultScreenComponents(registry);
     RegisterCfDataComponents(registry);
 }

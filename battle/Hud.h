@@ -19,6 +19,15 @@ public:
     void ShowStartOfGameScroll();
     void HideStartOfGameScroll();
 
+    // Screens the battle controller and the levels open; hidden at the start.
+    platform::Ref<platform::GameObject> pauseMenu;
+    platform::Ref<platform::GameObject> unitUnlockedMenu;
+    platform::Ref<platform::GameObject> winScreen;  // carries the WinMenu
+    platform::Ref<platform::GameObject> defeatScreen;
+    platform::Ref<platform::GameObject> endlessDeadsDefeatScreen;
+    platform::Ref<platform::GameObject> personalityMessage;
+    platform::Ref<platform::GameObject> restartButton;
+
     // Refreshes the build buttons, gold and population labels.
     void UpdateHud() {}
     // Shows only the build buttons of the kinds the level allows.

@@ -303,6 +303,11 @@ void Team::MoveInFormation(float goalX, bool garrison, bool /*isFollowTheLeader*
     }
 }
 
+Spell* Team::GetSpell(ShopItem item) const {
+    auto it = spells.find(item);
+    return it == spells.end() ? nullptr : it->second.get();
+}
+
 bool Team::IsStatueDead() const {
     const Unit* s = unitStatue.get();
     return s && s->IsDead();

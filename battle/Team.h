@@ -10,6 +10,7 @@
 #include "battle/Formation.h"
 #include "battle/Level.h"
 #include "battle/UnitType.h"
+#include "battle/spells/Spell.h"
 #include "platform/handles/Ref.h"
 
 namespace platform {
@@ -60,6 +61,13 @@ public:
     float GetXOffsetFromY(float x, float y) const;
     static float GetYPositionFromRow(int row, int unitsInColumn);
 
+    // The army's running spell of an item, or null.
+    Spell* GetSpell(ShopItem item) const;
+    bool IsSpellActive(ShopItem item) const { return GetSpell(item) != nullptr; }
+    // GetSpell as the spell's own class (MinerGoldRush, ...), or null.
+    template <typename S>
+    S* GetSpellAs(ShopItem item) const { return dynamic_cast<S*>(GetSpell(item)); }
+
     bool IsStatueDead() const;
     int NumberOfUnitsOfType(UnitTypes::Type type) const;
     int GetPopulation() const { return population; }
@@ -92,6 +100,7 @@ public:
     float lastTeamDamagedTime = 0;
     std::vector<UnitBuildQueue> buildQueue;
     std::map<UnitTypes::Type, int> numberOfUnitsInBuildQueues;
+    std::map<ShopItem, platform::Ref<Spell>> spells;  // running spells by item
     Stance stance = Stance::DEFEND;
     Level::TeamVariables teamVariables;
     platform::Ref<Unit> mostForwardUnit;
