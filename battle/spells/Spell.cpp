@@ -30,6 +30,11 @@ float Spell::GetCooldownRatioRemaining() const {
     return std::clamp(1.0f - (platform::Time::time() - castTime) / cooldown, 0.0f, 1.0f);
 }
 
+Spell* Spell::Cast(ShopItem, Team*) {
+    // The spell templates come with the spell set.
+    return nullptr;
+}
+
 bool Spell::MayCast(ShopItem item) {
     Game* game = Game::instance();
     Team* friendly = game ? game->friendlyTeam.get() : nullptr;

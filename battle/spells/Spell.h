@@ -29,6 +29,10 @@ public:
     // 1 at the start, 0 at the end.
     float GetCooldownRatioRemaining() const;
 
+    // Makes the item's spell from its template and binds it to `team`; null (logged) when the
+    // item has no spell template.
+    static Spell* Cast(ShopItem item, Team* team);
+
     // Whether the player may cast the item now (a soldier for the empowering ones to act on).
     static bool MayCast(ShopItem item);
 
