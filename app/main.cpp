@@ -1,5 +1,6 @@
 // The game's executable: parses the command line, sets up the data folder and the preference
-// store, registers the scenes and runs frames until told to stop.
+// store, registers the scenes and runs frames until told to stop: in a window when a display
+// exists (frames step in real time), otherwise headless at a fixed frame delta.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,8 +17,15 @@
 #include "frontend/GameScenes.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
+#include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/present/FrameBuffer.h"
+#include "platform/present/Png.h"
+#include "platform/present/Presenter.h"
+#include "platform/present/TextRenderer.h"
+#include "platform/present/Window.h"
+#include "platform/render/Render.h"
 #include "platform/resources/Registry.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/Scene.h"
@@ -33,6 +42,8 @@ struct Options {
     std::optional<unsigned long> seed;
     bool autoplay = false;
     std::string dump;
+    std::string screenshot;
+    std::optional<float> cameraSize;
     std::string logLevel = "info";
 };
 
@@ -48,6 +59,9 @@ void PrintUsage(FILE* to) {
                  "  --seed N           seed of the random source\n"
                  "  --autoplay         the player's army is commanded by the computer too\n"
                  "  --dump FILE        at exit, write the live scenes as JSON\n"
+                 "  --screenshot FILE  at exit, write the last frame as a PNG (also headless)\n"
+                 "  --camera-size S    zoom: half the main camera's view height in world units\n"
+                 "                     (the game's own is 5; 16.5 shows a whole battlefield)\n"
                  "  --log-level LEVEL  debug, info, warning, error or off (default info)\n"
                  "  --help             show this text\n",
                  platform::Application::DefaultDataPath().c_str());
@@ -95,6 +109,16 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--dump") {
             if (!value(v)) return 2;
             o.dump = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return 2;
+            o.screenshot = v;
+        } else if (arg == "--camera-size") {
+            double size;
+            if (!value(v) || !ParseNumber(v, size) || size <= 0 || size > 1000) {
+                std::fprintf(stderr, "game: --camera-size needs a number of world units above 0\n");
+                return 2;
+            }
+            o.cameraSize = static_cast<float>(size);
         } else if (arg == "--log-level") {
             if (!value(v)) return 2;
             platform::LogLevel level;
@@ -137,6 +161,60 @@ std::string AssetsDir() {
     return ASSETS_DIR;
 }
 
+// --camera-size: zooms the main camera about the point a quarter up its view, where a battle's
+// field lies, so the field keeps its place in the picture. Applied before every step: scenes make their cameras
+// anew, and the battle lays out its camera bounds from the view's width.
+class CameraZoom {
+public:
+    explicit CameraZoom(std::optional<float> size) : size_(size) {}
+
+    void Apply() {
+        if (!size_) return;
+        platform::Camera* camera = platform::Camera::main();
+        if (!camera) return;
+        if (camera != camera_.get()) {
+            camera_ = platform::Ref<platform::Camera>(camera);
+            baseSize_ = camera->orthographicSize;
+            baseY_ = camera->transform()->position().y;
+        }
+        camera->orthographicSize = *size_;
+        platform::Vector3 p = camera->transform()->position();
+        p.y = baseY_ + 0.5f * (*size_ - baseSize_);
+        camera->transform()->SetPosition(p);
+    }
+
+private:
+    std::optional<float> size_;
+    platform::Ref<platform::Camera> camera_;
+    float baseSize_ = 0.0f;  // the scene's own view, kept from the first time the camera is seen
+    float baseY_ = 0.0f;
+};
+
+// Real seconds between window frames, capped so a stall (a dragged window, a breakpoint) does
+// not become one huge step.
+class FrameClock {
+public:
+    static constexpr double kMaxDelta = 0.1;
+    static constexpr double kTargetFrame = 1.0 / 60.0;
+
+    double Next() {
+        using namespace std::chrono;
+        auto now = steady_clock::now();
+        // Without vsync the loop would spin: wait out the rest of a 60 fps frame.
+        double spent = duration<double>(now - last_).count();
+        if (spent < kTargetFrame) {
+            std::this_thread::sleep_for(duration<double>(kTargetFrame - spent));
+            now = steady_clock::now();
+        }
+        double delta = duration<double>(now - last_).count();
+        last_ = now;
+        return delta < kMaxDelta ? delta : kMaxDelta;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,10 +240,6 @@ int main(int argc, char** argv) {
     }
     platform::Application::SetPersistentDataPath(dataDir);
     platform::Application::SetDataPath(AssetsDir());
-
-    bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!options.headless && display)
-        platform::Log::Info("app", "this build has no window yet; running headless");
 
     platform::PreferenceStore prefs(dataDir);
     prefs.Open();
@@ -198,17 +272,62 @@ int main(int argc, char** argv) {
         }
         engine.scenes().LoadScene(first);
 
-        // Headless runs step at a fixed 1/60 s; a run with neither limit goes on until the
-        // game quits. --seconds counts the run's own time, which goes on while the game is
-        // paused (a battle waits at its intro scroll with game time stopped).
-        for (;;) {
-            if (options.frames && engine.time().frameCount >= *options.frames) break;
-            if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) break;
-            if (engine.quitRequested()) break;
-            engine.Step();
+        // A window when asked for and a display exists; the presenter also serves a headless
+        // screenshot, drawing into the same kind of buffer offscreen.
+        std::unique_ptr<platform::Window> window;
+        if (!options.headless)
+            window = platform::Window::Open("Battle Armies", platform::Screen::width(), platform::Screen::height());
+        std::unique_ptr<platform::Presenter> presenter;
+        platform::FrameBuffer frame(platform::Screen::width(), platform::Screen::height());
+        if (window || !options.screenshot.empty())
+            presenter = std::make_unique<platform::Presenter>(
+                platform::SpriteLooks::Load(platform::SpriteLooks::DefaultPath()),
+                std::make_unique<platform::TextRenderer>());
+        FrameClock clock;
+        CameraZoom zoom(options.cameraSize);
+
+        // Headless runs step at a fixed 1/60 s, a window's frames at the wall clock's pace; a
+        // run with neither limit goes on until the game quits or the window closes. --seconds
+        // counts the run's own time, which goes on while the game is paused (a battle waits at
+        // its intro scroll with game time stopped).
+        // A headless autoplay battle with neither limit plays to its end: the run stops once
+        // the result screen has had time to open.
+        const bool playToTheEnd = options.autoplay && !window && !options.frames && !options.seconds;
+        std::optional<double> endedAt;
+        auto battleIsOver = [&] {
+            const Game* game = Game::instance();
+            if (!game || !game->hasEnded) return false;
+            const double now = engine.time().unscaledTime;
+            if (!endedAt) endedAt = now;
+            return now - *endedAt >= Game::RESULT_DELAY + 0.5;
+        };
+        auto finished = [&] {
+            if (options.frames && engine.time().frameCount >= *options.frames) return true;
+            if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) return true;
+            if (playToTheEnd && battleIsOver()) return true;
+            return engine.quitRequested();
+        };
+        while (!finished()) {
+            zoom.Apply();
+            if (!window) {
+                engine.Step();
+                continue;
+            }
+            if (!window->PumpEvents()) break;
+            engine.Step(clock.Next());
+            presenter->Render(frame);
+            window->Present(frame);
         }
 
         if (!options.dump.empty() && !platform::WriteSceneDump(engine, options.dump)) exitCode = 1;
+        if (!options.screenshot.empty()) {
+            zoom.Apply();
+            presenter->Render(frame);
+            if (platform::WritePng(frame, options.screenshot))
+                std::printf("screenshot: %s (%dx%d)\n", options.screenshot.c_str(), frame.width(), frame.height());
+            else
+                exitCode = 1;
+        }
         std::printf("stopped at frame %lld, game time %.2f s\n", (long long)engine.time().frameCount,
                     engine.time().time);
     }

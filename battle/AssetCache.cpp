@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "battle/Unit.h"
+#include "battle/spells/Spell.h"
 #include "platform/app/App.h"
 #include "platform/json/Fields.h"
 #include "platform/json/Json.h"
@@ -60,6 +61,7 @@ void AssetCache::Init(bool lightInitForShop) {
     units_.clear();
     effectPrefabs_.clear();
     effects_.clear();
+    spells_.clear();
 
     for (const platform::Template* t : platform::Resources::LoadAll("Units")) {
         GameObject* prefab = platform::Resources::Instantiate(t, PrefabRoot());
@@ -89,6 +91,17 @@ void AssetCache::Init(bool lightInitForShop) {
             prefab->name = t->name();
             effectPrefabs_[t->name()] = Ref<GameObject>(prefab);
             effects_.insert_or_assign(t->name(), ObjectPool(t, 10));
+        }
+        for (const platform::Template* t : platform::Resources::LoadAll("Spells")) {
+            GameObject* prefab = platform::Resources::Instantiate(t, PrefabRoot());
+            Spell* spell = prefab ? prefab->GetComponent<Spell>() : nullptr;
+            if (!spell) {
+                platform::Log::Error("battle", "spell template '%s' has no Spell component", t->path().c_str());
+                if (prefab) platform::Object::DestroyImmediate(prefab);
+                continue;
+            }
+            prefab->name = t->name();
+            spells_.push_back({t, Ref<Spell>(spell)});
         }
     }
     didInit_ = true;
@@ -120,6 +133,18 @@ GameObject* AssetCache::GetEffect(const std::string& name) {
 GameObject* AssetCache::GetEffectPrefab(const std::string& name) {
     auto it = effectPrefabs_.find(name);
     return it == effectPrefabs_.end() ? nullptr : it->second.get();
+}
+
+Spell* AssetCache::GetSpellPrefab(ShopItem item) {
+    for (const SpellTemplate& s : spells_)
+        if (Spell* spell = s.prefab.get(); spell && spell->item == item) return spell;
+    return nullptr;
+}
+
+const platform::Template* AssetCache::GetSpellTemplate(ShopItem item) {
+    for (const SpellTemplate& s : spells_)
+        if (Spell* spell = s.prefab.get(); spell && spell->item == item) return s.source;
+    return nullptr;
 }
 
 std::string AssetCache::GetWeaponAndArmorSprite(const std::string& name) {
@@ -166,6 +191,7 @@ void AssetCache::Clear() {
     units_.clear();
     effectPrefabs_.clear();
     effects_.clear();
+    spells_.clear();
     didInit_ = false;
 }
 
@@ -188,4 +214,6 @@ void AssetCache::VisitState(platform::FieldVisitor& v) {
     std::int32_t effectKinds = static_cast<std::int32_t>(effects_.size());
     v.Field("unitPools", unitKinds);
     v.Field("effectPools", effectKinds);
+    std::int32_t spellTemplates = static_cast<std::int32_t>(spells_.size());
+    v.Field("spellTemplates", spellTemplates);
 }

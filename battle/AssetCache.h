@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/UnitType.h"
+#include "economy/ShopItem.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 
@@ -17,6 +18,7 @@ class Template;
 class Transform;
 }  // namespace platform
 
+class Spell;
 class Unit;
 
 // Copies of one template; a copy is free while it is not active in the scene.
@@ -38,8 +40,8 @@ private:
 class AssetCache : public platform::Component {
 public:
     // Loads every unit template of "Units" (one pooled copy each when light, else ten) and, for
-    // the full set-up, every effect template of "Effects" (ten copies each). Does nothing once
-    // initialised until a cache component is disabled.
+    // the full set-up, every effect template of "Effects" (ten copies each) and every spell
+    // template of "Spells". Does nothing once initialised until a cache component is disabled.
     static void Init(bool lightInitForShop);
     static bool didInit() { return didInit_; }
 
@@ -48,6 +50,10 @@ public:
     static platform::GameObject* GetUnitPrefab(UnitTypes::Type type);
     static platform::GameObject* GetEffect(const std::string& name);
     static platform::GameObject* GetEffectPrefab(const std::string& name);
+    // The first spell template (an inactive object, never in play) serving the item, or null.
+    static Spell* GetSpellPrefab(ShopItem item);
+    // The template that spell was made from, for making a live copy; null as above.
+    static const platform::Template* GetSpellTemplate(ShopItem item);
     // A sprite of the units' shared sheet by name; empty for a name not stored.
     static std::string GetWeaponAndArmorSprite(const std::string& name);
     static void InitWeaponsAndArmorSprites();
@@ -80,6 +86,11 @@ private:
     static inline std::map<int, ObjectPool> units_;
     static inline std::map<std::string, platform::Ref<platform::GameObject>> effectPrefabs_;
     static inline std::map<std::string, ObjectPool> effects_;
+    struct SpellTemplate {
+        const platform::Template* source = nullptr;
+        platform::Ref<Spell> prefab;
+    };
+    static inline std::vector<SpellTemplate> spells_;  // in path order
     static inline std::map<std::string, std::string> weaponsAndArmor_;
     static inline platform::Ref<platform::GameObject> prefabRoot_;
 };

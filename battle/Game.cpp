@@ -11,12 +11,14 @@
 #include "battle/AssetCache.h"
 #include "battle/CfData.h"
 #include "battle/Hud.h"
+#include "battle/HudUnitButton.h"
 #include "battle/Level.h"
 #include "battle/SceneNames.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -405,23 +407,29 @@ void Game::PlayRandomSound(const std::vector<SoundEffect>& sounds) {
 
 bool Game::IsPaused() const { return platform::Time::timeScale() == 0.0f; }
 
-void Game::Win() {
-    if (hasEnded) return;
-    hasEnded = true;
-    winningTeam = friendlyTeam.get();
-    platform::Log::Info("battle", "result: won");
+void Game::AddUnitButton(HudUnitButton* button) {
+    if (!button) return;
+    _listHudUnitButtons.emplace_back(button);
+    _isHasHudUnitButtons = true;
 }
 
-void Game::Lose() {
-    if (hasEnded) return;
-    hasEnded = true;
-    winningTeam = enemyTeam.get();
-    platform::Log::Info("battle", "result: lost");
+void Game::SubUnitButton(HudUnitButton* button) {
+    auto it = std::find_if(_listHudUnitButtons.begin(), _listHudUnitButtons.end(),
+                           [button](const Ref<HudUnitButton>& b) { return b.get() == button; });
+    if (it != _listHudUnitButtons.end()) _listHudUnitButtons.erase(it);
+    _isHasHudUnitButtons = !_listHudUnitButtons.empty();
 }
 
 void Game::Update() {
+    // By index, the list re-read each step: a button may leave it while it is stepped.
+    if (_isHasHudUnitButtons)
+        for (std::size_t i = 0; i < _listHudUnitButtons.size(); ++i)
+            if (HudUnitButton* b = _listHudUnitButtons[i].get()) b->DoUpdate();
     if (friendlyTeam) friendlyTeam->Update();
     if (enemyTeam) enemyTeam->Update();
+    // The back key shows and hides the pause menu until the battle is decided.
+    if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && !winningTeam)
+        if (GameObject* menu = hud ? hud->pauseMenu.get() : nullptr) menu->SetActive(!menu->activeSelf());
 }
 
 void Game::LateUpdate() {

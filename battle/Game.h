@@ -3,6 +3,7 @@
 // statues, walls, mines and barricade, creates both armies and hands them every frame,
 // after-frame and physics step in a fixed order. It also holds the battlefield's geometry and
 // the small placement functions every soldier, projectile and effect uses.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "platform/routines/Routine.h"
 
 namespace platform {
+class AudioSource;
 class GameObject;
 class Text;
 }  // namespace platform
 
 class Barricade;
 class Hud;
+class HudUnitButton;
 class Level;
 class Mine;
 class Statue;
@@ -34,6 +37,8 @@ public:
     static constexpr float TOP_SCALE = 0.76f;
     static constexpr float BOTTOM_SCALE = 1.14f;
     static constexpr int STARTING_GOLD = 500;
+    // Real seconds from the result to its screen.
+    static constexpr float RESULT_DELAY = 3.0f;
 
     // Handed over by the menus before the battle scene loads.
     static inline std::string levelToLoad = "Level1";
@@ -61,6 +66,7 @@ public:
     platform::Ref<platform::Text> tutorialMessage;
     platform::Ref<platform::GameObject> endlessDeadsDay, endlessDeadsCanNotSaveAndQuit;
     platform::Ref<platform::GameObject> backgroundScrollRect, backgroundViewPort, backgroundContent;
+    platform::Ref<platform::AudioSource> backgroundMusic;
 
     // Run-time state.
     std::unique_ptr<Team> friendlyTeam, enemyTeam;
@@ -115,9 +121,56 @@ public:
     static void PlayRandomSound(const std::vector<SoundEffect>& sounds);
 
     bool IsPaused() const;
-    // The result of the battle: the losing statue falls and the result is reported once.
+    // HUD build buttons register here while shown and are stepped every frame.
+    void AddUnitButton(HudUnitButton* button);
+    void SubUnitButton(HudUnitButton* button);
+    std::vector<platform::Ref<HudUnitButton>> _listHudUnitButtons;
+    bool _isHasHudUnitButtons = false;
+    // ---- end of battle and the way out (GameEnd.cpp) ----
+    // Parts of the way out that other screens and modes bring. Each default is what a build
+    // without that part does: nothing, a plain scene load, a term as its own translation.
+    struct EndLinks {
+        // The loading overlay's scene load (at least 0.25 s, with or without its image);
+        // unset: the scene loads directly.
+        std::function<void(const std::string& scene, bool showImage)> loadLevelWithOverlay;
+        std::function<std::string(const std::string& term)> translate;  // current language
+        std::function<void(int seconds)> savePlayTime;        // offers the level's best time
+        std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
+        std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
+        std::function<void()> checkConnection;                // the no-connection check
+        // The tournament run and its opponent.
+        std::function<void()> tournamentProgressToNextRound;
+        std::function<bool()> tournamentHasWon;
+        std::function<void()> tournamentFinish;
+        std::function<std::string()> opponentTypeName;         // empty without an opponent
+        std::function<std::vector<std::string>()> opponentLostLines;  // its "aiLost" lines
+        std::function<void()> opponentSayWon;                  // it says its "aiWon" line
+        // The endless-night run.
+        std::function<int()> zombiesKilled;        // kills of the whole run so far
+        std::function<int()> zombiesKilledBefore;  // kills before this night
+        std::function<void()> endlessDeadsFinish;  // the run ends and a new one is set up
+    };
+    static inline EndLinks endLinks;
+
+    // The result of the battle. The first call fixes the winner, lets the losing statue fall and
+    // opens the result screen 3 s of real time later; every call reports to the mode's services.
     void Win();
     void Lose();
+    void StatueFall();
+    void UpdateLevelFinishedEvents();
+    void DelayedWin();
+    void DelayedLose();
+    // The result and pause screens' buttons.
+    void Quit();
+    void BtnQuit();
+    void CampaignProgressToNextScreen();
+    void Restart();
+    void EndGameRestart();
+    void ShowUnlockOrQuit();
+    void MainMenu();
+    void BackToHome();
+    void AdFinishedStatusCallback();
+    void SaveAndQuitForEndlessDeads();
 
     std::string TypeName() const override { return "Game"; }
     void VisitState(platform::FieldVisitor& v) override;
@@ -133,6 +186,7 @@ protected:
 private:
     platform::Routine CameraTween(float from, float to, float duration);
     platform::Routine StartAfter(float seconds);
+    platform::Routine ResultAfterDelay(bool won);
     float BoundsWidth() const { return cameraBoundsMaxX - cameraBoundsMinX; }
     static inline platform::Ref<Game> instance_;
     platform::RoutineHandle cameraTween_;

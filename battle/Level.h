@@ -3,6 +3,7 @@
 // battle controller from "Levels/" + Game::levelToLoad. It places the statues and walls, builds
 // the backgrounds, creates the enemy commander, advances the reinforcement timer, tests the win
 // condition every frame and shows the stance tips. Game modes derive from it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,14 @@ public:
     static constexpr int VORAKEL_BUILD_TARGET = 3;
 
     static Level* instance() { return instance_.get(); }
+
+    // Parts of a level that come with the endless-night modes. Unset: the undead raise their
+    // risers themselves (Zombie::RiserSpawn, the same rule).
+    struct Links {
+        // RiserSpawn(team, posX, insideFriendlyArmy, level): a rising undead for the team.
+        std::function<Unit*(Team* team, float posX, bool insideFriendlyArmy, int level)> riserSpawn;
+    };
+    static inline Links links;
 
     Level();
     ~Level() override;

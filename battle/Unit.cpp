@@ -11,6 +11,8 @@
 #include "battle/HealthBar.h"
 #include "battle/Level.h"
 #include "battle/Team.h"
+#include "battle/UserInterface.h"
+#include "battle/projectiles/Arrow.h"
 #include "modes/classic/CampaignData.h"
 #include "economy/AchievementsData.h"
 #include "economy/MissionsGM.h"
@@ -286,6 +288,7 @@ void Unit::InitBase(Team* newTeam) {
     currentSkin = friendly ? SkinData::GetCurrentSkin(type) : SkinData::none();
 
     SetSlots(skeletonAnimation.get());
+    upgradeScale = 1.0f;
     if (friendly) SetSlotsFromCampaignData(skeletonAnimation.get());
 
     if (platform::SkeletonAnimation* sa = skeletonAnimation.get(); sa && sa->skeleton())
@@ -545,7 +548,9 @@ bool Unit::IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
 
 bool Unit::IsUserControlled() const {
-    return links.userControlledUnit && links.userControlledUnit() == this;
+    // A test may stand in for the battle input; otherwise the player's steered unit.
+    if (links.userControlledUnit) return links.userControlledUnit() == this;
+    return UserInterface::SteeredUnit() == this;
 }
 
 bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
@@ -778,7 +783,7 @@ void Unit::DoUpdate() {
     if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
     if (sa && sa->skeleton()) {
         sa->skeleton()->SetFlipX(directionFacing == -1.0f);
-        sa->transform()->SetLocalScale(originalScale * Game::BattlefieldScale(transform()->position().y));
+        sa->transform()->SetLocalScale(originalScale * (Game::BattlefieldScale(transform()->position().y) * upgradeScale));
     }
     Game::SetRenderLayer(gameObject(), transform()->position().y);
 
@@ -1499,9 +1504,18 @@ void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 
 // ---------------------------------------------------------------- leaving play
 
-void Unit::RemoveAllArrows() {}
+void Unit::RemoveAllArrows() {
+    // Arrows stick into the unit's own object; each leaves its parent as it goes.
+    platform::Transform* t = transform();
+    for (int i = t->childCount() - 1; i >= 0; --i)
+        if (Arrow* arrow = t->GetChild(i)->gameObject()->GetComponent<Arrow>()) arrow->SetInActive();
+}
 
-void Unit::Remove() { gameObject()->SetActive(false); }
+void Unit::Remove() {
+    // Stuck arrows go back to their pool now, not with the unit's next life.
+    RemoveAllArrows();
+    gameObject()->SetActive(false);
+}
 
 void Unit::RemoveWithoutKilling() {
     if (team) team->RemoveUnit(this);

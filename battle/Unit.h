@@ -111,8 +111,9 @@ public:
     struct Links {
         // TournamentData.GetAvatarType() (read only in tournament mode).
         std::function<Type()> tournamentAvatarType;
-        // UserInterface.instance exists / its unitSelected (the unit the player steers).
+        // UserInterface.instance exists (unset: present).
         std::function<bool()> hasUserInterface;
+        // Stands in for UserInterface::unitSelected (unset: the battle input's steered unit).
         std::function<Unit*()> userControlledUnit;
         // SoundManager.PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group).
         std::function<void(std::string_view sound, const platform::Vector3& position, float volume,
@@ -202,6 +203,9 @@ public:
     std::string slot_quiver;
     platform::Vector3 originalScale{1, 1, 1};  // the skeleton object's template local scale
     platform::Vector3 initScale{1, 1, 1};      // the unit object's template local scale
+    // A kind's body size from upgrades (1: none); the depth scale of each frame is multiplied by
+    // it, so an upgraded body keeps its size. InitBase resets it before the kind dresses the unit.
+    float upgradeScale = 1.0f;
     platform::Ref<HealthBar> healthBar;
     float healthBarHeadOffset = 0.08f;  // bar height above the box collider
     float headShotBonusDamage = 30.0f;

@@ -147,6 +147,7 @@ def skeleton(k, slots_extra):
         {"name": "leg_back", "parent": "hip", "x": r(-0.06 * s), "length": r(0.55 * s)},
         {"name": "leg_front", "parent": "hip", "x": r(0.06 * s), "length": r(0.55 * s)},
     ]
+    bones.extend(slots_extra.get("bones", []))
     slots = [
         {"name": "root", "bone": "root"},
         {"name": "leg_back", "bone": "leg_back", "attachment": "leg"},
@@ -223,6 +224,28 @@ def miner_extra(k):
             "torso": {"rotate": rot((0, 0), (hit, -14), (dur, 0))},
         }, [snd(hit * 0.8, "PickAxeSwing"), {"name": "Mine", "time": r(hit)}])
 base_animations(miner, attack_specs=[("Miner-Attack", 0.9, 0.5, "PickAxeSwing", 1.0)], extra=miner_extra)
+# The miner's children: the bag meter over its head (shown for the selected miner; "Fill" is its
+# fill image) and the glow of a running gold rush.
+MINER_CHILDREN = [
+    {"name": "GoldCollectedBar", "active": False, "components": [
+        {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 1.55, "z": 0}}}],
+     "children": [
+        {"name": "Back", "components": [
+            {"type": "Transform"},
+            {"type": "SpriteRenderer", "fields": {"sprite": "BagMeterBack", "sortingLayerName": "Stage",
+                                                  "sortingOrder": 100, "color": {"r": 0.1, "g": 0.1, "b": 0.1, "a": 0.8},
+                                                  "size": {"x": 0.5, "y": 0.08}}}]},
+        {"name": "Fill", "components": [
+            {"type": "Transform"},
+            {"type": "Image", "fields": {"sprite": "BagMeterFill", "type": 3, "fillMethod": 0, "fillAmount": 0,
+                                         "raycastTarget": False,
+                                         "color": {"r": 1, "g": 0.82, "b": 0.2, "a": 1}}}]}]},
+    {"name": "Hustle", "active": False, "components": [
+        {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 0.6, "z": 0}}},
+        {"type": "SpriteRenderer", "fields": {"sprite": "MinerHustle", "sortingLayerName": "Stage", "sortingOrder": -1,
+                                              "color": {"r": 1, "g": 0.85, "b": 0.2, "a": 0.45},
+                                              "size": {"x": 0.9, "y": 1.3}}}]},
+]
 skeleton(miner, {"bag": "bag", "attachments": {
     "weapon": {"pickaxe": ("pickaxe", 0.05, -0.1, 0.1, 0.45), "pickaxe1": ("pickaxe1", 0.05, -0.1, 0.1, 0.48),
                "pickaxe2": ("pickaxe2", 0.05, -0.1, 0.1, 0.5)},
@@ -231,10 +254,23 @@ skeleton(miner, {"bag": "bag", "attachments": {
     "helm": {"helm_miner": ("helm_miner", 0, 0.2, 0.24, 0.1)}}})
 
 zed = Kind("Zeduvuduri", 1.0, "sword", ENEMY_TINT)
+def zed_extra(k):
+    s = k.s
+    # The leaps: crouch, fly with the sword raised, strike at "Hit" (inside the first 80 %, the
+    # part of the jump that drives the body and deals the jump damage), land.
+    for name, dur, hit in (("Zeduvuduri-JumpAttack1", 1.0, 0.5), ("Zeduvuduri-JumpAttack2", 1.1, 0.6)):
+        k.add(name, dur, {
+            "hip": {"translate": tr((0, 0, 0), (0.15, 0, -0.08 * s), (hit * 0.7, 0, 0.35 * s), (hit, 0, 0.1 * s),
+                                    (dur * 0.8, 0, 0), (dur, 0, 0))},
+            "arm_front": {"rotate": rot((0, 0), (hit * 0.7, 150), (hit, -50), (dur, 0))},
+            "torso": {"rotate": rot((0, 0), (hit * 0.7, 10), (hit, -14), (dur, 0))},
+            "leg_front": {"rotate": rot((0, 0), (hit * 0.7, 40), (hit, 10), (dur, 0))},
+            "leg_back": {"rotate": rot((0, 0), (hit * 0.7, -30), (dur, 0))},
+        }, [snd(0.1, "JumpAttack"), snd(hit * 0.8, "SwordSwing"), {"name": "Hit", "time": r(hit)}])
 base_animations(zed, run_d=0.55, attack_specs=[
     ("Zeduvuduri-Attack1", 0.8, 0.4, "SwordSwing", 1.0),
     ("Zeduvuduri-Attack2", 0.9, 0.45, "SwordSwing", 1.1),
-    ("Zeduvuduri-Block-Attack", 0.8, 0.4, "SwordSwing", 0.8)])
+    ("Zeduvuduri-Block-Attack", 0.8, 0.4, "SwordSwing", 0.8)], extra=zed_extra)
 block_animations(zed, ["Zeduvuduri-Block"])
 skeleton(zed, {"attachments": {
     "weapon": {"sword": ("sword", 0.05, -0.15, 0.08, 0.55), "sword1": ("sword1", 0.05, -0.16, 0.09, 0.6),
@@ -257,16 +293,26 @@ skeleton(archer, {"Quiver1": "quiver", "Arrow1": "arrow", "attachments": {
     "helm": {"hood": ("hood", 0, 0.15, 0.26, 0.16)}}})
 
 vez = Kind("Vezuzida", 1.05, "spear", ENEMY_TINT)
-base_animations(vez, run_d=0.65, attack_specs=[
+def vez_extra(k):
+    # The throw: the spear drawn back over the shoulder, released at "Hit".
+    k.add("Vezuzida-SpearThrow", 1.1, {
+        "arm_front": {"rotate": rot((0, 0), (0.35, 160), (0.5, 70), (1.1, 0))},
+        "torso": {"rotate": rot((0, 0), (0.35, 12), (0.5, -12), (1.1, 0))},
+        "leg_front": {"rotate": rot((0, 0), (0.5, 18), (1.1, 0))},
+    }, [snd(0.4, "SpearThrow"), {"name": "Hit", "time": 0.5}])
+base_animations(vez, extra=vez_extra, run_d=0.65, attack_specs=[
     ("Vezuzida-Attack1", 0.9, 0.45, "SpearThrust", 0.7),
     ("Vezuzida-Attack2", 1.0, 0.5, "SpearThrust", 0.8),
     ("Vezuzida-Attack-SecondLine", 1.0, 0.55, "SpearThrust", 0.9),
     ("Vezuzida-Block-Attack1", 0.9, 0.45, "SpearThrust", 0.5),
     ("Vezuzida-Block-Attack2", 1.0, 0.5, "SpearThrust", 0.6)])
 block_animations(vez, ["Vezuzida-Block", "Vezuzida-Block2"])
-skeleton(vez, {"helm": "helm_spartan", "bag": "shield", "attachments": {
+skeleton(vez, {"helm": "helm_spartan", "bag": "shield",
+               # The spear leaves from the tip of the throwing hand.
+               "bones": [{"name": "minerarm4", "parent": "hand_front", "y": r(-0.05 * vez.s)}],
+               "attachments": {
     "weapon": {"spear": ("spear", 0.05, 0, 0.06, 1.0), "spear1": ("spear1", 0.05, 0, 0.07, 1.05),
-               "spear2": ("spear2", 0.05, 0, 0.08, 1.1)},
+               "spear2": ("spear2", 0.05, 0, 0.08, 1.1), "sword": ("vezuzida_sword", 0.05, -0.15, 0.08, 0.55)},
     "helm": {"helm_spartan": ("helm_spartan", 0, 0.17, 0.26, 0.16), "helm_spartan1": ("helm_spartan1", 0, 0.18, 0.27, 0.18),
              "helm_spartan2": ("helm_spartan2", 0, 0.19, 0.28, 0.2)},
     "bag": {"shield": ("shield", 0.18, 0.22, 0.1, 0.5), "shield1": ("shield1", 0.18, 0.22, 0.11, 0.55)}}})
@@ -279,6 +325,12 @@ def vor_extra(k):
         "arm_back": {"rotate": rot((0, 0), (0.6, 120), (0.9, 40), (1.5, 0))},
         "torso": {"rotate": rot((0, 0), (0.9, -8), (1.5, 0))},
     }, [snd(0.4, "SpellCharge"), {"name": "Cast", "time": 0.9}])
+    # The summon: both arms sweep down, the minion appears at "Cast".
+    k.add("Vorakel-Summon", 1.3, {
+        "arm_front": {"rotate": rot((0, 0), (0.5, 120), (0.8, -30), (1.3, 0))},
+        "arm_back": {"rotate": rot((0, 0), (0.5, 110), (0.8, -20), (1.3, 0))},
+        "torso": {"rotate": rot((0, 0), (0.8, 10), (1.3, 0))},
+    }, [snd(0.3, "SpellCharge"), {"name": "Cast", "time": 0.8}])
 base_animations(vor, attack_specs=[("Vorakel-Attack", 1.0, 0.5, "StaffSwing", 0.9)], extra=vor_extra)
 skeleton(vor, {"helm": "hat", "attachments": {
     "weapon": {"staff": ("staff", 0.05, 0, 0.07, 0.9), "staff1": ("staff1", 0.05, 0, 0.08, 0.95)},
@@ -348,18 +400,34 @@ def soldier(name, type_name, cost, population, build, group, health, damage, rng
 
 # Formation.Group: GIANTS 0, MEELEE 1, CASTERS 2, ARCHERS 3, MINERS 4, GENERALS 5.
 UNITS = {
-    "Miner": (soldier("Miner", 6, 150, 1, 5, 4, 100, 10, 1.2, 50, (0.3, 5, 0, 10), ["Miner-Attack"],
-                      spawnSound="SpawnMiner"), 100, (0.5, 1.2), 1.0),
+    # The miner's drags are higher than a soldier's (at the same pace) so that it settles on a
+    # working spot instead of swinging about it; its numbers are in Resources/Units/README.md.
+    "Miner": (soldier("Miner", 6, 150, 1, 5, 4, 100, 10, 1.2, 150, (0.9, 5, 0, 10), ["Miner-Attack"],
+                      spawnSound="SpawnMiner", mineAnimations=["Miner-Mine1", "Miner-Mine2"], amountMinedPerHit=25,
+                      bagSize=100, miningRate=1, userControlledMiningMultiplier=1.5,
+                      minerBagUpgradePercentagePerLevel=0.3, minerMiningRateUpgradePercentagePerLevel=0.3,
+                      bagUpgrades=["bag", "bag1", "bag2"], pickAxeUpgrades=["pickaxe", "pickaxe1", "pickaxe2"],
+                      goldCollectedBar="GoldCollectedBar", goldBar="GoldCollectedBar/Fill",
+                      hustleParticleEffect="Hustle"), 100, (0.5, 1.2), 1.0),
     "Zeduvuduri": (soldier("Zeduvuduri", 1, 125, 1, 4, 1, 150, 25, 1.2, 60, (0.3, 5, 0.6, 10),
                            ["Zeduvuduri-Attack1", "Zeduvuduri-Attack2"], block=["Zeduvuduri-Block"],
-                           block_attacks=["Zeduvuduri-Block-Attack"], strikeSound="StrikeSword"), 100, (0.5, 1.2), 1.0),
+                           block_attacks=["Zeduvuduri-Block-Attack"], strikeSound="StrikeSword",
+                           jumpAttackDamage=40, jumpAttackAnimations=["Zeduvuduri-JumpAttack1", "Zeduvuduri-JumpAttack2"],
+                           swordUpgrades=["sword", "sword1", "sword2", "sword3"],
+                           helmetUpgrades=["", "helm1", "helm2", "helm3"],
+                           rageParticleEffect="RageEffect", rageRunningDragDecrease=0.1), 100, (0.5, 1.2), 1.0),
     "Archer": (soldier("Archer", 2, 300, 1, 5, 3, 90, 20, 1.2, 50, (0.3, 5, 0, 10), ["Archer-Shoot"],
                        headShotBonusDamage=30), 100, (0.5, 1.2), 1.0),
     "Vezuzida": (soldier("Vezuzida", 3, 450, 2, 7, 1, 260, 30, 1.6, 50, (0.3, 5, 0.6, 10),
                          ["Vezuzida-Attack1", "Vezuzida-Attack2"], block=["Vezuzida-Block", "Vezuzida-Block2"],
                          second=["Vezuzida-Attack-SecondLine"],
                          block_attacks=["Vezuzida-Block-Attack1", "Vezuzida-Block-Attack2"],
-                         attackRangeSecondLine=2.4, strikeSound="StrikeSpear", blockSound="BlockShield"),
+                         attackRangeSecondLine=2.4, strikeSound="StrikeSpear", blockSound="BlockShield",
+                         spearThrowAnimation="Vezuzida-SpearThrow", sword="sword", vezuzidaBlockChance=0.25,
+                         spearDamage=200, madnessEffect="MadnessEffect",
+                         shieldUpgrades=["shield", "shield1"],
+                         helmetUpgrades=["helm_spartan", "helm_spartan1", "helm_spartan2"],
+                         spearUpgrades=["spear", "spear1", "spear2"]),
                  120, (0.55, 1.25), 1.0),
     "Vorakel": (soldier("Vorakel", 4, 900, 3, 12, 2, 120, 45, 1.5, 45, (0.3, 5, 0, 10), ["Vorakel-Cast"],
                         spawnSound="SpawnVorakel"), 100, (0.5, 1.25), 1.0),
@@ -371,17 +439,292 @@ UNITS = {
 
 # The component each kind's template carries: its own class where the kind has one.
 COMPONENTS = {
-    "Miner": "Unit",
-    "Zeduvuduri": "Unit",
+    "Miner": "Miner",
+    "Zeduvuduri": "Zeduvuduri",
     "Archer": "Unit",
-    "Vezuzida": "Unit",
-    "Vorakel": "Unit",
-    "Giant": "Unit",
+    "Vezuzida": "Vezuzida",
+    "Vorakel": "Vorakel",
+    "Giant": "Giant",
 }
+
+# ---- giants, the wizard's spells, minions, the lightning caster and the healer ----
+# The wizard's numbers for its spells; the giant's push is its class's knock-back (x 4 .. x 9).
+UNITS["Vorakel"][0].update({
+    "attackRange": 5.0, "attackRangeSecondLine": 5.0, "attackPushPower": 1500,
+    "stunAnimation": "Vorakel-Cast", "summonAnimation": "Vorakel-Summon", "stunDuration": 3, "stunDamage": 10,
+})
+UNITS["Giant"][0].update({"attackPushPower": 2500, "scaleIncreasePerLevel": 0.1, "numberOfUnitsHitAtOnce": 3})
+
+
+def giant_like(file_name, s, tint, extra=None):
+    # The giant's bones and animation names ("Giant-..."), bigger, in a skeleton file of its own.
+    k = Kind("Giant", s, "club", tint)
+    def more(k):
+        giant_extra(k)
+        if extra:
+            extra(k)
+    base_animations(k, run_d=1.3, attack_specs=[
+        ("Giant-Attack", 1.7, 0.95, "GiantSwing", 1.0),
+        ("Giant-Attack2", 1.9, 1.05, "GiantSwing", 1.2)], extra=more)
+    k.name = file_name
+    skeleton(k, {"attachments": {
+        "weapon": {"club": ("club", 0.05, -0.15, 0.16, 0.6), "club1": ("club1", 0.05, -0.16, 0.18, 0.65),
+                   "club2": ("club2", 0.05, -0.17, 0.2, 0.7)}}})
+
+
+def boss_extra(k):
+    # The giant-boss level's ending: stunned on its knees, then lifting the spearman.
+    k.add("Giant-Stunned", 1.6, {"torso": {"rotate": rot((0, 20), (0.8, 26), (1.6, 20))},
+                                 "head": {"rotate": rot((0, 0), (0.4, 12), (1.2, -12), (1.6, 0))}})
+    k.add("Giant-Grabbng-Vezuzida", 3.0, {"arm_front": {"rotate": rot((0, 0), (1.0, 120), (3.0, 150))},
+                                          "arm_back": {"rotate": rot((0, 0), (1.0, 100), (3.0, 140))}})
+
+
+giant_like("GiantBoss", 3.2, "c05050ff", boss_extra)
+giant_like("GiantLeader", 2.7, "d08040ff")
+giant_like("ThanosLeader", 3.1, "9060c0ff")
+
+minion = Kind("Minion", 0.8, "dagger", ENEMY_TINT)
+base_animations(minion, run_d=0.5, attack_specs=[("Minion-Attack", 0.7, 0.35, "SwordSwing", 1.0)])
+skeleton(minion, {"attachments": {"weapon": {"dagger": ("dagger", 0.05, -0.1, 0.06, 0.3)}}})
+
+zeus = Kind("Zeus", 1.0, "thunderstaff", ENEMY_TINT)
+def zeus_extra(k):
+    # The call: staff raised high, the bolt falls at "Cast".
+    k.add("Zeus-Cast", 1.2, {
+        "arm_front": {"rotate": rot((0, 0), (0.5, 170), (0.7, 150), (1.2, 0))},
+        "torso": {"rotate": rot((0, 0), (0.7, -6), (1.2, 0))},
+    }, [snd(0.3, "SpellCharge"), {"name": "Cast", "time": 0.7}])
+base_animations(zeus, attack_specs=[("Zeus-Attack", 1.0, 0.5, "StaffSwing", 0.9)], extra=zeus_extra)
+skeleton(zeus, {"helm": "laurel", "attachments": {
+    "weapon": {"thunderstaff": ("thunderstaff", 0.05, 0, 0.07, 0.95)},
+    "helm": {"laurel": ("laurel", 0, 0.16, 0.26, 0.1)}}})
+
+olmira = Kind("Olmira", 0.95, "wand", ENEMY_TINT)
+base_animations(olmira, attack_specs=[("Olmira-Heal", 1.2, 0.7, "HealChant", 0.6)])
+skeleton(olmira, {"helm": "veil", "attachments": {
+    "weapon": {"wand": ("wand", 0.05, 0, 0.05, 0.5)},
+    "helm": {"veil": ("veil", 0, 0.14, 0.28, 0.24)}}})
+
+UNITS.update({
+    "GiantBoss": (soldier("Giant", 9, 3500, 8, 30, 0, 15000, 150, 3.5, 200, (0.15, 3, 0, 10),
+                          ["Giant-Attack", "Giant-Attack2"], attackPushPower=3500, runModifier=1.1,
+                          painSound="PainGiant", deathSound="DeathGiantBoss", spawnSound="SpawnGiant"),
+                  1000, (1.6, 3.9), 1.0),
+    "GiantLeader": (soldier("Giant", 10, 1550, 5, 20, 0, 4000, 120, 3.0, 80, (0.15, 3, 0, 10),
+                            ["Giant-Attack", "Giant-Attack2"], attackPushPower=3000, runModifier=1.15,
+                            painSound="PainGiant", deathSound="DeathGiant", spawnSound="SpawnGiant"),
+                    600, (1.35, 3.3), 1.0),
+    "ThanosLeader": (soldier("Giant", 27, 3500, 8, 30, 0, 12000, 180, 3.5, 200, (0.15, 3, 0, 10),
+                             ["Giant-Attack", "Giant-Attack2"], attackPushPower=3500, runModifier=1.1,
+                             painSound="PainGiant", deathSound="DeathGiantBoss", spawnSound="SpawnGiant"),
+                     1000, (1.55, 3.8), 1.0),
+    "Minion": (soldier("Minion", 0, 100, 1, 3, 1, 80, 12, 1.0, 55, (0.3, 5, 0, 10), ["Minion-Attack"],
+                       strikeSound="StrikeSword"), 80, (0.4, 1.0), 1.0),
+    "Zeus": (soldier("Zeus", 30, 375, 2, 8, 2, 130, 60, 6.0, 45, (0.3, 5, 0, 10), ["Zeus-Attack"],
+                     cooldown=1, stunAnimation="Zeus-Cast", stunDuration=1.0), 100, (0.5, 1.25), 1.0),
+    "Olmira": (soldier("Olmira", 22, 500, 2, 8, 2, 180, 0, 4.0, 45, (0.3, 5, 0, 10), ["Olmira-Heal"],
+                       healAmount=40, strikeSound="HealSpell"), 100, (0.5, 1.2), 1.0),
+})
+COMPONENTS.update({
+    "GiantBoss": "GiantBoss", "GiantLeader": "Giant", "ThanosLeader": "Giant",
+    "Minion": "Minion", "Zeus": "Zeus", "Olmira": "Olmira",
+})
+
+# The spells' effects: each shows for a moment and returns to its pool.
+def timed_sprite_effect(name, sprite, color, size, seconds, order=3, child=None):
+    look = [{"type": "Transform"},
+            {"type": "SpriteRenderer", "fields": {"sprite": sprite, "sortingLayerName": "Stage", "sortingOrder": order,
+                                                  "color": color, "size": {"x": size[0], "y": size[1]}}}]
+    eff = {"name": name, "components": [{"type": "Transform"},
+                                        {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": seconds}}]}
+    if child:
+        eff["children"] = [{"name": child, "components": look}]
+    else:
+        eff["components"] = look + [eff["components"][1]]
+    write_template(os.path.join(RES, 'Effects', name + '.json'), eff)
+
+
+timed_sprite_effect("VorakelStun", "VorakelStunWave", {"r": 0.55, "g": 0.75, "b": 1, "a": 0.85}, (4.0, 1.6), 0.6)
+timed_sprite_effect("ExplosionGroundScorch", "GroundScorch", {"r": 0.15, "g": 0.1, "b": 0.08, "a": 0.7}, (2.2, 0.5),
+                    3.0, order=0, child="ExplosionScorch")
+timed_sprite_effect("SpawnMinion", "SummonPuff", {"r": 0.6, "g": 0.4, "b": 0.9, "a": 0.85}, (1.0, 1.2), 0.8)
+timed_sprite_effect("OlmiraHeal", "HealGlow", {"r": 0.5, "g": 1, "b": 0.6, "a": 0.8}, (0.4, 0.4), 1.0)
+timed_sprite_effect("OlmiraDeath", "HealerFade", {"r": 0.8, "g": 1, "b": 0.85, "a": 0.7}, (1.0, 1.6), 1.5)
+
+# ---- the undead (Zombie class; numbers in Resources/Units/README.md, "The undead") ----
+UNDEAD_TINT = "90b070ff"
+
+
+def zombie_extra(k):
+    s = k.s
+    # Upright: a shambling walk and an arm swipe; the throw ("Hit" is the release).
+    d = 1.0
+    k.add("Zombie-Walk", d, {
+        "leg_front": {"rotate": rot((0, 18), (d / 2, -18), (d, 18))},
+        "leg_back": {"rotate": rot((0, -18), (d / 2, 18), (d, -18))},
+        "arm_front": {"rotate": rot((0, 80), (d / 2, 90), (d, 80))},
+        "arm_back": {"rotate": rot((0, 85), (d / 2, 75), (d, 85))},
+        "torso": {"rotate": rot((0, -12), (d / 2, -8), (d, -12))},
+    }, [snd(d / 4, "Step"), snd(3 * d / 4, "Step")])
+    k.add("Zombie-Attack2", 1.1, {
+        "arm_front": {"rotate": rot((0, 0), (0.45, 160), (0.6, 20), (1.1, 0))},
+        "torso": {"rotate": rot((0, 0), (0.45, 10), (0.6, -12), (1.1, 0))},
+    }, [snd(0.5, "DeadsThrow"), {"name": "Hit", "time": 0.6}])
+    # The pounce: a crouch, a leap forward, the strike as it lands.
+    k.add("Zombie-Pounce", 1.2, {
+        "hip": {"translate": tr((0, 0, 0), (0.2, 0, -0.15 * s), (0.5, 0, 0.25 * s), (0.7, 0, 0), (1.2, 0, 0))},
+        "arm_front": {"rotate": rot((0, 0), (0.2, 120), (0.6, 60), (0.7, -30), (1.2, 0))},
+        "arm_back": {"rotate": rot((0, 0), (0.2, 110), (0.6, 50), (0.7, -20), (1.2, 0))},
+    }, [snd(0.15, "DeadsPounce"), {"name": "Hit", "time": 0.65}])
+    # Out of the ground.
+    k.add("Zombie-Rise-Up", 1.5, {
+        "hip": {"translate": tr((0, 0, -0.9 * s), (1.2, 0, -0.05 * s), (1.5, 0, 0))},
+        "arm_front": {"rotate": rot((0, 170), (0.8, 120), (1.5, 0))},
+        "arm_back": {"rotate": rot((0, 160), (0.8, 110), (1.5, 0))},
+    }, [snd(0.1, "DeadsRise")])
+    # Down into crawl mode, and the crawler's life on the ground.
+    low = {"hip": {"translate": tr((0, 0, -0.42 * s), (1.0, 0, -0.42 * s))},
+           "torso": {"rotate": rot((0, 80), (1.0, 80))}}
+    k.add("Zombie-Deathinto-Crawl", 1.2, {
+        "torso": {"rotate": rot((0, 0), (0.5, 88), (1.2, 80))},
+        "hip": {"translate": tr((0, 0, 0), (0.5, 0, -0.42 * s), (1.2, 0, -0.42 * s))},
+    })
+    k.add("Zombie-Crawl", 1.4, dict(low, **{
+        "arm_front": {"rotate": rot((0, 60), (0.7, 110), (1.4, 60))},
+        "arm_back": {"rotate": rot((0, 110), (0.7, 60), (1.4, 110))},
+    }))
+    k.add("Zombie-Crawl-Stand", 1.6, dict(low, **{"head": {"rotate": rot((0, 0), (0.8, 10), (1.6, 0))}}))
+    for name, hit in (("Zombie-Crawler-Attack1", 0.45), ("Zombie-Crawler-Attack2", 0.55)):
+        k.add(name, 0.9, dict(low, **{
+            "arm_front": {"rotate": rot((0, 60), (hit * 0.7, 150), (hit, 30), (0.9, 60))},
+        }), [snd(hit * 0.8, "DeadsBite"), {"name": "Hit", "time": hit}])
+    k.add("Zombie-Crawl-Death", 1.0, {
+        "hip": {"translate": tr((0, 0, -0.42 * s), (1.0, 0, -0.47 * s))},
+        "torso": {"rotate": rot((0, 80), (0.6, 92), (1.0, 90))},
+    })
+
+
+def zombie_like(file_name, s, weapon=None):
+    # The undead's bones and animation names ("Zombie-..."), in a skeleton file of its own with
+    # the throwing hand "minerarm4" (where thrown guts leave).
+    k = Kind("Zombie", s, weapon, UNDEAD_TINT)
+    base_animations(k, run_d=1.0, attack_specs=[("Zombie-Attack1", 1.0, 0.5, "DeadsSwipe", 0.9)], extra=zombie_extra)
+    k.name = file_name
+    skeleton(k, {})
+    path = os.path.join(SKEL, file_name + ".json")
+    with open(path) as f:
+        data = json.load(f)
+    data["bones"].append({"name": "minerarm4", "parent": "hand_front", "y": r(-0.05 * s)})
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def undead(type_name, cost, health, damage, rng, walk, crawl, population=1, **more):
+    f = {
+        "cost": cost, "buildTime": 1, "attackDamage": damage, "maxHealth": health, "population": population,
+        "formationGroup": 1, "skeletonAnimation": "Body", "attackRange": rng, "attackRangeSecondLine": rng,
+        "enemySkin": "Enemy", "skin": "default",
+        "runAnimations": ["Zombie-Walk"], "standAnimations": ["Zombie-Stand"],
+        "attackAnimations": ["Zombie-Attack1"], "deathAnimations": ["Zombie-Death1", "Zombie-Death2"],
+        "fallAnimations": ["Zombie-Fall"], "stoppingDrag": 5, "runningDrag": 0.3, "blockingDrag": 0,
+        "staticDrag": 10, "type": type_name, "prefabType": type_name, "runPower": walk[0],
+        "strikeSound": "StrikeGeneric", "spawnSound": "DeadsSpawn", "painSound": "DeadsPain",
+        "deathSound": "DeadsDeath",
+        # Zombie fields.
+        "crawlWalkAnimations": ["Zombie-Crawl"],
+        "crawlAttackAnimations": ["Zombie-Crawler-Attack1", "Zombie-Crawler-Attack2"],
+        "crawlStandAnimations": ["Zombie-Crawl-Stand"], "crawlDeathAnimations": ["Zombie-Crawl-Death"],
+        "normalWalkAnimations": ["Zombie-Walk"], "normalAttackAnimations": ["Zombie-Attack1"],
+        "normalStandAnimations": ["Zombie-Stand"], "normalDeathAnimations": ["Zombie-Death1", "Zombie-Death2"],
+        "transitionToCrawlModeAnimation": "Zombie-Deathinto-Crawl", "pounceAttackAnimations": ["Zombie-Pounce"],
+        "riseAnimation": "Zombie-Rise-Up", "zombieThrowAnimation": "Zombie-Attack2",
+        "baseWalkPower": walk[0], "walkPowerVariation": walk[1], "crawlPower": crawl, "runScalingFactor": 0.02,
+        "isRiser": False, "pounceAttackDamage": damage * 1.5,
+    }
+    f.update(more)
+    return f
+
+
+# A ranged zombie's throw is its attack animation, so the throw counts as attacking.
+RANGED = {"isRangedZombie": True, "canPounce": False, "normalAttackAnimations": ["Zombie-Attack2"],
+          "attackAnimations": ["Zombie-Attack2"]}
+UNDEAD = {
+    # name: (fields, mass, box, skeleton scale)
+    "Zombie": (undead(15, 50, 100, 15, 1.0, (45, 5), 15), 100, (0.5, 1.2), 1.0),
+    "ZombieRiser": (undead(16, 40, 80, 12, 1.0, (45, 5), 15, isRiser=True), 100, (0.5, 1.2), 1.0),
+    "ZombieTank": (undead(17, 250, 450, 35, 1.3, (40, 3), 12, population=2, canPounce=False, isImmuneToHeadShots=True,
+                          attackPushPower=8000), 200, (0.8, 1.7), 1.4),
+    "ZombieThrower": (undead(18, 150, 90, 14, 7.0, (42, 4), 14, **RANGED), 100, (0.5, 1.2), 1.0),
+    "ZombieRunner": (undead(19, 80, 70, 12, 1.0, (65, 5), 22), 90, (0.45, 1.15), 0.95),
+    "ZombieRiserCrawler": (undead(20, 30, 60, 10, 0.9, (45, 5), 15, isRiser=True, isAlwaysCrawler=True,
+                                  canPounce=False), 90, (0.5, 0.6), 1.0),
+    "ZombieKai": (undead(21, 200, 160, 25, 1.1, (60, 5), 22, pounceAttackDamage=45), 110, (0.5, 1.25), 1.05),
+    # The leaders shrug off stuns (their type) and head shots.
+    "ZombieLeader": (undead(23, 800, 700, 30, 6.0, (40, 3), 15, population=3, isImmuneToHeadShots=True,
+                            isAbleToCrawl=False, isAbleToConvert=True, **RANGED), 150, (0.6, 1.45), 1.2),
+    "ZombieTankLeader": (undead(24, 1200, 1400, 60, 1.5, (40, 2), 12, population=4, canPounce=False,
+                                isImmuneToHeadShots=True, isAbleToCrawl=False, attackPushPower=12000),
+                         240, (0.95, 2.0), 1.65),
+    "ZombieTankSummon": (undead(28, 1200, 1200, 40, 8.0, (40, 2), 12, population=4, isImmuneToHeadShots=True,
+                                isAbleToCrawl=False, isSummoner=True, summonAmount=2, **RANGED),
+                         240, (0.95, 2.0), 1.65),
+    "ZombieRider": (undead(29, 1000, 900, 45, 1.6, (70, 4), 20, population=3, isImmuneToHeadShots=True,
+                           isAbleToCrawl=False, pounceAttackDamage=70, attackPushPower=10000),
+                    250, (1.0, 1.9), 1.5),
+}
+for name, (fields, mass, box, scale) in UNDEAD.items():
+    zombie_like(name, scale)
+UNITS.update(UNDEAD)
+COMPONENTS.update({name: "Zombie" for name in UNDEAD})
+
+
+# The undead's effects: the channel that holds a victim and the dirt of a rising zombie.
+def undead_effect(name, sprite, color, size, component):
+    eff = {"name": name, "components": [
+        {"type": "Transform"},
+        {"type": "SpriteRenderer", "fields": {"sprite": sprite, "sortingLayerName": "Stage", "sortingOrder": 5,
+                                              "color": color, "size": {"x": size[0], "y": size[1]}}},
+        component]}
+    write_template(os.path.join(RES, 'Effects', name + '.json'), eff)
+
+
+undead_effect("ConversionChannel", "ConversionChannel", {"r": 0.45, "g": 0.9, "b": 0.35, "a": 0.85}, (0.6, 0.6),
+              {"type": "ConversionChannel", "fields": {"repeatMoveRate": 1.0, "convertTimeLimit": 5.0}})
+undead_effect("DirtRise", "DirtRise", {"r": 0.4, "g": 0.3, "b": 0.2, "a": 0.9}, (1.2, 0.5),
+              {"type": "SetInActiveAfterTime", "fields": {"secondsToWait": 1.2}})
+# The thrown guts: an arrow-like projectile at the throw's speed that splats instead of sticking.
+write_template(os.path.join(RES, 'Effects', 'Guts.json'), {"name": "Guts", "components": [
+    {"type": "Transform"},
+    {"type": "Rigidbody2D", "fields": {"mass": 0.1, "drag": 0, "angularDrag": 0, "gravityScale": 1,
+                                       "collisionDetectionMode": 1}},
+    {"type": "BoxCollider2D", "fields": {"isTrigger": True, "size": {"x": 0.25, "y": 0.2}}},
+    {"type": "SpriteRenderer", "fields": {"sprite": "Guts", "sortingLayerName": "Stage", "sortingOrder": 1,
+                                          "color": {"r": 0.55, "g": 0.12, "b": 0.1, "a": 1},
+                                          "size": {"x": 0.25, "y": 0.2}}},
+    {"type": "Arrow", "fields": {"projectileSpeed": 12, "doesStickIn": False, "causesHeadShotAnimation": False,
+                                 "poisonAmount": 0, "hasReducedDamageToStatue": False}}]})
+
+# ---- the swordsman's rage and the spearman's madness: a glow behind the body while the spell runs ----
+def spell_glow(name, sprite, color, size):
+    return {"name": name, "active": False, "components": [
+        {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": r(size[1] / 2), "z": 0}}},
+        {"type": "SpriteRenderer", "fields": {"sprite": sprite, "sortingLayerName": "Stage", "sortingOrder": -1,
+                                              "color": color, "size": {"x": size[0], "y": size[1]}}}]}
+
+
+UNIT_CHILDREN = {
+    "Zeduvuduri": [spell_glow("RageEffect", "RageGlow", {"r": 1, "g": 0.25, "b": 0.1, "a": 0.45}, (0.9, 1.4))],
+    "Vezuzida": [spell_glow("MadnessEffect", "MadnessGlow", {"r": 0.7, "g": 0.2, "b": 0.9, "a": 0.45}, (1.0, 1.5))],
+}
+
+UNIT_CHILDREN["Miner"] = MINER_CHILDREN
 
 for name, (fields, mass, box, scale) in UNITS.items():
     write_template(os.path.join(RES, 'Units', name + '.json'),
-                   unit_template(name, fields, mass, box, scale, component=COMPONENTS[name]))
+                   unit_template(name, fields, mass, box, scale, component=COMPONENTS[name],
+                                 extra_children=UNIT_CHILDREN.get(name, ())))
 
 # ---- structures ----
 barricade = {

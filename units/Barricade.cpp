@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "battle/BattleEffects.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "economy/SkinData.h"
 #include "platform/json/Fields.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/random/Random.h"
+#include "platform/render/Particles.h"
 #include "platform/render/Render.h"
 #include "platform/resources/Resources.h"
 
@@ -69,5 +72,19 @@ void Barricade::Kill(bool, int, bool) {
     }
     if (HealthBar* bar = healthBar.get()) bar->Hide();
     PlaySound("BarricadeDestroy", 1.0f, false, 128, "DEFAULT");
+    const float x = transform()->position().x;
     gameObject()->SetActive(false);
+
+    // The rubble: the shared stone chips, scattered over the barricade's width and the depth of
+    // the battlefield.
+    StoneParticleSystem* stones = StoneParticleSystem::instance();
+    platform::ParticleSystem* chips = stones ? stones->particleSystem.get() : nullptr;
+    if (!chips) return;
+    const float middle = (Game::BATTLEFIELD_TOP + Game::BATTLEFIELD_BOTTOM) / 2.0f;
+    for (int i = 0; i < kRubbleBursts; ++i) {
+        const float px = x - 0.5f + platform::Random::value();
+        const float pz = -0.5f - 6.0f * platform::Random::value();
+        chips->transform()->SetPosition({px, middle, pz});
+        chips->Emit(platform::Random::Range(1, 3));
+    }
 }

@@ -15,6 +15,7 @@ public:
 class Barricade : public Unit {
 public:
     platform::ObjectLink<platform::Renderer> renderer;  // its picture
+    static constexpr int kRubbleBursts = 50;  // stone chip bursts when it breaks
 
     std::string TypeName() const override { return "Barricade"; }
     void VisitFields(platform::FieldVisitor& v) override;
@@ -28,6 +29,6 @@ public:
     void Freeze() override {}
     void Slow() override {}
     void Burn() override {}
-    // Leaves Game::barricades and play.
+    // Leaves Game::barricades and play, in a shower of stone chips.
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
 };

@@ -4,7 +4,7 @@
 
 #include "battle/Game.h"
 #include "battle/Team.h"
-#include "battle/Unit.h"
+#include "units/Miner.h"
 #include "platform/json/Fields.h"
 #include "platform/render/Render.h"
 
@@ -37,44 +37,47 @@ void Mine::Start() {
 
 void Mine::UpdateMiners() {
     miners.erase(std::remove_if(miners.begin(), miners.end(),
-                                [](const platform::Ref<Unit>& m) {
-                                    Unit* u = m.get();
-                                    return !u || !u->ai || !u->gameObject()->activeInHierarchy() || u->IsDead();
+                                [this](const platform::Ref<Miner>& m) {
+                                    Miner* u = m.get();
+                                    if (!u || !u->ai || !u->gameObject()->activeInHierarchy() || u->IsDead()) return true;
+                                    const auto* ai = dynamic_cast<const MinerAi*>(u->ai.get());
+                                    return !ai || ai->currentMine.get() != this;
                                 }),
                  miners.end());
 }
 
-bool Mine::HasSpaceForMiner(Unit* miner) {
+bool Mine::HasSpaceForMiner(Miner* miner) {
     if (!hasStarted()) return false;
     UpdateMiners();
     return static_cast<int>(miners.size()) < MAX_MINERS_PER_MINE || MinerAlreadyHasSpot(miner);
 }
 
-bool Mine::MinerAlreadyHasSpot(const Unit* miner) const {
-    return std::any_of(miners.begin(), miners.end(), [miner](const platform::Ref<Unit>& m) { return m == miner; });
+bool Mine::MinerAlreadyHasSpot(const Miner* miner) const {
+    return std::any_of(miners.begin(), miners.end(), [miner](const platform::Ref<Miner>& m) { return m.get() == miner; });
 }
 
-bool Mine::ReserveSpotForMiner(Unit* miner) {
+bool Mine::ReserveSpotForMiner(Miner* miner) {
     if (!miner || !HasSpaceForMiner(miner) || MinerAlreadyHasSpot(miner)) return false;
     miners.emplace_back(miner);
     return true;
 }
 
-platform::Vector3 Mine::GetMiningSpotForMiner(Unit* miner) const {
+platform::Vector3 Mine::GetMiningSpotForMiner(const Miner* miner) const {
     const float direction = miner && miner->team ? static_cast<float>(miner->team->direction) : 1.0f;
-    const bool first = !miners.empty() && miners.front() == miner;
+    const bool first = !miners.empty() && miners.front().get() == miner;
     platform::Vector3 spot = transform()->position();
     spot.x += first ? -direction * MINING_OFFSET : direction * MINING_OFFSET;
     return spot;
 }
 
-void Mine::RelinquishSpotForMiner(Unit* miner) {
+void Mine::RelinquishSpotForMiner(Miner* miner) {
     UpdateMiners();
-    miners.erase(std::remove_if(miners.begin(), miners.end(), [miner](const platform::Ref<Unit>& m) { return m == miner; }),
+    miners.erase(std::remove_if(miners.begin(), miners.end(), [miner](const platform::Ref<Miner>& m) { return m.get() == miner; }),
                  miners.end());
 }
 
 int Mine::ExtractGold(int amount) {
+    // A negative request would put gold back into the mine; it takes nothing instead.
     const int taken = std::max(0, std::min(amount, gold));
     gold -= taken;
     if (platform::GameObject* g = goldToScale.get()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/AssetCache.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "economy/SkinData.h"
@@ -14,6 +15,17 @@
 #include "platform/render/Render.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Text.h"
+
+void ShowGoldIncomeLabel(const std::string& effect, const platform::Vector3& at, const std::string& text) {
+    if (!AssetCache::GetEffectPrefab(effect)) return;
+    platform::GameObject* label = AssetCache::GetEffect(effect);
+    if (!label) return;
+    if (Game* game = Game::instance(); game && game->screenSpaceCanvas)
+        label->transform()->SetParent(game->screenSpaceCanvas->transform());
+    label->transform()->SetPosition(at);
+    if (platform::Text* t = label->GetComponentInChildren<platform::Text>(true)) t->text = text;
+}
 
 void Statue::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
@@ -86,12 +98,19 @@ int Statue::PassiveIncome() const {
                                        static_cast<float>(passiveIncomeAwardPeriod)));
 }
 
+platform::Vector3 Statue::IncomeLabelPosition(float raise) const {
+    const platform::Bounds b = collider2d ? collider2d->bounds() : platform::Bounds(transform()->position(), {});
+    return {b.center.x + 0.3f, b.center.y + b.extents.y + raise, b.center.z};
+}
+
 void Statue::DoFixedUpdate() {
     if (!team || !isPassiveIncomeEnabled || IsDead()) return;
     const float now = platform::Time::time();
     if (now - lastPassiveIncomeTime > static_cast<float>(passiveIncomeAwardPeriod)) {
-        team->gold += PassiveIncome();
+        const int income = PassiveIncome();
+        team->gold += income;
         lastPassiveIncomeTime = now;
+        if (team->IsFriendly()) ShowGoldIncomeLabel("GoldIncome", IncomeLabelPosition(0.0f), "+" + std::to_string(income));
     }
 }
 

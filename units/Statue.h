@@ -3,9 +3,16 @@
 // pays its army a small passive income. It takes its own Init (none of the soldier set-up),
 // its Ai does nothing, and poison, burn, slow and freeze do not touch it. The level sets its
 // health (SetHealth) before the armies exist; the army initialises it with the team.
+#include <string>
+
 #include "battle/Unit.h"
 #include "platform/render/Render.h"
 #include "units/Ai.h"
+
+// The floating "+N" of a payment to the player's army: a pooled label (the effect named
+// `effect`) put under the battle's screen-space canvas at a world point, its first text set to
+// `text`. Nothing when the battle has no such effect.
+void ShowGoldIncomeLabel(const std::string& effect, const platform::Vector3& at, const std::string& text);
 
 // The statue's Ai: stands.
 class StatueAi : public Ai {
@@ -47,4 +54,7 @@ protected:
     void FindParts();
     // Income of one payment: (per second + per level x "statue_income") x period, floored.
     int PassiveIncome() const;
+    // Where the statue's payment labels appear: the collider's centre raised by its half
+    // height, 0.3 to the right, `raise` higher.
+    platform::Vector3 IncomeLabelPosition(float raise) const;
 };

@@ -3,8 +3,19 @@
 #include "battle/HealthBar.h"
 #include "battle/Unit.h"
 #include "units/Barricade.h"
+#include "units/Giant.h"
+#include "units/Minion.h"
+#include "units/Olmira.h"
+#include "units/Vorakel.h"
+#include "units/Zeus.h"
+#include "units/MainStatue.h"
 #include "units/Mine.h"
+#include "units/Miner.h"
 #include "units/Statue.h"
+#include "units/Vezuzida.h"
+#include "units/Zeduvuduri.h"
+#include "units/Zombie.h"
+#include "units/ZombieConversionChannel.h"
 
 void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<Unit>("Unit");
@@ -12,4 +23,16 @@ void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<Statue>("Statue");
     registry.Register<Barricade>("Barricade");
     registry.Register<Mine>("Mine");
+    registry.Register<MainStatue>("MainStatue");
+    registry.Register<Miner>("Miner");
+    registry.Register<Zeduvuduri>("Zeduvuduri");
+    registry.Register<Vezuzida>("Vezuzida");
+    registry.Register<Giant>("Giant");
+    registry.Register<GiantBoss>("GiantBoss");
+    registry.Register<Vorakel>("Vorakel");
+    registry.Register<Minion>("Minion");
+    registry.Register<Zeus>("Zeus");
+    registry.Register<Olmira>("Olmira");
+    registry.Register<Zombie>("Zombie");
+    registry.Register<ConversionChannel>("ConversionChannel");
 }

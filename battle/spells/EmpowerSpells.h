@@ -2,6 +2,8 @@
 // The spells that only mark their army while they run; the soldiers read their numbers.
 #include "battle/spells/Spell.h"
 
+class Unit;
+
 // Miners swing faster and carry more.
 class MinerGoldRush : public Spell {
 public:
@@ -36,4 +38,8 @@ public:
     void VisitFields(platform::FieldVisitor& v) override;
     void Start() override;
     bool AiShouldCast(Team* team) override;
+
+private:
+    // One spear throw for the spearman (its Ai decides when).
+    static void EnableSpearThrow(Unit* spearman);
 };

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "battle/AssetCache.h"
 #include "battle/Game.h"
+#include "battle/SoundManager.h"
 #include "battle/Team.h"
 #include "battle/UnitType.h"
 #include "platform/json/Fields.h"
+#include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
+#include "platform/render/Render.h"
+#include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 
 void Spell::VisitFields(platform::FieldVisitor& v) {
@@ -30,9 +35,34 @@ float Spell::GetCooldownRatioRemaining() const {
     return std::clamp(1.0f - (platform::Time::time() - castTime) / cooldown, 0.0f, 1.0f);
 }
 
-Spell* Spell::Cast(ShopItem, Team*) {
-    // The spell templates come with the spell set.
-    return nullptr;
+Spell* Spell::Cast(ShopItem item, Team* team) {
+    if (!team) {
+        platform::Log::Error("battle", "cannot cast %s without an army", ShopItemNames::Name(item));
+        return nullptr;
+    }
+    const platform::Template* source = AssetCache::GetSpellTemplate(item);
+    if (!source) {
+        platform::Log::Error("battle", "no spell template for %s", ShopItemNames::Name(item));
+        return nullptr;
+    }
+    platform::GameObject* go = platform::Resources::Instantiate(source);
+    Spell* spell = go ? go->GetComponent<Spell>() : nullptr;
+    if (!spell) {
+        platform::Log::Error("battle", "spell template '%s' has no Spell component", source->path().c_str());
+        if (go) platform::Object::Destroy(go);
+        return nullptr;
+    }
+    // Registered at once, before its start step and before the end of this frame, so a spell of
+    // the same item that expires in this frame leaves the new entry alone.
+    spell->Init(team);
+    return spell;
+}
+
+Spell* Spell::AiCast(ShopItem item, Team* team) {
+    if (!team || team->IsSpellActive(item)) return nullptr;
+    Spell* prefab = AssetCache::GetSpellPrefab(item);
+    if (!prefab || !prefab->AiShouldCast(team)) return nullptr;
+    return Cast(item, team);
 }
 
 bool Spell::MayCast(ShopItem item) {
@@ -53,9 +83,32 @@ void Spell::Update() {
     if (GetCooldownRatioRemaining() <= 0.0f) platform::Object::Destroy(gameObject());
 }
 
+Team* Spell::LiveTeam() const {
+    Game* game = Game::instance();
+    if (!game || !team) return nullptr;
+    return game->friendlyTeam.get() == team || game->enemyTeam.get() == team ? team : nullptr;
+}
+
+Team* Spell::FriendlyTeam() {
+    Game* game = Game::instance();
+    return game ? game->friendlyTeam.get() : nullptr;
+}
+
+platform::Vector3 Spell::CameraPosition() {
+    platform::Camera* camera = platform::Camera::main();
+    return camera ? camera->transform()->position() : platform::Vector3::zero;
+}
+
+void Spell::PlaySound(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
+                      int priority, std::string_view mixerGroup) {
+    SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
+                                  SoundManager::MixerGroupFromName(mixerGroup));
+}
+
 void Spell::OnDestroy() {
     // A spell of the same item cast since then owns the entry: leave it registered.
-    if (!team) return;
-    auto it = team->spells.find(item);
-    if (it != team->spells.end() && it->second.get() == this) team->spells.erase(it);
+    Team* owner = LiveTeam();
+    if (!owner) return;
+    auto it = owner->spells.find(item);
+    if (it != owner->spells.end() && it->second.get() == this) owner->spells.erase(it);
 }

@@ -1,5 +1,6 @@
 #include "modes/classic/CampaignData.h"
 
+#include "battle/Game.h"
 #include "battle/SoundManager.h"
 #include "platform/render/Render.h"
 
@@ -231,8 +232,9 @@ void CampaignData::Load() {
     for (const std::string& p : problems)
         Log::Warning(kLog, "record '%s': %s (kept the current value)", key.c_str(), p.c_str());
 
-    // During a battle the level being played stays.
-    const bool battleRunning = links.isBattleRunning && links.isBattleRunning();
+    // During a battle the level being played stays (the soldiers reload the slot as they are
+    // created, and the battle's win advances from the level it was started on).
+    const bool battleRunning = links.isBattleRunning ? links.isBattleRunning() : Game::instance() != nullptr;
     if (!battleRunning) level = record.level;
     difficulty = record.difficulty;
     time = WholeSeconds(record.time);

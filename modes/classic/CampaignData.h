@@ -91,10 +91,10 @@ public:
     };
 
     // What the store asks of the screens, the battle and the other stores it sits among. Each
-    // default is what a build without that part needs: nothing happens, no battle is running,
-    // a term is its own translation.
+    // default is what a build without that part needs: nothing happens, a battle runs while the
+    // battle controller exists, a term is its own translation.
     struct Links {
-        std::function<bool()> isBattleRunning;                        // the battle controller exists
+        std::function<bool()> isBattleRunning;  // the battle controller exists (unset: Game::instance())
         std::function<void()> resetMapTrail;                          // MapTrail.Reset
         std::function<void(int slot)> resetLevelConfigSlot;           // LevelConfig.ResetSlot
         // SoundManager.PlayRandomSound at the main camera, volume 1, also off screen, priority 1,

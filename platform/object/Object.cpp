@@ -25,7 +25,9 @@ struct Table {
 };
 
 Table& table() {
-    static Table t;
+    // Never destroyed: objects held by statics (stores, caches) unregister during exit, after
+    // a function-local table would already be gone.
+    static Table& t = *new Table;
     return t;
 }
 

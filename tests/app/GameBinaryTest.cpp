@@ -106,7 +106,7 @@ TEST_F(GameBinaryTest, BattleDumpShowsTheLaidOutBattlefield) {
     const platform::JsonValue* hud = nullptr;
     for (const auto& o : scene->Get("objects").Elements()) {
         if (!o.Get("active").AsBool()) continue;
-        if (fields(o, "Statue")) statues.push_back(x(o));
+        if (fields(o, "Statue") || fields(o, "MainStatue")) statues.push_back(x(o));  // the player's is a MainStatue
         if (fields(o, "Mine")) mines.push_back(x(o));
         if (o.Get("name").AsString().rfind("Wall", 0) == 0) walls.push_back(x(o));
         if (fields(o, "Game")) game = fields(o, "Game");

@@ -45,7 +45,7 @@ TEST_F(AssetCacheTest, TemplatesAreKeyedByTheKindTheyDeclare) {
         EXPECT_EQ(prefab->GetComponent<Unit>()->type, t);
         EXPECT_EQ(AssetCache::UnitPoolSize(t), 10);
     }
-    EXPECT_EQ(AssetCache::GetUnitPrefab(UnitTypes::ZEUS), nullptr);
+    EXPECT_EQ(AssetCache::GetUnitPrefab(static_cast<UnitTypes::Type>(UnitTypes::Count)), nullptr);  // no template
     EXPECT_EQ(AssetCache::GetEffectPrefab("NoSuchEffect"), nullptr);
     EXPECT_EQ(AssetCache::GetEffect("NoSuchEffect"), nullptr);
     EXPECT_TRUE(log.Contains("NoSuchEffect", platform::LogLevel::Error));

@@ -158,7 +158,8 @@ TEST_F(UnitMovementTest, NoUnitLeavesTheStripBetweenTopAndBottom) {
 // multiplied by 100000.
 TEST_F(UnitMovementTest, DragScalesWithTheSkeletonTimeScale) {
     MakeBattle();
-    Unit* u = Soldier(friendly(), 0.0f);
+    // The spearman keeps the base drag rule (the swordsman has its own).
+    Unit* u = Soldier(friendly(), 0.0f, -3.5f, "Units/Vezuzida");
     u->lastRunCommand = -10.0f;  // standing: static drag
     const struct {
         float timeScale, factor;
@@ -190,7 +191,8 @@ TEST_F(UnitMovementTest, DragFollowsTheLastRunCommand) {
 
 TEST_F(UnitMovementTest, AFrozenUnitStopsAtOnceAndStaysStill) {
     MakeBattle();
-    Unit* u = Soldier(friendly(), 0.0f);
+    // The spearman keeps the base drag rule (the swordsman has its own).
+    Unit* u = Soldier(friendly(), 0.0f, -3.5f, "Units/Vezuzida");
     u->Freeze();
     u->skeletonAnimation->timeScale = 0.0f;  // the freeze has eased the animation to a halt
     u->lastRunCommand = -10.0f;

@@ -5,7 +5,11 @@
 #include "battle/Unit.h"
 #include "frontend/GameScenes.h"
 #include "modes/classic/CampaignData.h"
+#include "platform/input/Input.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/Render.h"
 #include "platform/resources/Registry.h"
+#include "platform/ui/UI.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 
@@ -40,6 +44,29 @@ void BattleTest::StartBattle() {
     if (auto* hud = game().hud.get()) hud->HideStartOfGameScroll();
     platform::Time::SetTimeScale(1);
     game().StartGame();
+}
+
+void BattleTest::Tap(platform::Vector2 screen, int fingerId) {
+    platform::Input::InjectTouchBegan(screen, fingerId);
+    Frames(1);
+    platform::Input::InjectTouchEnded(screen, fingerId);
+    Frames(1);
+}
+
+platform::Vector2 BattleTest::ScreenOf(const std::string& path) {
+    platform::GameObject* go = platform::UI::Find(path);
+    auto* rt = go ? go->GetComponent<platform::RectTransform>() : nullptr;
+    platform::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    EXPECT_TRUE(canvas) << "no widget on a canvas at " << path;
+    return canvas ? canvas->CanvasToScreenPoint(rt->canvasRect().center()) : platform::Vector2(-1, -1);
+}
+
+platform::Vector2 BattleTest::ScreenOfWorld(const platform::Vector3& world) {
+    platform::Camera* cam = platform::Camera::main();
+    EXPECT_TRUE(cam);
+    if (!cam) return {-1, -1};
+    const platform::Vector3 p = cam->WorldToScreenPoint(world);
+    return {p.x, p.y};
 }
 
 }  // namespace testing_support

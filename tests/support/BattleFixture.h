@@ -7,6 +7,7 @@
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/Team.h"
+#include "platform/math/Vector.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/support/EngineFixture.h"
 
@@ -22,6 +23,15 @@ protected:
     void LoadBattle(const std::string& level);
     // Closes the intro scroll the way the player does: time scale 1 and the starting units.
     void StartBattle();
+
+    // Input as the player gives it: a touch pressed at a screen point (pixels from the bottom
+    // left) and released a frame later, then one more frame for the release to be read.
+    void Tap(platform::Vector2 screen, int fingerId = 0);
+    // The screen point at the centre of a HUD widget ("Hud/BuildButtons/Archer"); fails the
+    // test when it is missing.
+    platform::Vector2 ScreenOf(const std::string& path);
+    // Where a world point shows on the screen (main camera).
+    platform::Vector2 ScreenOfWorld(const platform::Vector3& world);
 
     Game& game() { return *Game::instance(); }
     Team& friendly() { return *Game::instance()->friendlyTeam; }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/units/UnitTestSupport.h"
+#include "battle/BattleEffects.h"
+#include "platform/app/App.h"
+#include "platform/render/Particles.h"
 #include "units/Barricade.h"
+#include "units/MainStatue.h"
 #include "units/Statue.h"
 
 namespace {
@@ -198,6 +204,202 @@ TEST_F(BarricadeTest, WithoutATeamItCanBeHitBrokenAndTakenAgain) {
     EXPECT_FLOAT_EQ(b->healthBar->fillAmount(), 1.0f);
     b->RemoveWithoutKilling();
     EXPECT_FALSE(go->activeSelf());
+}
+
+// ---------------------------------------------------------------- main statue
+
+struct MainStatueUpgradeCase {
+    int income;
+    int health;
+    int crown;  // the one crown shown, -1 for none
+    float scale;
+};
+
+class MainStatueUpgradeTest : public UnitTest, public ::testing::WithParamInterface<MainStatueUpgradeCase> {};
+
+// One crown for the income level (none at 0) and a size for the health level; a statue that
+// faces left stays mirrored.
+TEST_P(MainStatueUpgradeTest, WearsTheCrownAndSizeOfItsUpgrades) {
+    const MainStatueUpgradeCase c = GetParam();
+    CampaignData::Load();
+    CampaignData::upgrades.Set(CampaignData::U_STATUE_INCOME, c.income);
+    CampaignData::upgrades.Set(CampaignData::U_STATUE_HEALTH, c.health);
+    CampaignData::Save();
+    MakeBattle();
+    auto* s = Spawn<MainStatue>("Statues/MainStatue");
+    s->SetHealth(1000);
+    s->Init(friendly());
+    ASSERT_EQ(s->crowns.size(), 3u);
+    for (std::size_t i = 0; i < s->crowns.size(); ++i)
+        EXPECT_EQ(s->crowns[i]->activeSelf(), static_cast<int>(i) == c.crown) << "crown " << i;
+    EXPECT_FLOAT_EQ(s->transform()->localScale().x, c.scale);
+    EXPECT_FLOAT_EQ(s->transform()->localScale().y, c.scale);
+    EXPECT_FLOAT_EQ(s->transform()->localScale().z, 1.0f);
+    EXPECT_FLOAT_EQ(s->maxHealth, 1000.0f * static_cast<float>(1 + c.health));
+
+    s->SetScaleForUpgradeMenu();
+    EXPECT_FLOAT_EQ(s->transform()->localScale().z, c.scale);
+
+    auto* theirs = Spawn<MainStatue>("Statues/MainStatue", {13, -3.5f, 0});
+    theirs->transform()->SetLocalScale({-1, 1, 1});
+    theirs->Init(enemy());
+    EXPECT_FLOAT_EQ(theirs->transform()->localScale().x, -c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statue, MainStatueUpgradeTest,
+                         ::testing::Values(MainStatueUpgradeCase{0, 0, -1, 1.0f}, MainStatueUpgradeCase{1, 2, 0, 1.2f},
+                                           MainStatueUpgradeCase{3, 1, 2, 1.1f}));
+
+// The skins the five core soldiers wear, each the only free skin of its kind.
+struct SashCase {
+    const char* miner;
+    const char* others;
+    bool allSame;
+};
+
+class MainStatueSashTest : public UnitTest, public ::testing::WithParamInterface<SashCase> {
+protected:
+    // The shipped data with a skin folder of our own: every entry of the data and resource
+    // folders linked into a temporary copy.
+    void UseSkins(const std::string& miner, const std::string& others) {
+        namespace fs = std::filesystem;
+        const fs::path assets = platform::Application::dataPath();
+        const fs::path root = dataDir.path() / "data";
+        fs::create_directories(root / "Resources" / "Skins");
+        for (const fs::directory_entry& e : fs::directory_iterator(assets))
+            if (e.path().filename() != "Resources") fs::create_directory_symlink(e.path(), root / e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(assets / "Resources"))
+            if (e.is_directory())
+                fs::create_directory_symlink(e.path(), root / "Resources" / e.path().filename());
+            else
+                fs::create_symlink(e.path(), root / "Resources" / e.path().filename());
+        // Skin.unit: MINER 0, ZEDUVUDURI 1, ARCHER 2, VEZUZIDA 3, VORAKEL 6.
+        const std::pair<int, std::string> skins[] = {{0, miner}, {1, others}, {2, others}, {3, others}, {6, others}};
+        for (const auto& [unit, key] : skins) {
+            if (key.empty()) continue;
+            const std::string name = "kind" + std::to_string(unit) + key;  // type key: `key` lowered
+            std::ofstream(root / "Resources" / "Skins" / (name + ".json"))
+                << R"({"name":")" << name << R"(","components":[{"type":"Skin","fields":{"unit":)" << unit
+                << R"(,"cost":0}}]})";
+        }
+        platform::Application::SetDataPath(root.string());
+    }
+};
+
+// The sash needs all five in one real skin: not the none skin, not "default", none different.
+TEST_P(MainStatueSashTest, ShowsOnlyWhenTheCoreSoldiersWearOneRealSkin) {
+    const SashCase c = GetParam();
+    UseSkins(c.miner, c.others);
+    MakeBattle();
+    auto* s = Spawn<MainStatue>("Statues/MainStatue");
+    s->Init(friendly());
+    EXPECT_EQ(s->isAllSameSkin, c.allSame);
+    ASSERT_FALSE(s->sashSkins.empty());
+    for (const MainStatue::SashSkin& sash : s->sashSkins) {
+        ASSERT_TRUE(sash.sprite) << sash.name;
+        EXPECT_EQ(sash.sprite->enabled(), c.allSame && sash.name == "golden") << sash.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statue, MainStatueSashTest,
+                         ::testing::Values(SashCase{"Golden", "Golden", true}, SashCase{"Shadow", "Golden", false},
+                                           SashCase{"Default", "Default", false}, SashCase{"", "", false}));
+
+class MainStatueSashTimesTest : public UnitTest, public ::testing::WithParamInterface<bool> {};
+
+// With the sash: +4 every 10 s from game time 3 on, +5 health every 5 s from 1.5 on while
+// wounded; in BATTLE games (no bonus gold) only the heal.
+TEST_P(MainStatueSashTimesTest, TheSashPaysAndHealsAtItsTimes) {
+    const bool bonusGold = GetParam();
+    MakeBattle();
+    auto* s = Spawn<MainStatue>("Statues/MainStatue");
+    s->SetHealth(1000);
+    s->Init(friendly());
+    s->isAllSameSkin = true;
+    s->isBonusGold = bonusGold;
+    s->isPassiveIncomeEnabled = false;  // the sash alone
+    s->health = 900;
+    std::vector<std::pair<float, int>> payments;
+    std::vector<float> heals;
+    float health = s->health;
+    int last = friendly()->gold;
+    while (platform::Time::time() < 24.0f) {
+        Frames(1);
+        s->DoFixedUpdate();
+        if (friendly()->gold != last) payments.emplace_back(platform::Time::time(), friendly()->gold - last);
+        if (s->health != health) heals.push_back(platform::Time::time());
+        last = friendly()->gold;
+        health = s->health;
+    }
+    if (bonusGold) {
+        ASSERT_EQ(payments.size(), 2u);
+        EXPECT_NEAR(payments[0].first, 13.0f, 0.05f);
+        EXPECT_NEAR(payments[1].first, 23.0f, 0.1f);
+        EXPECT_EQ(payments[0].second, MainStatue::SASH_INCOME);
+        EXPECT_EQ(payments[1].second, MainStatue::SASH_INCOME);
+    } else {
+        EXPECT_TRUE(payments.empty());
+    }
+    ASSERT_EQ(heals.size(), 4u);
+    EXPECT_NEAR(heals[0], 6.5f, 0.05f);
+    EXPECT_NEAR(heals[1], 11.5f, 0.1f);
+    EXPECT_FLOAT_EQ(s->health, 920.0f);
+
+    // A fallen statue is not healed back.
+    s->health = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        Frames(1);
+        s->DoFixedUpdate();
+    }
+    EXPECT_TRUE(s->IsDead());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statue, MainStatueSashTimesTest, ::testing::Bool());
+
+// ---------------------------------------------------------------- barricade in battle
+
+// The barricade holds both armies' soldiers 1.5 short of it, whichever side they come from,
+// and once broken it lets them through and leaves rubble.
+TEST_F(BarricadeTest, BlocksBothSidesUntilBroken) {
+    MakeBattle();
+    AssetCache::Init(true);
+    platform::GameObject* stones = platform::GameObject::Create("Stones");
+    stones->AddComponent<platform::ParticleSystem>();
+    stones->AddComponent<StoneParticleSystem>();
+    Frames(1);
+    Barricade* b = Unit::CreateUnit(Type::BARRICADE)->GetComponent<Barricade>();
+    b->transform()->SetPosition({0, -3.5f, -3.5f});
+    b->Init(nullptr);
+    game->barricades.emplace_back(b);
+
+    Unit* left = Spawn("Units/Zeduvuduri", {-4, -3.5f, 0});
+    Unit* right = Spawn("Units/Zeduvuduri", {4, -3.5f, 0});
+    left->Init(friendly());
+    right->Init(enemy());
+    for (int i = 0; i < 60 * 6; ++i) {
+        Frames(1);
+        for (Unit* u : {left, right}) {
+            u->Run(u->runPower * static_cast<float>(u->team->direction), 0, true);
+            u->DoFixedUpdate();
+            u->PhysicsDragAndBounds();
+        }
+    }
+    EXPECT_NEAR(left->transform()->position().x, -1.5f, 0.2f);
+    EXPECT_NEAR(right->transform()->position().x, 1.5f, 0.2f);
+
+    b->Damage(b->maxHealth + 1, 1, nullptr, false, true, Unit::DAMAGE_TYPE::NORMAL);
+    EXPECT_FALSE(Listed(game->barricades, b));
+    EXPECT_GT(StoneParticleSystem::instance()->particleSystem->particleCount(), 0);
+    for (int i = 0; i < 60 * 3; ++i) {
+        Frames(1);
+        for (Unit* u : {left, right}) {
+            u->Run(u->runPower * static_cast<float>(u->team->direction), 0, true);
+            u->DoFixedUpdate();
+            u->PhysicsDragAndBounds();
+        }
+    }
+    EXPECT_GT(left->transform()->position().x, 0.5f);
+    EXPECT_LT(right->transform()->position().x, -0.5f);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "battle/Unit.h"
 #include "core/CoreComponents.h"
 #include "economy/SkinData.h"
+#include "frontend/GameScenes.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
@@ -36,8 +37,7 @@ inline void RegisterEveryUnitComponent(platform::ComponentRegistry& registry) {
     platform::RegisterPhysicsComponents(registry);
     platform::RegisterRenderComponents(registry);
     platform::RegisterSkeletonComponents(registry);
-    RegisterCoreComponents(registry);
-    RegisterUnitComponents(registry);
+    RegisterGameComponents(registry);
 }
 
 class UnitTest : public EngineTest {

@@ -1,0 +1,89 @@
+#pragma once
+// Vorakel: the wizard. It has no weapon swing: its attack is a stun blast that throws back,
+// knocks down and damages the first three enemies in front of it (and every barricade in reach),
+// and it summons minions up to a cap set by the side, the difficulty and the upgrade
+// "vorakel_summon". Both spells are cast animations whose "Cast" event does the work.
+//
+// VorakelAi: keeps its distance (reach in x only) and summons whenever it may.
+//
+// Times are game-clock seconds.
+#include <string>
+#include <vector>
+
+#include "battle/Unit.h"
+#include "units/Ai.h"
+#include "units/Casters.h"
+
+class Vorakel : public Unit {
+public:
+    static inline int MAX_SPAWNED_MINIONS = 4;  // cap of an enemy wizard (one less on normal)
+    static inline int MIN_SPAWNED_MINIONS = 2;  // cap of a friendly wizard before upgrades
+    static inline int SUMMON_COOLDOWN = 5;      // s between summons
+    static inline int STUN_COOLDOWN = 6;        // s between blasts
+    static constexpr int MAX_BLAST_VICTIMS = 3;  // units; barricades are not counted
+
+    std::string stunAnimation;
+    std::string summonAnimation;
+    float stunDuration = 3.0f;  // s a blasted unit stays down
+    float stunDamage = 10.0f;   // before upgrades
+    float lastStunCast = 0.0f;
+    float lastSummonCast = 0.0f;
+    std::vector<platform::Ref<Unit>> minions;  // living minions of this wizard
+    std::vector<platform::Ref<Unit>> minionsToRemove;
+    float stunUpgradePercentagePerLevel = 0.2f;  // per "vorakel_stun" level
+    int extraMinionPerUpgradeLevel = 1;          // per "vorakel_summon" level
+    int maxMinions = 1;
+    float originalStunDuration = 3.0f;
+    std::vector<platform::Ref<Unit>> unitsToDamage;  // scratch list of one blast
+    float userControlledDragMultiplier = 0.8f;       // running drag while its army steers it
+    float userControlledCooldownMultiplier = 0.8f;   // summon cooldown while its army steers it
+
+    std::string TypeName() const override { return "Vorakel"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+    void VisitState(platform::FieldVisitor& v) override;
+
+    void Init(Team* team) override;
+    // The base step, then UpdateMinions.
+    void DoUpdate() override;
+    void UpdateDrag() override;
+    // Alive, not casting, not stunned and not being reaped.
+    bool CanAttack() override;
+    // The blast when its cooldown is over; faces the AI's target unless the player steers it.
+    void Attack() override;
+    // The "Cast" event of the stun or summon animation.
+    void Hit() override;
+    // A swing before 80 % of its end, or a cast before 90 %.
+    bool IsAttacking(bool checkIfCloseToFinishing) override;
+    void SetSlotsFromCampaignData(platform::SkeletonAnimation* s) override;
+    void SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) override;
+
+    void CastStun();
+    void CastSummon();
+    // Fewer minions than the cap and not casting.
+    bool CanSummon();
+    // Readiness in [0, 1]: (now - last cast) / cooldown.
+    float StunCooldown() const;
+    float SummonCooldown() const;
+    void StunOpponents();
+    void SpawnMinion();
+    // Drops destroyed, dead or departed minions.
+    void UpdateMinions();
+
+protected:
+    // The army steers this wizard (Team::unitSelected).
+    bool IsTeamSelected() const;
+    // The friendly wizard in the tournament under the VORAKEL avatar.
+    bool HasVorakelAvatar() const;
+    float SummonCooldownSeconds() const;
+    float BlastDamage() const;
+    bool hasOriginalStunDuration_ = false;
+};
+
+class VorakelAi : public Ai {
+public:
+    using Ai::Ai;
+    // The base decision, then a summon whenever one may start.
+    void Update() override;
+    bool InAgroRange(Unit* target, Unit* unit) override { return CasterReach::InAgroRange(*this, target, unit); }
+    bool CanAttack(Unit* target, Unit* unit) override { return CasterReach::CanAttack(*this, target, unit); }
+};

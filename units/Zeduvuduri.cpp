@@ -1,0 +1,226 @@
+#include "units/Zeduvuduri.h"
+
+#include <cmath>
+
+#include "battle/Game.h"
+#include "battle/Team.h"
+#include "battle/spells/EmpowerSpells.h"
+#include "economy/AchievementsData.h"
+#include "economy/SkinData.h"
+#include "modes/classic/CampaignData.h"
+#include "platform/json/Fields.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/time/Time.h"
+
+using platform::Vector3;
+
+namespace {
+
+float Now() { return platform::Time::time(); }
+
+// The slot's attachment of a skin at an upgrade level, empty when the skin has none.
+std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, int level) {
+    if (!skin) return {};
+    return SkinData::GetAttachment(Tarnfold::Skin::SkinableUnit::ZEDUVUDURI, skin->name(), slot, level)
+        .value_or(std::string());
+}
+
+}  // namespace
+
+void Zeduvuduri::VisitFields(platform::FieldVisitor& v) {
+    Unit::VisitFields(v);
+    v.Visit("jumpAttackDamage", jumpAttackDamage);
+    v.Visit("jumpAttackAnimations", jumpAttackAnimations);
+    v.Visit("zeduvuduriDamagePercentagePerLevel", zeduvuduriDamagePercentagePerLevel);
+    v.Visit("zeduvuduriSpeedPercentagePerLevel", zeduvuduriSpeedPercentagePerLevel);
+    v.Visit("zeduvuduriHealthPercentagePerLevel", zeduvuduriHealthPercentagePerLevel);
+    v.Visit("swordUpgrades", swordUpgrades);
+    v.Visit("helmetUpgrades", helmetUpgrades);
+    v.Visit("rageParticleEffect", rageParticleEffect);
+    v.Visit("rageRunningDragDecrease", rageRunningDragDecrease);
+}
+
+void Zeduvuduri::VisitState(platform::FieldVisitor& v) {
+    Unit::VisitState(v);
+    v.Visit("hasJumpAttackHit", hasJumpAttackHit);
+    v.Visit("lastJumpAttack", lastJumpAttack);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Zeduvuduri::Init(Team* newTeam) {
+    // InitBase keeps or restores attackDamage, runningDrag and maxHealth; the jump damage is ours.
+    if (!hasOriginalValues)
+        originalJumpAttackDamage = jumpAttackDamage;
+    else
+        jumpAttackDamage = originalJumpAttackDamage;
+    lastJumpAttack = platform::Mathf::NegativeInfinity;
+    hasJumpAttackHit = false;
+
+    FindBodyParts();
+    InitBase(newTeam);
+
+    if (IsOnFriendlyTeam()) {
+        const float speed = static_cast<float>(CampaignData::GetUpgradeLevel(CampaignData::U_ZEDUVUDURI_SPEED));
+        const float sword = static_cast<float>(CampaignData::GetUpgradeLevel(CampaignData::U_ZEDUVUDURI_SWORD));
+        maxHealth = originalMaxHealth * (1.0f + zeduvuduriHealthPercentagePerLevel * speed);
+        health = maxHealth;
+        runningDrag = originalRunningDrag * (1.0f - zeduvuduriSpeedPercentagePerLevel * speed);
+        attackDamage = std::floor(originalAttackDamage * (1.0f + zeduvuduriDamagePercentagePerLevel * sword));
+        jumpAttackDamage = std::floor(originalJumpAttackDamage * (1.0f + zeduvuduriDamagePercentagePerLevel * sword));
+    }
+
+    LoadDataPvp();
+    ai = std::make_unique<ZeduvuduriAi>(this);
+    ShowRageEffect(false);
+}
+
+// ---------------------------------------------------------------- rage
+
+bool Zeduvuduri::IsRaging() const { return team && team->IsSpellActive(ShopItem::ZEDUVUDURI_RAGE); }
+
+void Zeduvuduri::ShowRageEffect(bool show) {
+    platform::GameObject* effect = rageParticleEffect.get();
+    if (!effect) return;
+    if (effect->activeSelf() != show) effect->SetActive(show);
+    if (show) Game::SetRenderLayer(effect, transform()->position().y);
+}
+
+// ---------------------------------------------------------------- steps
+
+void Zeduvuduri::DoFixedUpdate() {
+    if (team) ShowRageEffect(IsRaging());
+    if (IsInJumpAttack() && !IsStunned()) {
+        if (platform::Rigidbody2D* body = rigidbody2d.get()) {
+            if (!hasJumpAttackHit) body->drag = runningDrag;
+            body->AddForce({runPower * directionFacing, 0.0f});
+        }
+    }
+    Unit::DoFixedUpdate();
+}
+
+void Zeduvuduri::UpdateDrag() {
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    if (!body) return;
+    float drag;
+    if (IsFalling()) {
+        platform::TrackEntry* e = Current(0);
+        drag = e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    } else if (IsStunned()) {
+        drag = runningDrag;
+    } else if (Now() - lastRunCommand >= 0.1f) {
+        drag = Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    } else if (IsBlocking() && blockingDrag != 0.0f) {
+        // The raised shield slows the run as in the base rule (and the rage does not lighten it).
+        drag = blockingDrag;
+    } else {
+        drag = IsRaging() ? runningDrag - rageRunningDragDecrease : runningDrag;
+    }
+    body->drag = drag;
+}
+
+// ---------------------------------------------------------------- combat
+
+void Zeduvuduri::JumpAttack() {
+    if (!CanAttack()) return;
+    if (IsUserControlled())
+        AchievementsData::Unlock(AchievementsData::AchievementType::SWORD_JUMP);
+    else if (Now() - lastJumpAttack <= JUMP_ATTACK_COOLDOWN)
+        return;
+    if (jumpAttackAnimations.empty()) return;
+    PlayAnimation(RandomOf(jumpAttackAnimations), false, 1.0f, 0, false);
+    lastJumpAttack = Now();
+    hasJumpAttackHit = false;
+    hasHit = false;
+}
+
+bool Zeduvuduri::IsInJumpAttack() const {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, jumpAttackAnimations) &&
+           e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
+}
+
+void Zeduvuduri::Attack() {
+    if (!CanAttack()) return;
+    Unit::Attack();
+    if (!team) return;
+    const auto* rage = team->GetSpellAs<ZeduvuduriRage>(ShopItem::ZEDUVUDURI_RAGE);
+    if (!rage || !IsAttacking(false)) return;
+    // The swing just started (and one chained after it) plays at the spell's speed.
+    if (platform::TrackEntry* e = Current(0)) {
+        e->timeScale = rage->zeduvuduriAttackSpeedIncrease;
+        if (platform::TrackEntry* next = e->next()) next->timeScale = rage->zeduvuduriAttackSpeedIncrease;
+    }
+}
+
+void Zeduvuduri::Hit() {
+    if (hasHit) return;
+    hasJumpAttackHit = true;
+    float damage = IsInJumpAttack() ? jumpAttackDamage : attackDamage;
+    if (IsOnFriendlyTeam())
+        if (const auto* rage = team->GetSpellAs<ZeduvuduriRage>(ShopItem::ZEDUVUDURI_RAGE))
+            damage *= rage->zeduvuduriDamageIncrease;
+    HitWithDamage(damage);
+    hasHit = true;
+}
+
+void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
+    Unit::Kill(isHeadShot, dir, isSpearHeadShot);
+    ShowRageEffect(false);
+}
+
+bool Zeduvuduri::IsAttacking(bool) {
+    if (IsInJumpAttack()) return true;
+    platform::TrackEntry* e = Current(0);
+    if (!e) return false;
+    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
+        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
+        return false;
+    return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
+}
+
+bool Zeduvuduri::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
+    if (!Current(0)) return false;
+    if (IsInJumpAttack()) return true;
+    return Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
+}
+
+// ---------------------------------------------------------------- gear
+
+void Zeduvuduri::SetSlotsFromCampaignData(platform::SkeletonAnimation* s) {
+    const Tarnfold::Skin* skin = GetCurrentSkin();
+    if (!skin || skin == SkinData::none()) return;
+    SetSlot(s, SLOT_HELMET,
+            SkinAttachment(skin, SLOT_HELMET, CampaignData::GetUpgradeLevel(CampaignData::U_ZEDUVUDURI_SPEED)));
+    SetSlot(s, SLOT_WEAPON,
+            SkinAttachment(skin, SLOT_WEAPON, CampaignData::GetUpgradeLevel(CampaignData::U_ZEDUVUDURI_SWORD)));
+}
+
+void Zeduvuduri::SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) {
+    SetSlot(s, SLOT_HELMET, SkinAttachment(skin, SLOT_HELMET, level));
+    SetSlot(s, SLOT_WEAPON, SkinAttachment(skin, SLOT_WEAPON, level));
+}
+
+// ---------------------------------------------------------------- the AI
+
+ZeduvuduriAi::ZeduvuduriAi(Zeduvuduri* owner) : Ai(owner), rigidbody2d(owner ? owner->rigidbody2d : nullptr), zeduvuduri_(owner) {}
+
+void ZeduvuduriAi::Update() {
+    Zeduvuduri* z = zeduvuduri_.get();
+    Unit* t = target.get();
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    if (z && t && body && colInFormation <= 1) {
+        const float vx = body->velocity().x;
+        if (std::fabs(vx) > 2.0f) {
+            // Where the target will stand to be struck one second from now, against where this
+            // unit will be by then.
+            float spotX = GetTargetAttackSpot(t, z).x;
+            if (platform::Rigidbody2D* targetBody = t->rigidbody2d.get()) spotX += 0.8f * targetBody->velocity().x;
+            const Vector3 p = z->transform()->position();
+            const float depthGap = std::fabs(t->transform()->position().y - p.y);
+            if (std::fabs(spotX - (p.x + vx)) < 0.05f && depthGap < 0.3f) z->JumpAttack();
+        }
+    }
+    Ai::Update();
+}

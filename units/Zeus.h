@@ -1,0 +1,50 @@
+#pragma once
+// Zeus: the lightning caster. Its attack is a cast whose "Cast" event calls down a lightning
+// bolt on the enemy its swing would reach (stunning it without a fall), or 4 units ahead at the
+// middle of the strip when there is none. The bolt (LightningProjectile) deals the damage.
+//
+// ZeusAi: the wizard's reach tests (x only) on the base decision.
+#include <string>
+
+#include "battle/Unit.h"
+#include "units/Ai.h"
+#include "units/Casters.h"
+
+class Zeus : public Unit {
+public:
+    int cooldown = 1;  // s between casts
+    std::string stunAnimation;
+    float stunDuration = 3.0f;  // s the struck unit stays stunned
+    float lastStunCast = 0.0f;
+    float originalStunDuration = 3.0f;
+    float userControlledDragMultiplier = 0.8f;  // running drag while its army steers it
+
+    std::string TypeName() const override { return "Zeus"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+    void VisitState(platform::FieldVisitor& v) override;
+
+    void Init(Team* team) override;
+    void UpdateDrag() override;
+    bool CanAttack() override;
+    // The cast when its cooldown is over; faces the AI's target unless the player steers it.
+    void Attack() override;
+    void Hit() override;
+    // A swing before 80 % of its end, or the cast before 90 %.
+    bool IsAttacking(bool checkIfCloseToFinishing) override;
+
+    void CastStun();
+    // Readiness in [0, 1]: (now - last cast) / cooldown.
+    float StunCooldown() const;
+    void SpawnLightning();
+
+private:
+    bool hasOriginalStunDuration_ = false;
+    bool warnedNoBolt_ = false;  // the missing bolt is reported once
+};
+
+class ZeusAi : public Ai {
+public:
+    using Ai::Ai;
+    bool InAgroRange(Unit* target, Unit* unit) override { return CasterReach::InAgroRange(*this, target, unit); }
+    bool CanAttack(Unit* target, Unit* unit) override { return CasterReach::CanAttack(*this, target, unit); }
+};
