@@ -18,6 +18,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TickCase{0, "7", "7", {1, 0, 0, 1}}, TickCase{1, "7", "7", {1, 0.64705884f, 0, 1}},
                       TickCase{2, "7", "7", {0, 1, 0, 1}}, TickCase{3, "7", "7", {1, 0.92156863f, 0.015686275f, 1}},
                       TickCase{4, "12", "+12", {0, 1, 0, 1}}, TickCase{9, "7", "7", {0, 0, 0, 1}},
-                      TickCase{-1, "Miss", "Miss", {0, 0, 0, 1}}));
+                      TickCase{-1, "Miss", "Miss", {0, 0, 0, 1}}), testing_support::CaseIndexName());
 
 struct SizeCase {
     int amount;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(HealthTick, HealthTickSizeTest,
                          ::testing::Values(SizeCase{150, false, 0.25f, "150", 34},  // 25 + 15 * 0.5 + 2
                                            SizeCase{150, false, 0.6f, "150", 50}, SizeCase{150, true, 0.6f, "150", 55},
                                            SizeCase{1234567, false, 0, "1,234,567", 30},  // no share: template size
-                                           SizeCase{0, false, 0.1f, "", 28}));
+                                           SizeCase{0, false, 0.1f, "", 28}), testing_support::CaseIndexName());
 
 // A damage number rises at 4.8 to 5.6, falls back, fades from 80 % of its life on, and its
 // template returns it to the pool after its life.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/units/UnitTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_P(HealthBarAmountTest, MovesTheFillByTheClampedFactor) {
 INSTANTIATE_TEST_SUITE_P(HealthBar, HealthBarAmountTest,
                          ::testing::Values(AmountCase{1, 0.5f, 0.1f, 0.95f}, AmountCase{1, 0.5f, 1, 0.5f},
                                            AmountCase{1, 0.5f, 3, 0.5f}, AmountCase{1, 0.5f, -1, 1},
-                                           AmountCase{0.2f, 1, 0.5f, 0.6f}));
+                                           AmountCase{0.2f, 1, 0.5f, 0.6f}), testing_support::CaseIndexName());
 
 TEST_F(HealthBarTest, StatusIconShowsSlowBeforeBurnBeforePoison) {
     MakeBattle();

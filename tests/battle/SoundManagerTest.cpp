@@ -13,6 +13,7 @@
 #include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"all busy, equally important request", Busy(20, 128), 128, -1},
                       VoiceCase{"all busy, more important request", Busy(20, 128), 100, 0},
                       VoiceCase{"first voice less important than the request", AllAt50Except({{7, 255}, {12, 200}}), 100, 7},
-                      VoiceCase{"none less important", AllAt50Except({{7, 100}}), 100, -1}));
+                      VoiceCase{"none less important", AllAt50Except({{7, 100}}), 100, -1}), testing_support::CaseIndexName());
 
 struct ScreenCase {
     float cameraX;
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(SoundManager, SoundManagerScreenTest,
                          ::testing::Values(ScreenCase{0, 0, true, true}, ScreenCase{0, 8.85f, true, true},
                                            ScreenCase{0, -8.85f, true, true}, ScreenCase{0, 8.95f, true, false},
                                            ScreenCase{0, -30, true, false}, ScreenCase{0, -30, false, true},
-                                           ScreenCase{25, 30, true, true}, ScreenCase{25, 0, true, false}));
+                                           ScreenCase{25, 30, true, true}, ScreenCase{25, 0, true, false}), testing_support::CaseIndexName());
 
 TEST_F(SoundManagerTest, AppliesVolumeModifierGroupPriorityAndCameraDepth) {
     StartPlayer();

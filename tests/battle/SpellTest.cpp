@@ -21,6 +21,7 @@
 #include "tests/units/UnitTestSupport.h"
 #include "units/Statue.h"
 #include "units/Vezuzida.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TurretShotTest,
                          ::testing::Values(TurretShotCase{false, 7.9f, true, 100.0f},
                                            TurretShotCase{true, 7.9f, true, 60.0f},
                                            TurretShotCase{false, 8.0f, false, 0.0f},
-                                           TurretShotCase{true, 12.0f, false, 0.0f}));
+                                           TurretShotCase{true, 12.0f, false, 0.0f}), testing_support::CaseIndexName());
 
 TEST_F(SpellTest, TheTurretReloadsBetweenShots) {
     Statue* statue = GiveStatue(friendly());
@@ -346,7 +347,7 @@ TEST_P(ArrowVolleyTest, ArrowsFallAfterTwelvePercentOfItsLifeOverTheFieldWithThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, ArrowVolleyTest,
-                         ::testing::Values(VolleyCase{false, 10.0f}, VolleyCase{true, 6.0f}));
+                         ::testing::Values(VolleyCase{false, 10.0f}, VolleyCase{true, 6.0f}), testing_support::CaseIndexName());
 
 TEST_F(SpellTest, VolleyArrowsStartBehindTheWallsAndFlyTowardTheEnemy) {
     platform::Random::InitState(3);
@@ -405,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SummonCase{ShopItem::THE_ANCIENT_GIANT, UnitTypes::GIANT_LEADER, 1},
                       SummonCase{ShopItem::THANOS_GIANT, UnitTypes::THANOS_LEADER, 1},
                       SummonCase{ShopItem::ZOMBIE_RIDER, UnitTypes::ZOMBIE_RIDER, 1},
-                      SummonCase{ShopItem::ZOMBIE_TANK_SUMMON, UnitTypes::ZOMBIE_TANK_SUMMON, 1}));
+                      SummonCase{ShopItem::ZOMBIE_TANK_SUMMON, UnitTypes::ZOMBIE_TANK_SUMMON, 1}), testing_support::CaseIndexName());
 
 TEST_F(SpellTest, SummonsAreNotHeldToThePopulationLimit) {
     // A summon with a template: pick the first that the battle has.

@@ -7,6 +7,7 @@
 
 #include "modes/online/BattleConfig.h"
 #include "tests/units/UnitTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Unit, UnitLevelTest,
                          ::testing::Values(LevelCase{"battle", true, -1, 4}, LevelCase{"battle", false, -1, 6},
                                            LevelCase{"battle", false, 3, 3}, LevelCase{"survival", true, -1, 3},
                                            LevelCase{"survival", false, 9, 5}, LevelCase{"campaign", true, -1, 0},
-                                           LevelCase{"campaign", false, 3, 0}));
+                                           LevelCase{"campaign", false, 3, 0}), testing_support::CaseIndexName());
 
 struct LevelUpCase {
     float base;
@@ -237,7 +238,7 @@ TEST_P(UnitSurvivalLevelUpTest, HealthRisesOnlyByTheGain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Unit, UnitSurvivalLevelUpTest,
-                         ::testing::Values(LevelUpCase{50, 1.0f, 150, 90}, LevelUpCase{125, -0.2f, 75, 40}));
+                         ::testing::Values(LevelUpCase{50, 1.0f, 150, 90}, LevelUpCase{125, -0.2f, 75, 40}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- cost
 
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CostCase{1500, Type::GIANT, false, true, true, 1125},
                       CostCase{30, Type::GIANT, false, true, true, 22},            // 22.5
                       CostCase{1500, Type::GIANT, true, true, true, 1012},         // 1012.5
-                      CostCase{1500, Type::GIANT, false, false, true, 1500}));
+                      CostCase{1500, Type::GIANT, false, false, true, 1500}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- garrison
 
@@ -310,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Unit, UnitGarrisonTest,
                                            GarrisonCase{true, -19.0f, false, false, false},
                                            GarrisonCase{true, -19.0f, true, true, false},
                                            GarrisonCase{false, 19.0f, true, false, true},
-                                           GarrisonCase{false, 18.0f, true, false, false}));
+                                           GarrisonCase{false, 18.0f, true, false, false}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- selection star
 

@@ -11,6 +11,7 @@
 #include "platform/physics2d/Physics2D.h"
 #include "tests/support/BattleFixture.h"
 #include "units/Ai.h"
+#include "tests/support/CaseNames.h"
 
 using platform::Vector3;
 using Type = UnitTypes::Type;
@@ -93,7 +94,7 @@ TEST_P(AiDefendRetreatTest, RetreatsBeyondTwentyOneWithFourOfHysteresis) {
 INSTANTIATE_TEST_SUITE_P(Ai, AiDefendRetreatTest,
                          ::testing::Values(RetreatCase{20.9f, false, false}, RetreatCase{21.1f, false, true},
                                            RetreatCase{17.5f, false, false}, RetreatCase{17.5f, true, true},
-                                           RetreatCase{16.9f, true, false}, RetreatCase{30.0f, true, true}));
+                                           RetreatCase{16.9f, true, false}, RetreatCase{30.0f, true, true}), testing_support::CaseIndexName());
 
 TEST_F(AiStanceTest, InAttackTheArmyAdvancesAndEngages) {
     Unit* attacker = Build(friendly(), Type::ZEDUVUDURI, 20.0f);
@@ -143,7 +144,7 @@ TEST_P(AiTargetSwitchTest, TakesANearerEnemyByTheAgroRule) {
 INSTANTIATE_TEST_SUITE_P(Ai, AiTargetSwitchTest,
                          ::testing::Values(SwitchCase{4.0f, 3.5f, false}, SwitchCase{4.0f, 3.0f, true},
                                            SwitchCase{6.0f, 5.5f, true}, SwitchCase{6.0f, 6.5f, false},
-                                           SwitchCase{-4.0f, -3.5f, false}, SwitchCase{-6.0f, -5.5f, false}));
+                                           SwitchCase{-4.0f, -3.5f, false}, SwitchCase{-6.0f, -5.5f, false}), testing_support::CaseIndexName());
 
 struct StrikeCase {
     float ahead;     // of the striker's castle (its wall stands 2.7 ahead)
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Ai, AiStrikeTest,
                          ::testing::Values(StrikeCase{10, 0.75f, 0, 0, true}, StrikeCase{10, 0.85f, 0, 0, false},
                                            StrikeCase{10, 0.75f, 0, -2, true}, StrikeCase{10, 0.3f, 0, 2, false},
                                            StrikeCase{10, 0.2f, 0, 2, true}, StrikeCase{10, 0.3f, 0, 0.9f, true},
-                                           StrikeCase{10, 0.5f, 0.25f, 0, false}, StrikeCase{1, 0.5f, 0, 0, false}));
+                                           StrikeCase{10, 0.5f, 0.25f, 0, false}, StrikeCase{1, 0.5f, 0, 0, false}), testing_support::CaseIndexName());
 
 TEST_F(AiStanceTest, AFrozenUnitDecidesNothing) {
     Unit* u = Build(friendly(), Type::ZEDUVUDURI, 10.0f);

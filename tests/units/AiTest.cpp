@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tests/units/UnitTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_P(AiDistanceTest, WeighsTheGapByTheTargetsKind) {
 
 INSTANTIATE_TEST_SUITE_P(Ai, AiDistanceTest,
                          ::testing::Values(DistanceCase{"Statues/Statue", 15}, DistanceCase{"Units/Archer", 1},
-                                           DistanceCase{"Units/Miner", 3}));
+                                           DistanceCase{"Units/Miner", 3}), testing_support::CaseIndexName());
 
 struct AgroCase {
     bool friendlySide;
@@ -77,7 +78,7 @@ TEST_P(AiAgroTest, AnythingLessThanFiveAheadOrBehindIsInRange) {
 INSTANTIATE_TEST_SUITE_P(Ai, AiAgroTest,
                          ::testing::Values(AgroCase{true, 4.9f, true}, AgroCase{true, 5.0f, false},
                                            AgroCase{true, -30.0f, true}, AgroCase{false, -4.9f, true},
-                                           AgroCase{false, -5.0f, false}, AgroCase{false, 30.0f, true}));
+                                           AgroCase{false, -5.0f, false}, AgroCase{false, 30.0f, true}), testing_support::CaseIndexName());
 
 TEST_F(AiTest, FaceDirectionTurnsAtMostOncePerSecond) {
     MakeBattle();

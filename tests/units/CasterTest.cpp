@@ -16,6 +16,7 @@
 #include "units/TeamAi.h"
 #include "units/Vorakel.h"
 #include "units/Zeus.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Vorakel, VorakelBlastTest,
                                            // the enemy's blast strikes it in the back (x 2).
                                            BlastCase{false, 2, false, 14.0f, 28.0f},
                                            BlastCase{true, 0, true, 20.0f, 20.0f},  // x 2 once
-                                           BlastCase{false, 1, true, 24.0f, 48.0f}));
+                                           BlastCase{false, 1, true, 24.0f, 48.0f}), testing_support::CaseIndexName());
 
 // The blast is the wizard's only attack, once per STUN_COOLDOWN; its "Cast" event blasts.
 TEST_F(CasterTest, TheWizardsAttackCastsTheBlastOncePerCooldownAndItsCastEventBlasts) {
@@ -215,7 +216,7 @@ TEST_P(VorakelCapTest, AWizardStopsSummoningAtItsCap) {
 
 INSTANTIATE_TEST_SUITE_P(Vorakel, VorakelCapTest,
                          ::testing::Values(CapCase{false, 0, 0, 3}, CapCase{false, 1, 0, 4}, CapCase{false, 2, 3, 4},
-                                           CapCase{true, 0, 0, 2}, CapCase{true, 2, 2, 4}));
+                                           CapCase{true, 0, 0, 2}, CapCase{true, 2, 2, 4}), testing_support::CaseIndexName());
 
 // A summoned minion stands one unit ahead of the wizard, counts toward its army's population and
 // is a Minion with the plain Ai.
@@ -295,7 +296,7 @@ TEST_P(VorakelReadinessTest, SummonReadinessFillsOverItsCooldown) {
 INSTANTIATE_TEST_SUITE_P(Vorakel, VorakelReadinessTest,
                          ::testing::Values(ReadinessCase{true, 2.0f, 0.5f}, ReadinessCase{true, 4.0f, 1.0f},
                                            ReadinessCase{false, 4.0f, 0.8f}, ReadinessCase{false, 5.0f, 1.0f},
-                                           ReadinessCase{false, 9.0f, 1.0f}));
+                                           ReadinessCase{false, 9.0f, 1.0f}), testing_support::CaseIndexName());
 
 TEST_F(CasterTest, AReusedWizardStartsFromItsTemplateStunAndHealth) {
     Vorakel* v = Make<Vorakel>("Units/Vorakel", friendly());
@@ -336,7 +337,7 @@ TEST_P(CasterReachTest, ReachIsInXOnly) {
 INSTANTIATE_TEST_SUITE_P(Casters, CasterReachTest,
                          ::testing::Values(ReachCase{3.9f, 0, true, true}, ReachCase{4.1f, 0, true, false},
                                            ReachCase{-3.9f, 0, true, true}, ReachCase{5.0f, 0, false, false},
-                                           ReachCase{2.3f, 1, true, true}, ReachCase{2.5f, 1, true, false}));
+                                           ReachCase{2.3f, 1, true, true}, ReachCase{2.5f, 1, true, false}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- drag
 
@@ -373,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"Units/Zeus", true, false, true, 0.3f * 0.8f},
                       DragCase{"Units/Minion", true, true, false, 0.3f},   // blocking changes nothing
                       DragCase{"Units/Minion", true, false, true, 0.3f},   // nor being steered
-                      DragCase{"Units/Vorakel", false, false, false, 5.0f}));
+                      DragCase{"Units/Vorakel", false, false, false, 5.0f}), testing_support::CaseIndexName());
 
 TEST_F(CasterTest, AFallingCasterSlidesFreelyThenStopsAndKeepsItsAnimationSpeed) {
     for (const char* path : {"Units/Vorakel", "Units/Minion", "Units/Zeus"}) {
@@ -474,7 +475,7 @@ TEST_P(OlmiraHealTest, HitHealsTheTargetByTheTruncatedAmountAndCures) {
 
 INSTANTIATE_TEST_SUITE_P(Olmira, OlmiraHealTest,
                          ::testing::Values(HealCase{40.0f, false, 40}, HealCase{40.0f, true, 60},
-                                           HealCase{40.9f, false, 40}, HealCase{33.5f, true, 50}));
+                                           HealCase{40.9f, false, 40}, HealCase{33.5f, true, 50}), testing_support::CaseIndexName());
 
 // A heal never raises an ally who fell since the swing began.
 TEST_F(CasterTest, AHealerNeverRaisesTheDead) {

@@ -21,6 +21,7 @@
 #include "units/Zombie.h"
 #include "units/ZombieAi.h"
 #include "units/ZombieConversionChannel.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_P(DeadsInitTest, StartsUprightOrCrawlingAndRisesFromTheGround) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DeadsInitTest,
                          ::testing::Values(InitCase{"Zombie", false, false}, InitCase{"ZombieRiser", true, false},
                                            InitCase{"ZombieRiserCrawler", true, true},
-                                           InitCase{"ZombieTank", false, false}));
+                                           InitCase{"ZombieTank", false, false}), testing_support::CaseIndexName());
 
 TEST_F(DeadsTest, EveryLifeStartsUprightWithTheTemplatesPouncePower) {
     Zombie* z = MakeZombie("Zombie", enemy(), 0.0f);
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"Zombie", false, false},          // a plain blow lays it down
                       KillCase{"ZombieTank", true, false},       // immune to head shots
                       KillCase{"ZombieTankLeader", false, true}  // cannot crawl
-                      ));
+                      ), testing_support::CaseIndexName());
 
 TEST_F(DeadsTest, KillingAKaiWithTheSteeredUnitUnlocksItsAchievement) {
     Zombie* kai = MakeZombie("ZombieKai", enemy(), 0.0f);
@@ -361,7 +362,7 @@ TEST_P(DeadsThrowTest, GutsAreThrownUpwardTowardTheFacing) {
 
 INSTANTIATE_TEST_SUITE_P(Facings, DeadsThrowTest,
                          ::testing::Values(ThrowCase{1.0f, -1.0f}, ThrowCase{-1.0f, -1.0f}, ThrowCase{1.0f, 5.0f},
-                                           ThrowCase{-1.0f, 5.0f}, ThrowCase{-1.0f, 12.0f}));
+                                           ThrowCase{-1.0f, 5.0f}, ThrowCase{-1.0f, 12.0f}), testing_support::CaseIndexName());
 
 TEST_F(DeadsTest, TheThrowLeavesFromTheThrowingHand) {
     Zombie* z = MakeZombie("ZombieThrower", enemy(), 2.0f);

@@ -13,6 +13,7 @@
 #include "units/Giant.h"
 #include "units/Statue.h"
 #include "units/TeamAi.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_P(GiantDamageFactorTest, TheBlowIsScaledByTheVictimsKind) {
 INSTANTIATE_TEST_SUITE_P(Giant, GiantDamageFactorTest,
                          ::testing::Values(FactorCase{"Units/Zeduvuduri", 1.0f}, FactorCase{"Units/Giant", 2.5f},
                                            FactorCase{"Statues/Statue", 4.0f}, FactorCase{"Units/GiantBoss", 1.0f},
-                                           FactorCase{"Units/GiantLeader", 1.0f}));
+                                           FactorCase{"Units/GiantLeader", 1.0f}), testing_support::CaseIndexName());
 
 // A struck soldier is thrown away from the giant and knocked down for 2 s; one already falling
 // is not pushed again; a victim without a body is only damaged.
@@ -211,7 +212,7 @@ TEST_P(GiantBlockTest, EveryThirdHitIsBlockedOnlyForTheAvatarsGiant) {
 INSTANTIATE_TEST_SUITE_P(Giant, GiantBlockTest,
                          ::testing::Values(BlockCase{true, true, Type::GIANT, 3}, BlockCase{false, true, Type::GIANT, 0},
                                            BlockCase{true, false, Type::GIANT, 0},
-                                           BlockCase{true, true, Type::VORAKEL, 0}));
+                                           BlockCase{true, true, Type::VORAKEL, 0}), testing_support::CaseIndexName());
 
 TEST_F(GiantTest, ABlockedHitShowsBlockOverTheGiantOnTheScreenCanvas) {
     AssetCache::Init(false);

@@ -3,6 +3,7 @@
 #include "tests/units/UnitTestSupport.h"
 #include "units/Mine.h"
 #include "units/Miner.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Mine, MineExtractTest,
                          ::testing::Values(ExtractCase{100, 25, 25, 0.6f, true}, ExtractCase{20, 25, 20, 0.0f, false},
                                            ExtractCase{100, 100, 100, 0.0f, false},
                                            // A negative request (a bag over its capacity) pours nothing back.
-                                           ExtractCase{100, -25, 0, 0.8f, true}));
+                                           ExtractCase{100, -25, 0, 0.8f, true}), testing_support::CaseIndexName());
 
 // Spots go to miners in the order their Ai asks: the first works on its own castle's side of
 // the mine, the second on the far side, a third is refused while both keep the mine. A spot

@@ -13,6 +13,7 @@
 #include "tests/units/UnitTestSupport.h"
 #include "units/Mine.h"
 #include "units/Miner.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_P(MinerRemoteValuesTest, RaiseRateAndBagByWholeStepsOnce) {
 INSTANTIATE_TEST_SUITE_P(Miner, MinerRemoteValuesTest,
                          ::testing::Values(RemoteCase{0.2f, 0.0f, 1.0f, 100}, RemoteCase{0.4f, 0.0f, 1.0f, 100},
                                            RemoteCase{0.6f, 0.0f, 2.0f, 100}, RemoteCase{0.5f, 0.5f, 1.0f, 150},
-                                           RemoteCase{1.5f, 0.005f, 3.0f, 100}, RemoteCase{0.2f, 0.015f, 1.0f, 102}));
+                                           RemoteCase{1.5f, 0.005f, 3.0f, 100}, RemoteCase{0.2f, 0.015f, 1.0f, 102}), testing_support::CaseIndexName());
 
 TEST_F(MinerTest, TheCampaignUpgradesRaiseOnlyThePlayersMiners) {
     CampaignData::Load();
@@ -342,7 +343,7 @@ TEST_P(MinerOverrideTest, TheEnemysLevelOverridesScaleBagAndRate) {
 
 INSTANTIATE_TEST_SUITE_P(Miner, MinerOverrideTest,
                          ::testing::Values(OverrideCase{1.0f, 1.0f, 100, 1.0f}, OverrideCase{1.5f, 2.0f, 150, 2.0f},
-                                           OverrideCase{0.333f, 0.8f, 33, 0.8f}));
+                                           OverrideCase{0.333f, 0.8f, 33, 0.8f}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- a whole battle
 

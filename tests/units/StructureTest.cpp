@@ -12,6 +12,7 @@
 #include "units/Barricade.h"
 #include "units/MainStatue.h"
 #include "units/Statue.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_P(StatueHealthTest, InitRaisesTheLevelsHealthByTheUpgradeOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statue, StatueHealthTest,
-                         ::testing::Values(StatueHealthCase{0, 1000}, StatueHealthCase{2, 3000}));
+                         ::testing::Values(StatueHealthCase{0, 1000}, StatueHealthCase{2, 3000}), testing_support::CaseIndexName());
 
 TEST_F(StatueTest, InitMakesAStandingStatueWithItsSidesColourAndOneHiddenBar) {
     MakeBattle();
@@ -111,7 +112,7 @@ TEST_P(StatueIncomeTest, PaysItsArmyEveryFiveSecondsByTheIncomeLevel) {
     EXPECT_EQ(enemy()->gold, gold + 2 * c.income);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statue, StatueIncomeTest, ::testing::Values(IncomeCase{0, 5}, IncomeCase{3, 20}));
+INSTANTIATE_TEST_SUITE_P(Statue, StatueIncomeTest, ::testing::Values(IncomeCase{0, 5}, IncomeCase{3, 20}), testing_support::CaseIndexName());
 
 TEST_F(StatueTest, DeadStatueLeavesItsArmyAndStaysOnTheField) {
     MakeBattle();
@@ -248,7 +249,7 @@ TEST_P(MainStatueUpgradeTest, WearsTheCrownAndSizeOfItsUpgrades) {
 
 INSTANTIATE_TEST_SUITE_P(Statue, MainStatueUpgradeTest,
                          ::testing::Values(MainStatueUpgradeCase{0, 0, -1, 1.0f}, MainStatueUpgradeCase{1, 2, 0, 1.2f},
-                                           MainStatueUpgradeCase{3, 1, 2, 1.1f}));
+                                           MainStatueUpgradeCase{3, 1, 2, 1.1f}), testing_support::CaseIndexName());
 
 // The skins the five core soldiers wear, each the only free skin of its kind.
 struct SashCase {
@@ -303,7 +304,7 @@ TEST_P(MainStatueSashTest, ShowsOnlyWhenTheCoreSoldiersWearOneRealSkin) {
 
 INSTANTIATE_TEST_SUITE_P(Statue, MainStatueSashTest,
                          ::testing::Values(SashCase{"Golden", "Golden", true}, SashCase{"Shadow", "Golden", false},
-                                           SashCase{"Default", "Default", false}, SashCase{"", "", false}));
+                                           SashCase{"Default", "Default", false}, SashCase{"", "", false}), testing_support::CaseIndexName());
 
 class MainStatueSashTimesTest : public UnitTest, public ::testing::WithParamInterface<bool> {};
 

@@ -4,6 +4,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaybackCase{1, false, 0, 30, false, 0, 0.5},                   // a pause does not hold it
                       PlaybackCase{2, false, 1, 15, false, 0, 0.25},                  // twice as fast
                       PlaybackCase{0.5f, false, 1, 59, true, 59 * kFrame * 0.5, 59 * kFrame},
-                      PlaybackCase{1, true, 1, 36, true, 36 * kFrame - 0.5, 36 * kFrame}));  // wraps
+                      PlaybackCase{1, true, 1, 36, true, 36 * kFrame - 0.5, 36 * kFrame}), testing_support::CaseIndexName());  // wraps
 
 TEST_F(AudioTest, RecordsEveryPlayWithItsSettingsAndTimes) {
     Frames(3);
