@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -135,6 +136,43 @@ TEST_F(GameBinaryTest, AutoplayStartsTheBattleWithoutThePlayer) {
     auto dump = ReadJson(file);
     ASSERT_TRUE(dump.has_value());
     EXPECT_EQ(dump->Get("timeScale").AsDouble(), 1.0);
+}
+
+// Without a limit an autoplay battle plays to its end: one statue falls, the result and the
+// battle's length are printed, and the same seed plays the same battle again.
+TEST_F(GameBinaryTest, AnAutoplayBattlePlaysToItsEndTheSameWayEveryRun) {
+    std::string results[2];
+    for (int i = 0; i < 2; ++i) {
+        testing_support::TempDir own;  // a fresh save each time: the first result must not shape the second
+        std::string file = own.str() + "/end.json";
+        GameRun run = RunGame("--headless --scene Game --level Level1 --autoplay --seed 7 --data-dir " + own.str() +
+                              " --dump " + file);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::size_t at = run.output.find("battle over: ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        results[i] = run.output.substr(at, run.output.find('\n', at) - at);
+        EXPECT_NE(results[i].find(" after "), std::string::npos) << results[i];
+
+        auto dump = ReadJson(file);
+        ASSERT_TRUE(dump.has_value());
+        int standing = 0, fallen = 0;
+        bool ended = false;
+        std::function<void(const platform::JsonValue&)> visit = [&](const platform::JsonValue& o) {
+            for (const auto& c : o.Get("components").Elements()) {
+                const std::string type = c.Get("type").AsString();
+                if (type == "Statue" || type == "MainStatue")
+                    (c.Get("fields").Get("health").AsDouble() > 0 ? standing : fallen)++;
+                if (type == "Game") ended = c.Get("fields").Get("hasEnded").AsBool();
+            }
+            for (const auto& child : o.Get("children").Elements()) visit(child);
+        };
+        for (const auto& scene : dump->Get("scenes").Elements())
+            for (const auto& o : scene.Get("objects").Elements()) visit(o);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(standing, 1);
+        EXPECT_EQ(fallen, 1);
+    }
+    EXPECT_EQ(results[0], results[1]);
 }
 
 }  // namespace
