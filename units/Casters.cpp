@@ -1,5 +1,6 @@
 #include "units/Casters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/Unit.h"
@@ -35,3 +36,26 @@ float CasterDrag(Unit& unit, bool blockingCounts, float runningFactor) {
     }
     return now - unit.lastRunCommand > 1.0f ? unit.staticDrag : unit.stoppingDrag;
 }
+
+float CastReadiness(float since, float cooldown) {
+    if (cooldown <= 0.0f) return 1.0f;
+    return std::clamp(since / cooldown, 0.0f, 1.0f);
+}
+
+bool StunCaster::CanAttack() { return !IsDead() && !IsAttacking(false) && !IsStunned() && !isBeingReaped; }
+
+void StunCaster::Attack() {
+    if (CanAttack() && platform::Time::time() - lastStunCast > StunCooldownSeconds()) CastStun();
+    if (!ai || IsUserControlled()) return;
+    if (Unit* target = ai->target.get())
+        directionFacing = target->transform()->position().x - transform()->position().x >= 0.0f ? 1.0f : -1.0f;
+}
+
+void StunCaster::CastStun() {
+    const float now = platform::Time::time();
+    if (now - lastStunCast <= StunCooldownSeconds() || !CanAttack()) return;
+    PlayAnimation(stunAnimation, false, 1.0f, 0, false);
+    lastStunCast = now;
+}
+
+float StunCaster::StunCooldown() const { return CastReadiness(platform::Time::time() - lastStunCast, StunCooldownSeconds()); }

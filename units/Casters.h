@@ -1,8 +1,32 @@
 #pragma once
 // Rules shared by the soldiers that fight with spells (wizard, minion, lightning caster).
+#include <string>
+
+#include "battle/Unit.h"
 #include "units/Ai.h"
 
-class Unit;
+// A soldier whose attack is a cast (the wizard's blast, the lightning caster's bolt): the cast
+// animation plays once its cooldown is over and its "Cast" event does the work.
+class StunCaster : public Unit {
+public:
+    std::string stunAnimation;
+    float lastStunCast = 0.0f;  // game time of the last cast
+
+    // Alive, not casting, not stunned and not being reaped.
+    bool CanAttack() override;
+    // The cast when its cooldown is over; faces the AI's target unless the player steers it.
+    void Attack() override;
+    void CastStun();
+    // Readiness in [0, 1]: (now - last cast) / cooldown.
+    float StunCooldown() const;
+
+protected:
+    // Seconds between casts.
+    virtual float StunCooldownSeconds() const = 0;
+};
+
+// Readiness in [0, 1] of a cooldown of `cooldown` seconds `since` seconds after its start.
+float CastReadiness(float since, float cooldown);
 
 // Reach tests of the casters' AIs: the target within reach in x only (no depth, wall or speed
 // test), never while retreating.

@@ -30,11 +30,6 @@ float Distance(const Vector3& a, const Vector3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-float Readiness(float since, float cooldown) {
-    if (cooldown <= 0.0f) return 1.0f;
-    return std::clamp(since / cooldown, 0.0f, 1.0f);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- fields
@@ -118,21 +113,6 @@ void Vorakel::UpdateDrag() {
 
 // ---------------------------------------------------------------- casting
 
-bool Vorakel::CanAttack() { return !IsDead() && !IsAttacking(false) && !IsStunned() && !isBeingReaped; }
-
-void Vorakel::Attack() {
-    if (CanAttack() && Now() - lastStunCast > static_cast<float>(STUN_COOLDOWN)) CastStun();
-    if (!ai || IsUserControlled()) return;
-    if (Unit* target = ai->target.get())
-        directionFacing = Side(target->transform()->position().x - transform()->position().x);
-}
-
-void Vorakel::CastStun() {
-    if (Now() - lastStunCast <= static_cast<float>(STUN_COOLDOWN) || !CanAttack()) return;
-    PlayAnimation(stunAnimation, false, 1.0f, 0, false);
-    lastStunCast = Now();
-}
-
 float Vorakel::SummonCooldownSeconds() const {
     return static_cast<float>(SUMMON_COOLDOWN) * (IsTeamSelected() ? userControlledCooldownMultiplier : 1.0f);
 }
@@ -146,9 +126,7 @@ void Vorakel::CastSummon() {
 
 bool Vorakel::CanSummon() { return static_cast<int>(minions.size()) < maxMinions && !IsAttacking(false); }
 
-float Vorakel::StunCooldown() const { return Readiness(Now() - lastStunCast, static_cast<float>(STUN_COOLDOWN)); }
-
-float Vorakel::SummonCooldown() const { return Readiness(Now() - lastSummonCast, SummonCooldownSeconds()); }
+float Vorakel::SummonCooldown() const { return CastReadiness(Now() - lastSummonCast, SummonCooldownSeconds()); }
 
 bool Vorakel::IsAttacking(bool) {
     platform::TrackEntry* e = Current(0);

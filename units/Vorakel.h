@@ -14,7 +14,7 @@
 #include "units/Ai.h"
 #include "units/Casters.h"
 
-class Vorakel : public Unit {
+class Vorakel : public StunCaster {
 public:
     static inline int MAX_SPAWNED_MINIONS = 4;  // cap of an enemy wizard (one less on normal)
     static inline int MIN_SPAWNED_MINIONS = 2;  // cap of a friendly wizard before upgrades
@@ -22,11 +22,9 @@ public:
     static inline int STUN_COOLDOWN = 6;        // s between blasts
     static constexpr int MAX_BLAST_VICTIMS = 3;  // units; barricades are not counted
 
-    std::string stunAnimation;
     std::string summonAnimation;
     float stunDuration = 3.0f;  // s a blasted unit stays down
     float stunDamage = 10.0f;   // before upgrades
-    float lastStunCast = 0.0f;
     float lastSummonCast = 0.0f;
     std::vector<platform::Ref<Unit>> minions;  // living minions of this wizard
     std::vector<platform::Ref<Unit>> minionsToRemove;
@@ -46,10 +44,6 @@ public:
     // The base step, then UpdateMinions.
     void DoUpdate() override;
     void UpdateDrag() override;
-    // Alive, not casting, not stunned and not being reaped.
-    bool CanAttack() override;
-    // The blast when its cooldown is over; faces the AI's target unless the player steers it.
-    void Attack() override;
     // The "Cast" event of the stun or summon animation.
     void Hit() override;
     // A swing before 80 % of its end, or a cast before 90 %.
@@ -57,12 +51,10 @@ public:
     void SetSlotsFromCampaignData(platform::SkeletonAnimation* s) override;
     void SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) override;
 
-    void CastStun();
     void CastSummon();
     // Fewer minions than the cap and not casting.
     bool CanSummon();
-    // Readiness in [0, 1]: (now - last cast) / cooldown.
-    float StunCooldown() const;
+    // Readiness of the summon in [0, 1].
     float SummonCooldown() const;
     void StunOpponents();
     void SpawnMinion();
@@ -70,6 +62,7 @@ public:
     void UpdateMinions();
 
 protected:
+    float StunCooldownSeconds() const override { return static_cast<float>(STUN_COOLDOWN); }
     // The army steers this wizard (Team::unitSelected).
     bool IsTeamSelected() const;
     // The friendly wizard in the tournament under the VORAKEL avatar.

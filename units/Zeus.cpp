@@ -15,14 +15,6 @@
 
 using platform::Vector3;
 
-namespace {
-
-float Now() { return platform::Time::time(); }
-
-float Side(float dx) { return dx >= 0.0f ? 1.0f : -1.0f; }
-
-}  // namespace
-
 void Zeus::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
     v.Visit("cooldown", cooldown);
@@ -57,26 +49,6 @@ void Zeus::UpdateDrag() {
     const bool steered = team && team->UnitSelected() == this;
     if (platform::Rigidbody2D* body = rigidbody2d.get())
         body->drag = CasterDrag(*this, true, steered ? userControlledDragMultiplier : 1.0f);
-}
-
-bool Zeus::CanAttack() { return !IsDead() && !IsAttacking(false) && !IsStunned() && !isBeingReaped; }
-
-void Zeus::Attack() {
-    if (CanAttack() && Now() - lastStunCast > static_cast<float>(cooldown)) CastStun();
-    if (!ai || IsUserControlled()) return;
-    if (Unit* target = ai->target.get())
-        directionFacing = Side(target->transform()->position().x - transform()->position().x);
-}
-
-void Zeus::CastStun() {
-    if (Now() - lastStunCast <= static_cast<float>(cooldown) || !CanAttack()) return;
-    PlayAnimation(stunAnimation, false, 1.0f, 0, false);
-    lastStunCast = Now();
-}
-
-float Zeus::StunCooldown() const {
-    if (cooldown <= 0) return 1.0f;
-    return std::clamp((Now() - lastStunCast) / static_cast<float>(cooldown), 0.0f, 1.0f);
 }
 
 bool Zeus::IsAttacking(bool) {

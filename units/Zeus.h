@@ -10,12 +10,10 @@
 #include "units/Ai.h"
 #include "units/Casters.h"
 
-class Zeus : public Unit {
+class Zeus : public StunCaster {
 public:
     int cooldown = 1;  // s between casts
-    std::string stunAnimation;
     float stunDuration = 3.0f;  // s the struck unit stays stunned
-    float lastStunCast = 0.0f;
     float originalStunDuration = 3.0f;
     float userControlledDragMultiplier = 0.8f;  // running drag while its army steers it
 
@@ -25,17 +23,14 @@ public:
 
     void Init(Team* team) override;
     void UpdateDrag() override;
-    bool CanAttack() override;
-    // The cast when its cooldown is over; faces the AI's target unless the player steers it.
-    void Attack() override;
     void Hit() override;
     // A swing before 80 % of its end, or the cast before 90 %.
     bool IsAttacking(bool checkIfCloseToFinishing) override;
 
-    void CastStun();
-    // Readiness in [0, 1]: (now - last cast) / cooldown.
-    float StunCooldown() const;
     void SpawnLightning();
+
+protected:
+    float StunCooldownSeconds() const override { return static_cast<float>(cooldown); }
 
 private:
     bool hasOriginalStunDuration_ = false;
