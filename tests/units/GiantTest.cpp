@@ -17,20 +17,10 @@
 
 namespace {
 
+using testing_support::Playing;
+using testing_support::SetUpgrade;
 using testing_support::UnitTest;
 using Type = Unit::Type;
-
-void SetUpgrade(std::string_view key, int level) {
-    CampaignData::Load();
-    CampaignData::upgrades.Set(key, level);
-    CampaignData::Save();
-}
-
-// The body animation on track 0 ("" for none).
-std::string Playing(Unit* u) {
-    platform::TrackEntry* e = u->skeletonAnimation->state()->GetCurrent(0);
-    return e ? e->animation().name() : std::string();
-}
 
 class GiantTest : public UnitTest {
 protected:

@@ -21,15 +21,11 @@
 
 namespace {
 
+using testing_support::Playing;
+using testing_support::SetUpgrade;
 using testing_support::UnitTest;
 using Type = Unit::Type;
 using DT = Unit::DAMAGE_TYPE;
-
-void SetUpgrade(std::string_view key, int level) {
-    CampaignData::Load();
-    CampaignData::upgrades.Set(key, level);
-    CampaignData::Save();
-}
 
 // Hands units their physics steps the way their army does.
 class Stepper : public platform::Component {

@@ -16,14 +16,10 @@
 
 namespace {
 
+using testing_support::Playing;
+using testing_support::SetUpgrade;
 using testing_support::UnitTest;
 using Type = Unit::Type;
-
-void SetUpgrade(std::string_view key, int level) {
-    CampaignData::Load();
-    CampaignData::upgrades.Set(key, level);
-    CampaignData::Save();
-}
 
 bool Listed(const std::vector<platform::Ref<Barricade>>& list, const Barricade* b) {
     return std::any_of(list.begin(), list.end(), [b](const platform::Ref<Barricade>& r) { return r == b; });

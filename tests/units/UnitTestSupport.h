@@ -40,6 +40,19 @@ inline void RegisterEveryUnitComponent(platform::ComponentRegistry& registry) {
     RegisterGameComponents(registry);
 }
 
+// Sets one campaign upgrade level in the stored record.
+inline void SetUpgrade(std::string_view key, int level) {
+    CampaignData::Load();
+    CampaignData::upgrades.Set(key, level);
+    CampaignData::Save();
+}
+
+// The body animation on track 0 ("" for none).
+inline std::string Playing(Unit* u) {
+    platform::TrackEntry* e = u->skeletonAnimation->state()->GetCurrent(0);
+    return e ? e->animation().name() : std::string();
+}
+
 class UnitTest : public EngineTest {
 protected:
     UnitTest() : store(std::make_unique<platform::PreferenceStore>(dataDir.path())) {
