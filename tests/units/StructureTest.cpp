@@ -16,7 +16,6 @@
 
 namespace {
 
-using testing_support::Playing;
 using testing_support::SetUpgrade;
 using testing_support::UnitTest;
 using Type = Unit::Type;
