@@ -4,6 +4,7 @@
 #include "battle/CfData.h"
 #include "battle/Game.h"
 #include "battle/BattleMenus.h"
+#include "battle/ArcherControls.h"
 #include "battle/Controls.h"
 #include "battle/Hud.h"
 #include "battle/HudInventory.h"
@@ -138,9 +139,10 @@ GameObject* BuildPauseMenu(platform::Transform* hud) {
 
 // One direct-control panel: the joystick at the lower left, the two action buttons at the
 // lower right, each with a cooldown fill.
-Controls* BuildControls(const char* name, platform::Transform* hud, const char* primary, const char* secondary) {
+template <typename C = Controls>
+C* BuildControls(const char* name, platform::Transform* hud, const char* primary, const char* secondary) {
     GameObject* panel = hudui::Rect(name, hud, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    auto* controls = panel->AddComponent<Controls>();
+    auto* controls = panel->AddComponent<C>();
     platform::Transform* t = panel->transform();
     platform::Image* area = hudui::Box("JoystickArea", t, {0, 0}, {60, 40}, {220, 220}, Color(1, 1, 1, 0.18f));
     controls->joystick = Ref<GameObject>(
@@ -243,8 +245,24 @@ void BuildHudWidgets(platform::Transform* hudRoot, Hud& hud) {
     hud.zeduvuduriControls = Ref<Controls>(BuildControls("ZeduvuduriControls", hudRoot, "Attack", "Block"));
     hud.minerControls = Ref<Controls>(BuildControls("MinerControls", hudRoot, "Mine", "Swing"));
     hud.vezuzidaControls = Ref<Controls>(BuildControls("VezuzidaControls", hudRoot, "Attack", "Block"));
-    // The archer's drag-to-aim panel replaces this plain one when it arrives.
-    hud.archerControls = Ref<Controls>(BuildControls("ArcherControls", hudRoot, "Shoot", "Block"));
+    // The archer's drag-to-aim panel: a pull-back line and a camera button that follows arrows.
+    ArcherControls* archerPanel = BuildControls<ArcherControls>("ArcherControls", hudRoot, "Shoot", "Block");
+    {
+        GameObject* line = GameObject::Create("PullBackLine");
+        line->transform()->SetParent(archerPanel->transform(), false);
+        auto* renderer = line->AddComponent<platform::LineRenderer>();
+        renderer->startWidth = 0.05f;
+        renderer->endWidth = 0.02f;
+        renderer->SetPositionCount(2);
+        line->SetActive(false);
+        archerPanel->pullBackLine = Ref<platform::LineRenderer>(renderer);
+        platform::Button* cam =
+            hudui::TextButton("ArrowCam", archerPanel->transform(), {1, 0}, {-40, 220}, {90, 90}, "Cam", kButton);
+        cam->gameObject()->AddComponent<HoldButton>();
+        cam->gameObject()->SetActive(false);
+        archerPanel->arrowCam = Ref<platform::Button>(cam);
+    }
+    hud.archerControls = Ref<Controls>(archerPanel);
     hud.vorakelControls = Ref<Controls>(BuildControls("VorakelControls", hudRoot, "Stun", "Summon"));
     hud.zeusControls = Ref<Controls>(BuildControls("ZeusControls", hudRoot, "Strike", "Block"));
 
@@ -325,6 +343,7 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<InventoryCard>("InventoryCard");
     registry.Register<UserInterface>("UserInterface");
     registry.Register<Controls>("Controls");
+    registry.Register<ArcherControls>("ArcherControls");
     registry.Register<HoldButton>("HoldButton");
     registry.Register<StartOfGameScroll>("StartOfGameScroll");
     registry.Register<PauseMenu>("PauseMenu");

@@ -14,6 +14,7 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "units/Ai.h"
+#include "units/CastleArcher.h"
 #include "units/Statue.h"
 
 using platform::Ref;
@@ -42,6 +43,7 @@ Team::Team(platform::GameObject* castle_, platform::GameObject* wall_, int direc
             }
     }
     SetWallRenderOrders();
+    castleArchers = std::make_unique<CastleArchers>(this);
 }
 
 Team::~Team() = default;
@@ -343,11 +345,13 @@ void Team::UpdateAverageMilitaryUnitPosition() {
 void Team::Update() {
     for (std::size_t i = 0; i < units.size(); ++i)
         if (Unit* u = units[i].get()) u->DoUpdate();
+    if (castleArchers) castleArchers->Update();
 }
 
 void Team::LateUpdate() {
     for (std::size_t i = 0; i < units.size(); ++i)
         if (Unit* u = units[i].get()) u->DoLateUpdate();
+    if (castleArchers) castleArchers->LateUpdate();
 }
 
 void Team::FixedUpdate() {
@@ -356,6 +360,7 @@ void Team::FixedUpdate() {
     for (auto& [group, formation] : formations) formation.FilterDownARandomRow();
     UpdateAverageMilitaryUnitPosition();
     UpdateBuildQueues();
+    if (castleArchers) castleArchers->FixedUpdate();
     mostForwardUnit = nullptr;
     Game* game = Game::instance();
     Level* level = Level::instance();

@@ -5,6 +5,7 @@
 // physics step.
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "battle/Formation.h"
@@ -17,6 +18,7 @@ namespace platform {
 class GameObject;
 }
 
+class CastleArchers;
 class Statue;
 class Unit;
 
@@ -110,6 +112,8 @@ public:
     float nextFormationUpdateDelay = 1;
     float lastAttackX = 0;
     float averageMilitaryPositionX = 0;
+    // The wall archers, stepped with the army's units (none without the archer template).
+    std::unique_ptr<CastleArchers> castleArchers;
 
 private:
     platform::Ref<Unit> unitSelected_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "battle/ArcherControls.h"
 #include "battle/Controls.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
@@ -208,6 +209,9 @@ void UserInterface::UpdateCamera() {
     if (u->type == UnitTypes::ARCHER && game->friendlyTeam &&
         u->directionFacing == static_cast<float>(game->friendlyTeam->direction))
         target += 2.2f;
+    // The archer panel's camera button follows the steered unit's last projectile.
+    if (ArcherControls* panel = ArcherControls::HudPanel())
+        if (platform::GameObject* followed = panel->ArrowToFollow()) target = followed->transform()->position().x;
     const float x = cam->transform()->position().x;
     game->SetCameraPosition(x + (target - x) * 0.1f, 0.6f);
 }

@@ -1,14 +1,21 @@
 #include "economy/ShopData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
 
 #include "economy/AssetRecords.h"
 #include "economy/MeatUtils.h"
 #include "economy/SecurePrefs.h"
 #include "modes/classic/CampaignData.h"
+#include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/event/Event.h"
+#include "platform/http/Http.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -31,6 +38,121 @@ constexpr const char* kLog = "shop";
 constexpr std::string_view kDamagedItemsKey = "items_damaged";
 
 platform::Connection g_sceneLoadedConnection;
+
+// ---- reward redemption helpers ----
+
+// The e-mail is personal data: the log shows its first character and its domain only.
+std::string MaskEmail(std::string_view email) {
+    if (email.empty()) return {};
+    const std::size_t at = email.rfind('@');
+    std::string masked(1, email.front());
+    masked += "***";
+    if (at != std::string_view::npos) masked.append(email.substr(at));
+    return masked;
+}
+
+std::string RecordForLog(const ShopData::OstravelItemToRedeem& record) {
+    ShopData::OstravelItemToRedeem shown = record;
+    shown.email = MaskEmail(record.email);
+    return platform::Json::ToJson(shown);
+}
+
+// The body goes out as ASCII: every character past ASCII becomes a JSON \u escape (a surrogate
+// pair past U+FFFF), so an e-mail with such characters arrives intact instead of as '?'. The
+// writer gives valid UTF-8, and outside strings JSON text is ASCII anyway.
+std::string AsciiJson(std::string_view utf8) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    auto escape = [&out](unsigned unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        unsigned code = c & (n == 4 ? 0x07 : n == 3 ? 0x0F : 0x1F);
+        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            escape(0xD800 + (code >> 10));
+            escape(0xDC00 + (code & 0x3FF));
+        } else {
+            escape(code);
+        }
+    }
+    return out;
+}
+
+struct PartnerSettings {
+    std::string endpoint;  // the host's "/reward/add"
+    std::string authtoken;
+    double connectTimeoutSeconds = 10.0;
+    double timeoutSeconds = 20.0;
+};
+
+bool IsToken(const std::string& text) {
+    return text.size() == 60 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Read at every request (a small file, read rarely); nullopt, logged, when unusable. The token
+// is never logged.
+std::optional<PartnerSettings> ReadPartnerSettings() {
+    const std::string path = platform::Application::dataPath() + "/" + std::string(ShopData::kPartnerConfigFile);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Log::Error(kLog, "no partner settings at %s; the reward-redemption request is not sent", path.c_str());
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    std::optional<JsonValue> doc = platform::Json::ParseQuiet(text.str());
+    if (!doc || !doc->IsObject()) {
+        Log::Error(kLog, "%s is not a JSON object; the reward-redemption request is not sent", path.c_str());
+        return std::nullopt;
+    }
+    PartnerSettings settings;
+    std::string host = doc->Get("rewardRedemptionHost").AsString();
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    if (host.find("://") == std::string::npos && !host.empty()) host = "https://" + host;
+    settings.endpoint = host + "/reward/add";
+    if (host.empty() || !platform::Http::IsAllowedUrl(settings.endpoint)) {
+        Log::Error(kLog, "%s: \"rewardRedemptionHost\" must be an http or https host; the request is not sent",
+                   path.c_str());
+        return std::nullopt;
+    }
+    settings.authtoken = doc->Get("authtoken").AsString();
+    if (!IsToken(settings.authtoken)) {
+        Log::Error(kLog, "%s: \"authtoken\" must be 60 letters and digits; the request is not sent", path.c_str());
+        return std::nullopt;
+    }
+    settings.connectTimeoutSeconds = doc->Get("connectTimeoutSeconds").AsDouble(settings.connectTimeoutSeconds);
+    settings.timeoutSeconds = doc->Get("timeoutSeconds").AsDouble(settings.timeoutSeconds);
+    return settings;
+}
+
+// The answer as logged: the e-mail masked should the partner echo it, and a long answer cut.
+std::string ReplyForLog(std::string reply, const std::string& email) {
+    constexpr std::size_t kMaxLogged = 1000;
+    if (!email.empty()) {
+        const std::string masked = MaskEmail(email);
+        for (std::size_t at = reply.find(email); at != std::string::npos; at = reply.find(email, at + masked.size()))
+            reply.replace(at, email.size(), masked);
+    }
+    if (reply.size() > kMaxLogged) {
+        reply.resize(kMaxLogged);
+        reply += "...";
+    }
+    return reply;
+}
 
 }  // namespace
 
@@ -108,10 +230,17 @@ void ShopData::Load() {
     LoadCatalogue();
 
     if (Prefs::HasKey(kRedeemKey)) {
+        // Parsed quietly: the parser's messages would quote the e-mail.
         std::string text = Prefs::GetString(kRedeemKey);
-        Log::Info(kLog, "%s", text.c_str());
         OstravelItemToRedeem record;
-        if (platform::Json::FromJson(text, record)) ostravelItemToRedeem = record;
+        std::optional<JsonValue> stored = platform::Json::ParseQuiet(text);
+        if (stored && platform::Json::FromValue(*stored, record)) {
+            Log::Info(kLog, "%s", RecordForLog(record).c_str());
+            ostravelItemToRedeem = record;
+        } else {
+            Log::Error(kLog, "the stored reward-redemption record (%zu characters) is no JSON object; it is not loaded",
+                       text.size());
+        }
     }
 
     // The encrypted copy is preferred (ProtectedPlayerPrefs falls back to the plain copy when it
@@ -184,7 +313,7 @@ void ShopData::Save() {
     if (ostravelItemToRedeem) {
         std::string pending = platform::Json::ToJson(*ostravelItemToRedeem);
         Prefs::SetString(kRedeemKey, pending);
-        Log::Info(kLog, "%s", pending.c_str());
+        Log::Info(kLog, "%s", RecordForLog(*ostravelItemToRedeem).c_str());
     }
     Prefs::Save();
 }
@@ -385,6 +514,64 @@ void ShopData::OstravelFinalizeRequest() {
     if (!ostravelItemToRedeem) return;
     ostravelItemToRedeem->hasBeenRedeemed = true;
     Save();
+}
+
+platform::Routine ShopData::OstravelRequest() {
+    Log::Info(kLog, "Send request to ostravel");
+    if (!ostravelItemToRedeem) {
+        Log::Warning(kLog, "no reward-redemption record is pending; nothing is sent");
+        co_return;
+    }
+    std::optional<PartnerSettings> settings = ReadPartnerSettings();
+    if (!settings) co_return;
+    const OstravelItemToRedeem sent = *ostravelItemToRedeem;
+
+    JsonValue body = JsonValue::MakeObject();
+    body.AddMember("authtoken", settings->authtoken);
+    body.AddMember("email", sent.email);
+    body.AddMember("transaction_id", sent.transactionId);
+    body.AddMember("transaction_platform", getPlatform());
+    platform::HttpRequest request;
+    request.method = platform::HttpMethod::Post;
+    request.url = settings->endpoint;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = AsciiJson(platform::Json::Dump(body));
+    request.connectTimeoutSeconds = settings->connectTimeoutSeconds;
+    request.timeoutSeconds = settings->timeoutSeconds;
+    std::shared_ptr<platform::HttpOperation> op = platform::Http::Send(std::move(request));
+    // Frame by frame; not a WaitUntil with a by-value capture, which g++ 12 destroys twice.
+    while (!op->IsDone()) co_await platform::NextFrame();
+
+    const platform::HttpResponse& response = op->response();
+    if (response.transportError) {
+        Log::Warning(kLog, "the reward-redemption request failed (%s); the record stays pending",
+                     response.error.c_str());
+        co_return;
+    }
+    Log::Info(kLog, "Reply: %s", ReplyForLog(response.body, sent.email).c_str());
+    // An error status is no confirmation, whatever its body says.
+    if (response.statusCode < 200 || response.statusCode >= 300) {
+        Log::Warning(kLog, "the partner answered HTTP %ld; the record stays pending", response.statusCode);
+        co_return;
+    }
+    std::optional<JsonValue> answer = platform::Json::ParseQuiet(response.body);
+    if (!answer || !answer->IsObject()) {
+        Log::Warning(kLog, "the partner's answer is no JSON object; the record stays pending");
+        co_return;
+    }
+    const JsonValue* confirmation = answer->Find("confirmation_id");
+    if (!confirmation) {
+        Log::Info(kLog, "confirmation_id was not in return json");
+        co_return;
+    }
+    const std::string id = confirmation->IsString() ? confirmation->AsString() : platform::Json::Dump(*confirmation);
+    Log::Info(kLog, "Sucess!! Transaction complete - %s", id.c_str());
+    // A record replaced while the request was out is not the one the partner confirmed.
+    if (!ostravelItemToRedeem || ostravelItemToRedeem->transactionId != sent.transactionId) {
+        Log::Warning(kLog, "the pending record changed during the request; the new one stays pending");
+        co_return;
+    }
+    OstravelFinalizeRequest();
 }
 
 void ShopData::ResetForTests() {

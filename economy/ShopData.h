@@ -10,7 +10,7 @@
 //     {"gems":120,"meats":500,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}}
 // with the inventory in the order its entries were first created. "1stOpen" (int) is 1 once
 // the start items were granted. A pending reward-redemption record lives under
-// "ostravelItemToRedeem" as engine JSON.
+// "ostravelItemToRedeem" as engine JSON; the log shows it with the e-mail masked.
 //
 // Main thread only.
 #include <array>
@@ -24,6 +24,7 @@
 
 #include "economy/ShopItem.h"
 #include "platform/object/Component.h"
+#include "platform/routines/Routine.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -96,6 +97,8 @@ public:
     static constexpr std::string_view kFirstOpenKey = "1stOpen";
     static constexpr std::string_view kRedeemKey = "ostravelItemToRedeem";
     static constexpr std::string_view kTemplatePath = "ShopData";
+    // The reward-redemption partner's host, token and timeouts, under the game's data folder.
+    static constexpr std::string_view kPartnerConfigFile = "Config/partner.json";
 
     // The item shop's display order (STATUE_TURRET before SPAWN_OLMIRA).
     static const std::array<Item, 13> shopOrder;
@@ -164,6 +167,12 @@ public:
     static void OstravelRedeemItem(std::string_view itemId, std::string_view transactionId);
     static void OstravelSetEmail(std::string_view email);
     static void OstravelFinalizeRequest();
+    // Sends the pending record to the partner's "/reward/add" and waits frame by frame for the
+    // answer; the caller runs the routine (StartCoroutine). An answer object holding
+    // "confirmation_id" marks the record redeemed and saves it; a transport failure, an HTTP
+    // error status, an answer that is no JSON object or one without that member leaves the
+    // record pending. Nothing is retried.
+    static platform::Routine OstravelRequest();
     static std::string getPlatform() { return "android"; }
 
     // Back to the start-up state, links included.

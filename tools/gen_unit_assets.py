@@ -147,7 +147,16 @@ def skeleton(k, slots_extra):
         {"name": "leg_back", "parent": "hip", "x": r(-0.06 * s), "length": r(0.55 * s)},
         {"name": "leg_front", "parent": "hip", "x": r(0.06 * s), "length": r(0.55 * s)},
     ]
-    bones.extend(slots_extra.get("bones", []))
+    extra_bones = slots_extra.get("bones", [])
+    for b in bones:
+        if b["name"] in slots_extra.get("parents", {}):
+            b["parent"] = slots_extra["parents"][b["name"]]
+            b.pop("x", None)
+            b.pop("y", None)
+    # Bones must come after their parents: extra bones that parent existing ones go first.
+    moved = set(slots_extra.get("parents", {}))
+    at = next((i for i, b in enumerate(bones) if b["name"] in moved), len(bones))
+    bones[at:at] = extra_bones
     slots = [
         {"name": "root", "bone": "root"},
         {"name": "leg_back", "bone": "leg_back", "attachment": "leg"},
@@ -280,17 +289,39 @@ skeleton(zed, {"attachments": {
 
 archer = Kind("Archer", 1.0, "bow", ENEMY_TINT)
 def archer_extra(k):
-    # Drawing the bow and the release ("Hit": the arrow leaves).
-    k.add("Archer-Draw", 0.7, {"arm_front": {"rotate": rot((0, 0), (0.7, 90))},
-                               "arm_back": {"rotate": rot((0, 0), (0.7, 80))}}, [snd(0.1, "BowDraw")])
-base_animations(archer, attack_specs=[("Archer-Shoot", 1.3, 0.9, "BowRelease", 0.8)], extra=archer_extra)
-skeleton(archer, {"Quiver1": "quiver", "Arrow1": "arrow", "attachments": {
+    # The bow works on track 1. "Archer-Shoot": the draw up to 0.46 s (the code poses it at
+    # drawPower x 0.46 while the track is frozen), held to 0.575 s where a release starts, the
+    # arrow leaving at "Hit" (0.6 s), then the bow comes down; lowering a draw without a shot
+    # plays from 0.98 s, past the release.
+    k.add("Archer-Shoot", 1.1, {
+        "arm_front": {"rotate": rot((0, 60), (0.46, 90), (0.575, 90), (0.7, 96), (1.1, 60))},
+        "arm_back": {"rotate": rot((0, 60), (0.46, 150), (0.575, 150), (0.62, 80), (1.1, 60))},
+    }, [{"name": "Hit", "time": 0.6}])
+    # The bow held ready between shots (track 1, looping).
+    k.add("Pelthar-Hold", 1.0, {"arm_front": {"rotate": rot((0, 60), (0.5, 63), (1.0, 60))},
+                                "arm_back": {"rotate": rot((0, 60), (1.0, 60))}})
+    # Running with the bow, and walking forwards or backwards while drawing.
+    for name, d, swing, sign in (("Pelthar-Run", 0.6, 28, 1), ("Pelthar-Walk", 0.9, 16, 1), ("Pelthar-Walk2", 0.9, 16, -1)):
+        k.add(name, d, {
+            "leg_front": {"rotate": rot((0, sign * swing), (d / 2, -sign * swing), (d, sign * swing))},
+            "leg_back": {"rotate": rot((0, -sign * swing), (d / 2, sign * swing), (d, -sign * swing))},
+            "hip": {"translate": tr((0, 0, 0), (d / 4, 0, 0.02), (d / 2, 0, 0), (3 * d / 4, 0, 0.02), (d, 0, 0))},
+        }, [snd(d / 4, "Step"), snd(3 * d / 4, "Step")])
+base_animations(archer, extra=archer_extra)
+skeleton(archer, {"Quiver1": "quiver", "Arrow1": "arrow",
+                  # "bone3" is the aiming shoulder (the code turns it to the aim) carrying the
+                  # bow arm; the arrow leaves from "minerarm4", the bow hand with the arm forward.
+                  "bones": [{"name": "bone3", "parent": "torso", "x": 0.03, "y": 0.43},
+                            {"name": "minerarm4", "parent": "bone3", "x": 0.36}],
+                  "parents": {"arm_front": "bone3"}, "attachments": {
     "weapon": {"bow": ("bow", 0.05, 0, 0.12, 0.7), "bow1": ("bow1", 0.05, 0, 0.13, 0.75),
                "bow2": ("bow2", 0.05, 0, 0.14, 0.8)},
-    "Quiver1": {"quiver": ("quiver", -0.15, 0.3, 0.12, 0.35), "quiver1": ("quiver1", -0.15, 0.3, 0.13, 0.38)},
+    "Quiver1": {"quiver": ("quiver", -0.15, 0.3, 0.12, 0.35), "quiver1": ("quiver1", -0.15, 0.3, 0.13, 0.38),
+                "quiver2": ("quiver2", -0.15, 0.3, 0.14, 0.4), "quiver3": ("quiver3", -0.15, 0.3, 0.15, 0.42)},
     "Arrow1": {"arrow": ("arrow", 0.2, 0, 0.45, 0.04), "arrow1": ("arrow1", 0.2, 0, 0.48, 0.05),
                "arrow2": ("arrow2", 0.2, 0, 0.5, 0.06)},
-    "helm": {"hood": ("hood", 0, 0.15, 0.26, 0.16)}}})
+    "helm": {"hood": ("hood", 0, 0.15, 0.26, 0.16), "hood1": ("hood1", 0, 0.16, 0.27, 0.17),
+             "hood2": ("hood2", 0, 0.17, 0.28, 0.18)}}})
 
 vez = Kind("Vezuzida", 1.05, "spear", ENEMY_TINT)
 def vez_extra(k):
@@ -417,7 +448,7 @@ UNITS = {
                            helmetUpgrades=["", "helm1", "helm2", "helm3"],
                            rageParticleEffect="RageEffect", rageRunningDragDecrease=0.1), 100, (0.5, 1.2), 1.0),
     "Archer": (soldier("Archer", 2, 300, 1, 5, 3, 90, 20, 1.2, 50, (0.3, 5, 0, 10), ["Archer-Shoot"],
-                       headShotBonusDamage=30), 100, (0.5, 1.2), 1.0),
+                       headShotBonusDamage=30), 100, (0.5, 1.2), 1.0),  # the bow's fields: the archers' block
     "Vezuzida": (soldier("Vezuzida", 3, 450, 2, 7, 1, 260, 30, 1.6, 50, (0.3, 5, 0.6, 10),
                          ["Vezuzida-Attack1", "Vezuzida-Attack2"], block=["Vezuzida-Block", "Vezuzida-Block2"],
                          second=["Vezuzida-Attack-SecondLine"],
@@ -441,7 +472,7 @@ UNITS = {
 COMPONENTS = {
     "Miner": "Miner",
     "Zeduvuduri": "Zeduvuduri",
-    "Archer": "Unit",
+    "Archer": "Archer",
     "Vezuzida": "Vezuzida",
     "Vorakel": "Vorakel",
     "Giant": "Giant",
@@ -720,6 +751,130 @@ UNIT_CHILDREN = {
 }
 
 UNIT_CHILDREN["Miner"] = MINER_CHILDREN
+
+# ---- the archers: the bow soldier, its elite and the wall archers (Resources/Units/README.md, "Archers") ----
+# Wall archers are pooled ARCHER units: their numbers and gear lists (one entry per "castle_archer"
+# level 0..3) are on the archer's template.
+ARCHER_BOW = {
+    "runAnimations": ["Pelthar-Run", "Pelthar-Walk", "Pelthar-Walk2"], "attackAnimations": ["Archer-Shoot"],
+    "walkPower": 64, "range": 15, "castleArcherRange": 20, "castleArcherAttackDamage": 20,
+    "castleArcherUpgradePercentagePerLevel": 0.3, "archerDamageUpgradePercentagePerLevel": 0.3,
+    "castleArcherQuiverUpgrades": ["quiver", "quiver1", "quiver2", "quiver3"],
+    "castleArcherHelmentUpgrades": ["", "hood", "hood1", "hood2"],
+    "quiverUpgrades": ["quiver", "quiver1", "quiver2", "quiver3"],
+}
+UNITS["Archer"][0].update(ARCHER_BOW)
+elite = soldier("Archer", 13, 450, 1, 6, 3, 140, 30, 1.2, 55, (0.3, 5, 0, 10), ["Archer-Shoot"],
+                headShotBonusDamage=40, strikeSound="StrikeGeneric")
+elite.update(ARCHER_BOW)
+elite.update({"range": 16, "skin": "default", "enemySkin": "Enemy"})
+UNITS["ArcherElite"] = (elite, 100, (0.5, 1.2), 1.05)
+COMPONENTS["ArcherElite"] = "Archer"
+# The elite draws the same bow: the archer's skeleton under its own name.
+with open(os.path.join(SKEL, "Archer.json")) as src, open(os.path.join(SKEL, "ArcherElite.json"), "w") as dst:
+    dst.write(src.read())
+
+# ---- the general, the night swordsman and the gold, elite and named spearmen ----
+# Each is its class's soldier ("Zeduvuduri-..." or "Vezuzida-..." animations, the same timings)
+# on a skeleton of its own: its own size, enemy tint, body sprites ("<template>_torso", ...) and
+# gear. Numbers in Resources/Units/README.md, "Generals, elites and heroes".
+def swordsman_like(file_name, s, tint, weapon, gear):
+    k = Kind("Zeduvuduri", s, weapon, tint)
+    base_animations(k, run_d=0.55, attack_specs=[
+        ("Zeduvuduri-Attack1", 0.8, 0.4, "SwordSwing", 1.0),
+        ("Zeduvuduri-Attack2", 0.9, 0.45, "SwordSwing", 1.1),
+        ("Zeduvuduri-Block-Attack", 0.8, 0.4, "SwordSwing", 0.8)], extra=zed_extra)
+    block_animations(k, ["Zeduvuduri-Block"])
+    k.name = file_name
+    skeleton(k, gear)
+
+
+def spearman_like(file_name, s, tint, spear, gear):
+    k = Kind("Vezuzida", s, spear, tint)
+    base_animations(k, extra=vez_extra, run_d=0.65, attack_specs=[
+        ("Vezuzida-Attack1", 0.9, 0.45, "SpearThrust", 0.7),
+        ("Vezuzida-Attack2", 1.0, 0.5, "SpearThrust", 0.8),
+        ("Vezuzida-Attack-SecondLine", 1.0, 0.55, "SpearThrust", 0.9),
+        ("Vezuzida-Block-Attack1", 0.9, 0.45, "SpearThrust", 0.5),
+        ("Vezuzida-Block-Attack2", 1.0, 0.5, "SpearThrust", 0.6)])
+    block_animations(k, ["Vezuzida-Block", "Vezuzida-Block2"])
+    k.name = file_name
+    # The spear leaves from the tip of the throwing hand.
+    skeleton(k, dict(gear, bones=[{"name": "minerarm4", "parent": "hand_front", "y": r(-0.05 * s)}]))
+
+
+swordsman_like("ZeduvuduriGeneral", 1.12, "e05050ff", "sword_general", {"helm": "helm_general", "bag": "cape_general",
+    "attachments": {
+        "weapon": {"sword_general": ("sword_general", 0.05, -0.18, 0.1, 0.68)},
+        "helm": {"helm_general": ("helm_general", 0, 0.2, 0.28, 0.22)},
+        "bag": {"cape_general": ("cape_general", -0.14, 0.18, 0.22, 0.56)}}})
+swordsman_like("ZeduvuduriEndlessDeads", 1.05, "d07080ff", "sword_night", {"helm": "hood_night", "bag": "lantern_night",
+    "attachments": {
+        "weapon": {"sword_night": ("sword_night", 0.05, -0.17, 0.09, 0.62)},
+        "helm": {"hood_night": ("hood_night", 0, 0.17, 0.27, 0.2)},
+        "bag": {"lantern_night": ("lantern_night", -0.17, 0.06, 0.12, 0.16)}}})
+spearman_like("VezuzidaGold", 1.1, "e09050ff", "spear_gold", {"helm": "helm_gold", "bag": "shield_gold",
+    "attachments": {
+        "weapon": {"spear_gold": ("spear_gold", 0.05, 0, 0.07, 1.05),
+                   "sword": ("vezuzida_sword_gold", 0.05, -0.15, 0.08, 0.55)},
+        "helm": {"helm_gold": ("helm_gold", 0, 0.18, 0.28, 0.18)},
+        "bag": {"shield_gold": ("shield_gold", 0.18, 0.22, 0.11, 0.55)}}})
+spearman_like("VezuzidaElite", 1.05, "c05060ff", "spear_elite", {"helm": "helm_elite", "bag": "shield_elite",
+    "attachments": {
+        "weapon": {"spear_elite": ("spear_elite", 0.05, 0, 0.06, 1.05),
+                   "sword": ("vezuzida_sword", 0.05, -0.15, 0.08, 0.55)},
+        "helm": {"helm_elite": ("helm_elite", 0, 0.2, 0.24, 0.24)},
+        "bag": {"shield_elite": ("shield_elite", 0.18, 0.22, 0.1, 0.5)}}})
+spearman_like("VezuzidaKeldrin", 1.12, "e07070ff", "spear_keldrin", {"helm": "helm_keldrin", "bag": "shield_keldrin",
+    "attachments": {
+        "weapon": {"spear_keldrin": ("spear_keldrin", 0.05, 0, 0.07, 1.1),
+                   "sword": ("sword_keldrin", 0.05, -0.16, 0.09, 0.6)},
+        "helm": {"helm_keldrin": ("helm_keldrin", 0, 0.19, 0.3, 0.2)},
+        "bag": {"shield_keldrin": ("shield_keldrin", 0.18, 0.22, 0.12, 0.58)}}})
+
+
+def swordsman(type_name, cost, population, build, group, health, damage, jump, run_power, gear, **more):
+    return soldier("Zeduvuduri", type_name, cost, population, build, group, health, damage, 1.2, run_power,
+                   (0.3, 5, 0.6, 10), ["Zeduvuduri-Attack1", "Zeduvuduri-Attack2"], block=["Zeduvuduri-Block"],
+                   block_attacks=["Zeduvuduri-Block-Attack"], strikeSound="StrikeSword", jumpAttackDamage=jump,
+                   jumpAttackAnimations=["Zeduvuduri-JumpAttack1", "Zeduvuduri-JumpAttack2"],
+                   swordUpgrades=[gear[0]], helmetUpgrades=[gear[1]], rageParticleEffect="RageEffect",
+                   rageRunningDragDecrease=0.1, **more)
+
+
+def spearman(type_name, cost, population, build, health, damage, block_chance, spear_damage, run_power, gear, **more):
+    return soldier("Vezuzida", type_name, cost, population, build, 1, health, damage, 1.6, run_power,
+                   (0.3, 5, 0.6, 10), ["Vezuzida-Attack1", "Vezuzida-Attack2"],
+                   block=["Vezuzida-Block", "Vezuzida-Block2"], second=["Vezuzida-Attack-SecondLine"],
+                   block_attacks=["Vezuzida-Block-Attack1", "Vezuzida-Block-Attack2"], attackRangeSecondLine=2.4,
+                   strikeSound="StrikeSpear", blockSound="BlockShield", spearThrowAnimation="Vezuzida-SpearThrow",
+                   sword="sword", vezuzidaBlockChance=block_chance, spearDamage=spear_damage,
+                   madnessEffect="MadnessEffect", spearUpgrades=[gear[0]], helmetUpgrades=[gear[1]],
+                   shieldUpgrades=[gear[2]], **more)
+
+
+# name: (fields, mass, box, body scale); the skeleton carries the size.
+UNITS.update({
+    "ZeduvuduriGeneral": (swordsman(8, 310, 2, 8, 5, 420, 40, 70, 66, ("sword_general", "helm_general")),
+                          110, (0.55, 1.35), 1.0),
+    "ZeduvuduriEndlessDeads": (swordsman(26, 625, 2, 8, 1, 480, 42, 75, 63, ("sword_night", "hood_night")),
+                               105, (0.52, 1.28), 1.0),
+    "VezuzidaGold": (spearman(11, 525, 2, 10, 600, 45, 0.4, 300, 55, ("spear_gold", "helm_gold", "shield_gold")),
+                     130, (0.58, 1.38), 1.0),
+    "VezuzidaElite": (spearman(12, 220, 1, 5, 320, 34, 0.3, 200, 52, ("spear_elite", "helm_elite", "shield_elite")),
+                      125, (0.56, 1.32), 1.0),
+    "VezuzidaKeldrin": (spearman(25, 525, 2, 10, 700, 50, 0.35, 250, 57,
+                                 ("spear_keldrin", "helm_keldrin", "shield_keldrin")),
+                        135, (0.6, 1.4), 1.0),
+})
+COMPONENTS.update({
+    "ZeduvuduriGeneral": "Zeduvuduri", "ZeduvuduriEndlessDeads": "Zeduvuduri",
+    "VezuzidaGold": "Vezuzida", "VezuzidaElite": "Vezuzida", "VezuzidaKeldrin": "Vezuzida",
+})
+for name in ("ZeduvuduriGeneral", "ZeduvuduriEndlessDeads"):
+    UNIT_CHILDREN[name] = UNIT_CHILDREN["Zeduvuduri"]
+for name in ("VezuzidaGold", "VezuzidaElite", "VezuzidaKeldrin"):
+    UNIT_CHILDREN[name] = UNIT_CHILDREN["Vezuzida"]
 
 for name, (fields, mass, box, scale) in UNITS.items():
     write_template(os.path.join(RES, 'Units', name + '.json'),

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/AssetCache.h"
 #include "battle/Game.h"
+#include "battle/HudInventory.h"
+#include "battle/spells/Spell.h"
+#include "economy/ShopData.h"
 #include "battle/Level.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
@@ -59,6 +63,7 @@ void TeamAi::Update() {
         Purchase();
         lastBuildUpdate = now;
     }
+    if (CastsPlayerItems() && now - lastCastTime >= CAST_INTERVAL && CastPlayerItem()) lastCastTime = now;
     if (team->stance == Team::Stance::GARRISON) {
         if (ShouldUnGarrison()) team->Defend();
     } else if (ShouldGarrison()) {
@@ -133,4 +138,32 @@ bool TeamAi::ShouldDefend() {
     if (HasGiants()) return false;
     if (UnderFire()) return BalanceOfPowersRatio() < 0.3f;
     return team->militaryPopulation < 0.6f * team->teamVariables.aiAttackMilitaryPopulationTarget || BalanceOfPowersRatio() < 0.8f;
+}
+
+bool TeamAi::CastsPlayerItems() const { return Game::autoplay && team && team->IsFriendly(); }
+
+bool TeamAi::ShouldCastItem(ShopItem item, Team* forTeam) {
+    if (!forTeam || ShopData::GetNumberOfItemInInventory(item) <= 0) return false;
+    const ShopData::ItemData* data = ShopData::GetItemData(item);
+    if (!data || !data->isInGameSpell || !Spell::MayCast(item) || forTeam->IsSpellActive(item)) return false;
+    Spell* prefab = AssetCache::GetSpellPrefab(item);
+    return prefab && prefab->AiShouldCast(forTeam);
+}
+
+bool TeamAi::CastPlayerItem() {
+    Game* game = Game::instance();
+    if (!game || game->winningTeam) return false;
+    for (int i = 0; i < ShopItemNames::Count; ++i) {
+        const auto item = static_cast<ShopItem>(i);
+        if (!ShouldCastItem(item, team)) continue;
+        const int before = ShopData::GetNumberOfItemInInventory(item);
+        if (HudInventory* bar = HudInventory::instance()) {
+            bar->UseItem(item);
+            if (ShopData::GetNumberOfItemInInventory(item) < before) return true;
+        } else if (ShopData::ConsumeItem(item)) {
+            if (!Spell::Cast(item, team)) ShopData::GiveItem(item, 1, false);  // nothing was cast: keep it
+            else return true;
+        }
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "battle/HealthBar.h"
 #include "battle/Unit.h"
+#include "units/Archer.h"
 #include "units/Barricade.h"
 #include "units/Giant.h"
 #include "units/Minion.h"
@@ -27,6 +28,7 @@ void RegisterUnitComponents(platform::ComponentRegistry& registry) {
     registry.Register<Miner>("Miner");
     registry.Register<Zeduvuduri>("Zeduvuduri");
     registry.Register<Vezuzida>("Vezuzida");
+    registry.Register<Archer>("Archer");
     registry.Register<Giant>("Giant");
     registry.Register<GiantBoss>("GiantBoss");
     registry.Register<Vorakel>("Vorakel");

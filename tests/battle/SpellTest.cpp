@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/AssetCache.h"
 #include "battle/BattleEffects.h"
@@ -375,8 +377,7 @@ TEST_F(SpellTest, VolleyArrowsStartBehindTheWallsAndFlyTowardTheEnemy) {
 
 struct SummonCase {
     ShopItem item;
-    UnitTypes::Type kind;
-    int count;
+    std::vector<std::pair<UnitTypes::Type, int>> built;  // each kind the item builds, and how many
 };
 
 class SummonTest : public SpellTest, public ::testing::WithParamInterface<SummonCase> {};
@@ -385,28 +386,27 @@ TEST_P(SummonTest, SummonsBuildTheirKindsForTheirArmyCountingPopulation) {
     const SummonCase& c = GetParam();
     const int before = friendly()->GetPopulation();
     CastAndStart(c.item, friendly());
-    Unit* prefab = Unit::GetUnitData(c.kind);
-    if (prefab) {
-        EXPECT_EQ(friendly()->NumberOfUnitsOfType(c.kind), c.count);
-        EXPECT_EQ(friendly()->GetPopulation() - before, c.count * prefab->population);
-        EXPECT_EQ(enemy()->NumberOfUnitsOfType(c.kind), 0);
-    } else {
-        EXPECT_EQ(friendly()->NumberOfUnitsOfType(c.kind), 0);
-        EXPECT_EQ(friendly()->GetPopulation(), before);
-        EXPECT_TRUE(log.Contains(UnitTypes::Name(c.kind), platform::LogLevel::Error)) << "logged";
+    int population = 0;
+    for (const auto& [kind, count] : c.built) {
+        Unit* prefab = Unit::GetUnitData(kind);
+        ASSERT_NE(prefab, nullptr) << UnitTypes::Name(kind);
+        EXPECT_EQ(friendly()->NumberOfUnitsOfType(kind), count) << UnitTypes::Name(kind);
+        EXPECT_EQ(enemy()->NumberOfUnitsOfType(kind), 0) << UnitTypes::Name(kind);
+        population += count * prefab->population;
     }
+    EXPECT_EQ(friendly()->GetPopulation() - before, population);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, SummonTest,
-    ::testing::Values(SummonCase{ShopItem::SPAWN_OLMIRA, UnitTypes::OLMIRA, 1},
-                      SummonCase{ShopItem::THE_ELITE, UnitTypes::VEZUZIDA_ELITE, 4},
-                      SummonCase{ShopItem::THE_ELITE, UnitTypes::ARCHER_ELITE, 4},
-                      SummonCase{ShopItem::GOLDEN_VEZUZIDA, UnitTypes::VEZUZIDA_GOLD, 1},
-                      SummonCase{ShopItem::THE_ANCIENT_GIANT, UnitTypes::GIANT_LEADER, 1},
-                      SummonCase{ShopItem::THANOS_GIANT, UnitTypes::THANOS_LEADER, 1},
-                      SummonCase{ShopItem::ZOMBIE_RIDER, UnitTypes::ZOMBIE_RIDER, 1},
-                      SummonCase{ShopItem::ZOMBIE_TANK_SUMMON, UnitTypes::ZOMBIE_TANK_SUMMON, 1}), testing_support::CaseIndexName());
+    ::testing::Values(SummonCase{ShopItem::SPAWN_OLMIRA, {{UnitTypes::OLMIRA, 1}}},
+                      SummonCase{ShopItem::THE_ELITE, {{UnitTypes::VEZUZIDA_ELITE, 4}, {UnitTypes::ARCHER_ELITE, 4}}},
+                      SummonCase{ShopItem::GOLDEN_VEZUZIDA, {{UnitTypes::VEZUZIDA_GOLD, 1}}},
+                      SummonCase{ShopItem::THE_ANCIENT_GIANT, {{UnitTypes::GIANT_LEADER, 1}}},
+                      SummonCase{ShopItem::THANOS_GIANT, {{UnitTypes::THANOS_LEADER, 1}}},
+                      SummonCase{ShopItem::ZOMBIE_RIDER, {{UnitTypes::ZOMBIE_RIDER, 1}}},
+                      SummonCase{ShopItem::ZOMBIE_TANK_SUMMON, {{UnitTypes::ZOMBIE_TANK_SUMMON, 1}}}),
+    testing_support::CaseIndexName());
 
 TEST_F(SpellTest, SummonsAreNotHeldToThePopulationLimit) {
     // A summon with a template: pick the first that the battle has.
