@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/app/App.h"
+#include "platform/handles/Ref.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -183,11 +184,30 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
 
 // ---- camera ----
 
+namespace {
+
+// The cameras in the order they woke; a handle of a destroyed camera no longer resolves.
+std::vector<Ref<Camera>>& Cameras() {
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+
+}  // namespace
+
+void Camera::Awake() { Cameras().emplace_back(this); }
+
 Camera* Camera::main() {
-    for (GameObject* go : GameObject::FindGameObjectsWithTag("MainCamera"))
-        for (Camera* c : go->GetComponents<Camera>())
-            if (c->isActiveAndEnabled()) return c;
-    return nullptr;
+    auto& cameras = Cameras();
+    Camera* found = nullptr;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        Camera* c = cameras[i].get();
+        if (!c) continue;
+        cameras[kept++] = cameras[i];
+        if (!found && c->gameObject()->tag == "MainCamera" && c->isActiveAndEnabled()) found = c;
+    }
+    cameras.resize(kept);
+    return found;
 }
 
 Rect Camera::pixelRect() const {

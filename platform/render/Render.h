@@ -172,6 +172,10 @@ public:
 
     std::string TypeName() const override { return "Camera"; }
     void VisitFields(FieldVisitor& v) override;
+
+protected:
+    // Every camera is listed from its wake-up, so main() looks at cameras, not at every object.
+    void Awake() override;
 };
 
 class RenderState {
