@@ -125,6 +125,9 @@ struct WaitForFixedUpdate {
 };
 
 // Resumes in the first routine pass (this frame's included) in which the condition holds.
+// Capture by reference in the condition (`[&x]`) or name the awaiter first
+// (`WaitUntil w(...); co_await w;`): g++ 12 destroys a closure that captured by value twice
+// when it is a temporary of the co_await expression.
 struct WaitUntil {
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;

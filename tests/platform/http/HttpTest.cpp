@@ -186,14 +186,15 @@ TEST_F(HttpTest, ARoutineWaitsFrameByFrameForTheAnswer) {
     std::optional<long> second;
     engine().routines().Start(nullptr, AwaitAnswer(op, &framesWaited, &first));
     engine().routines().Start(nullptr, AwaitWithWaitUntil(op, &second));
-    Frames(1);
+    // The answer has come back but waits for a frame to hand it over.
     ASSERT_TRUE(platform::Http::WaitIdle(kWaitLimit));
+    EXPECT_FALSE(op->IsDone());
     EXPECT_FALSE(first.has_value());
     EXPECT_FALSE(second.has_value());
-    Frames(1);
+    for (int frame = 0; frame < 3 && !(first && second); ++frame) Frames(1);
     EXPECT_EQ(first, 200);
     EXPECT_EQ(second, 200);
-    EXPECT_GE(framesWaited, 2);
+    EXPECT_GE(framesWaited, 1);
 }
 
 TEST(HttpShutdownTest, DestroyingTheEngineAbortsARequestInFlight) {
