@@ -204,18 +204,8 @@ void ArcherControls::UpdateTouches(Archer* archer) {
             drew = true;
         }
         if (knob && t.position.x < SCREEN_DIVIDE_RATIO * w && t.position.y < JOYSTICK_AREA_TOP * h) {
-            // The knob follows the finger inside its parent, at most JOYSTICK_RADIUS from rest.
-            platform::Transform* parentT = knob->transform()->parent();
-            platform::RectTransform* parent = parentT ? parentT->gameObject()->GetComponent<platform::RectTransform>() : nullptr;
-            platform::Canvas* canvas = knob->canvas();
-            if (!parent || !canvas) continue;
-            const platform::Rect area = parent->rect();
-            const Vector2 anchor(area.x + area.width * knob->anchorMin.x, area.y + area.height * knob->anchorMin.y);
-            const Vector2 local = parent->CanvasToLocal(canvas->ScreenToCanvasPoint(t.position)) - anchor;
-            const Vector3 offset = Vector3(local.x, local.y, joystickOrigin.z) - joystickOrigin;
-            Vector3 placed(local.x, local.y, joystickOrigin.z);
-            if (offset.magnitude() > JOYSTICK_RADIUS) placed = joystickOrigin + offset.normalized() * JOYSTICK_RADIUS;
-            knob->anchoredPosition = Vector2(placed.x, placed.y);
+            Vector3 offset;
+            if (!MoveKnob(knob, t.position, offset)) continue;
             isTouchingJoystick = true;
         }
     }

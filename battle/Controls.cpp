@@ -111,6 +111,22 @@ void Controls::ThrowSpear(Unit* u) {
     if (auto* v = dynamic_cast<Vezuzida*>(u)) v->ThrowSpear();
 }
 
+bool Controls::MoveKnob(platform::RectTransform* knob, Vector2 screen, Vector3& offset) const {
+    platform::Transform* parentT = knob->transform()->parent();
+    platform::RectTransform* parent = parentT ? parentT->gameObject()->GetComponent<platform::RectTransform>() : nullptr;
+    platform::Canvas* canvas = knob->canvas();
+    if (!parent || !canvas) return false;
+    // The point in the parent's rect, then relative to the knob's anchor point there.
+    const platform::Rect area = parent->rect();
+    const Vector2 anchor(area.x + area.width * knob->anchorMin.x, area.y + area.height * knob->anchorMin.y);
+    const Vector2 local = parent->CanvasToLocal(canvas->ScreenToCanvasPoint(screen)) - anchor;
+    offset = Vector3(local.x, local.y, joystickOrigin.z) - joystickOrigin;
+    Vector3 placed(local.x, local.y, joystickOrigin.z);
+    if (offset.magnitude() > JOYSTICK_RADIUS) placed = joystickOrigin + offset.normalized() * JOYSTICK_RADIUS;
+    knob->anchoredPosition = Vector2(placed.x, placed.y);
+    return true;
+}
+
 void Controls::FixedUpdate() {
     Unit* u = SteeredUnit();
     if (!u) return;
@@ -192,20 +208,8 @@ void Controls::Update() {
         }
         const int halfW = platform::Screen::width() / 2, halfH = platform::Screen::height() / 2;
         if (knob && cam && t.position.x < static_cast<float>(halfW) && t.position.y < static_cast<float>(halfH)) {
-            // The knob follows the finger inside its parent, at most JOYSTICK_RADIUS from rest.
-            platform::RectTransform* parent =
-                knob->transform()->parent() ? knob->transform()->parent()->gameObject()->GetComponent<platform::RectTransform>()
-                                            : nullptr;
-            platform::Canvas* canvas = knob->canvas();
-            if (!parent || !canvas) continue;
-            // The point in the parent's rect, then relative to the knob's anchor point there.
-            const platform::Rect area = parent->rect();
-            const Vector2 anchor(area.x + area.width * knob->anchorMin.x, area.y + area.height * knob->anchorMin.y);
-            const Vector2 local = parent->CanvasToLocal(canvas->ScreenToCanvasPoint(t.position)) - anchor;
-            const Vector3 offset = Vector3(local.x, local.y, joystickOrigin.z) - joystickOrigin;
-            Vector3 placed(local.x, local.y, joystickOrigin.z);
-            if (offset.magnitude() > JOYSTICK_RADIUS) placed = joystickOrigin + offset.normalized() * JOYSTICK_RADIUS;
-            knob->anchoredPosition = Vector2(placed.x, placed.y);
+            Vector3 offset;
+            if (!MoveKnob(knob, t.position, offset)) continue;
             DetectJoystickPositions(offset);
             isTouchingJoystick = true;
         }

@@ -15,6 +15,7 @@
 namespace platform {
 class GameObject;
 class Image;
+class RectTransform;
 }  // namespace platform
 
 class Unit;
@@ -73,5 +74,8 @@ protected:
     static void ThrowSpear(Unit* u);
     // Moves the unit unless it stands behind its own wall.
     static void Steer(Unit* u, platform::Vector3 v);
+    // Puts the knob under the finger inside its parent, at most JOYSTICK_RADIUS from rest, and
+    // gives the finger's offset from rest; false (knob untouched) without a parent or canvas.
+    bool MoveKnob(platform::RectTransform* knob, platform::Vector2 screen, platform::Vector3& offset) const;
 
 };
