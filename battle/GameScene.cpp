@@ -59,10 +59,7 @@ void OnClick(platform::Button* button, F action) {
     button->onClick.Connect(button, std::move(action));
 }
 
-platform::Image* NoHit(platform::Image* image) {
-    image->raycastTarget = false;
-    return image;
-}
+using hudui::NoHit;
 
 GameObject* BuildStartOfGameScroll(platform::Transform* hud) {
     // The whole screen is the scroll's button: any tap closes it.

@@ -162,4 +162,10 @@ platform::Text* Label(const char* name, platform::Transform* parent, platform::V
 platform::Button* TextButton(const char* name, platform::Transform* parent, platform::Vector2 anchor,
                              platform::Vector2 position, platform::Vector2 size, const std::string& caption,
                              const platform::Color& color);
+// Decoration and labels let clicks through to what lies under them.
+template <typename G>
+G* NoHit(G* graphic) {
+    graphic->raycastTarget = false;
+    return graphic;
+}
 }  // namespace hudui

@@ -28,12 +28,7 @@ const Color kGold(1.0f, 0.84f, 0.3f, 1);
 const Color kButton(0.3f, 0.26f, 0.2f, 0.95f);
 const Color kGo(0.2f, 0.5f, 0.25f, 0.95f);
 
-// Decoration and labels let clicks through to the buttons.
-template <typename G>
-G* NoHit(G* graphic) {
-    graphic->raycastTarget = false;
-    return graphic;
-}
+using hudui::NoHit;
 
 platform::Text* Line(const char* name, Transform* parent, float y, const char* text, int fontSize,
                      const Color& color = kWhite) {

@@ -1458,7 +1458,7 @@ void Unit::ClearStatusEffects() {
     if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
 }
 
-void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
+void Unit::StopAsDead() {
     hasBeenSlowed = false;
     slowStartTime = Mathf::NegativeInfinity;
 
@@ -1474,6 +1474,11 @@ void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
     if (sa) sa->timeScale = 1.0f;
     hasBeenFrozen = false;
     if (rigidbody2d) rigidbody2d->drag = staticDrag;
+}
+
+void Unit::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
+    StopAsDead();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
 
     const bool headShot = isHeadShot || isSpearHeadShot;
     PlaySound(headShot && !headShotDeathSound.empty() ? headShotDeathSound : deathSound, 1.5f, false, 100, "DUCK1");

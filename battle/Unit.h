@@ -431,6 +431,9 @@ public:
     platform::Slot* SwooshSlot() const;
 
 protected:
+    // What every death does first: the unit leaves its army, stops taking part (disabled, no
+    // collider, no bar, health 0) and loses its status effects and overlay track.
+    void StopAsDead();
     // Makes the health bar from "HealthBarCanvas" under the unit at (x, y), its scale times
     // `scale`, hidden.
     void MakeHealthBar(float x, float y, float scale);

@@ -180,15 +180,8 @@ void GiantBoss::DoUpdate() {
 }
 
 void GiantBoss::Kill(bool isHeadShot, int dir, bool) {
-    if (team) team->RemoveUnit(this);
-    SetEnabled(false);
-    health = 0.0f;
-    if (HealthBar* bar = healthBar.get()) bar->Hide();
-    if (collider2d) collider2d->SetEnabled(false);
+    StopAsDead();
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (sa && sa->state()) sa->state()->ClearTrack(1);
-    if (sa) sa->timeScale = 1.0f;
-    if (rigidbody2d) rigidbody2d->drag = staticDrag;
     PlaySound(deathSound, 1.5f, false, 128, "DEFAULT");
 
     if (isHeadShot && !headShotDeathAnimations.empty()) {
