@@ -982,15 +982,17 @@ bool Unit::IsAttackingWhileBlocking() {
     return e && TrackPlaysOneOf(0, attackWhileBlockingAnimations) && e->AnimationTime() < e->animationEnd;
 }
 
-bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
+bool Unit::IsInAttackSwingBetween(float from, float to) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
     if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
         !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
         return false;
     const float t = e->AnimationTime();
-    return t > 0.4f * e->animationEnd && t < 0.8f * e->animationEnd;
+    return t > from * e->animationEnd && t < to * e->animationEnd;
 }
+
+bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() { return IsInAttackSwingBetween(0.4f, 0.8f); }
 
 bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOCK_COOLDOWN; }
 

@@ -434,6 +434,9 @@ protected:
     // What every death does first: the unit leaves its army, stops taking part (disabled, no
     // collider, no bar, health 0) and loses its status effects and overlay track.
     void StopAsDead();
+    // An attack, second-line attack or attack-while-blocking animation plays on track 0 strictly
+    // between these shares of its length.
+    bool IsInAttackSwingBetween(float from, float to);
     // Makes the health bar from "HealthBarCanvas" under the unit at (x, y), its scale times
     // `scale`, hidden.
     void MakeHealthBar(float x, float y, float scale);

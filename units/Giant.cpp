@@ -161,15 +161,7 @@ void Giant::Damage(float amount, float direction, Unit* inflictor, bool isHeadSh
     PlaySound("ImpactShield", 0.4f, true, 253, "DUCK3");
 }
 
-bool Giant::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
-    platform::TrackEntry* e = Current(0);
-    if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
-    const float t = e->AnimationTime();
-    return t > 0.0f && t < 0.8f * e->animationEnd;
-}
+bool Giant::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() { return IsInAttackSwingBetween(0.0f, 0.8f); }
 
 // ---------------------------------------------------------------- the boss
 

@@ -30,13 +30,7 @@ TEST_F(AutoplayWinTest, AWonAutoplayBattlesGemsAreThereAfterARestart) {
     const int gems = ShopData::gems;
     EXPECT_EQ(gems, gemsBefore + game().gemReward);
 
-    // A new start: a new store reads the file and the wallet loads from it.
-    platform::Prefs::Install(nullptr);
-    prefs = std::make_unique<platform::PreferenceStore>(dataDir.str());
-    ASSERT_TRUE(prefs->Open());
-    platform::Prefs::Install(prefs.get());
-    ShopData::ResetForTests();
-    ShopData::Load();
+    ReopenPrefsAndWallet();
     EXPECT_EQ(ShopData::gems, gems);
 }
 

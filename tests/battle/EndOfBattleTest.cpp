@@ -277,13 +277,7 @@ TEST_F(EndOfBattleTest, AWonCampaignBattlesGemsSurviveARestart) {
     const int gems = ShopData::gems;
     ASSERT_GT(gems, 0);
 
-    // A new process: a new store reads the file, and the wallet loads from it.
-    platform::Prefs::Install(nullptr);
-    prefs = std::make_unique<platform::PreferenceStore>(dataDir.str());
-    ASSERT_TRUE(prefs->Open());
-    platform::Prefs::Install(prefs.get());
-    ShopData::ResetForTests();
-    ShopData::Load();
+    ReopenPrefsAndWallet();
     EXPECT_EQ(ShopData::gems, gems);
 }
 

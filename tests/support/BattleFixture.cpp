@@ -3,6 +3,7 @@
 #include "battle/AssetCache.h"
 #include "battle/Level.h"
 #include "battle/Unit.h"
+#include "economy/ShopData.h"
 #include "frontend/GameScenes.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/input/Input.h"
@@ -44,6 +45,15 @@ void BattleTest::StartBattle() {
     if (auto* hud = game().hud.get()) hud->HideStartOfGameScroll();
     platform::Time::SetTimeScale(1);
     game().StartGame();
+}
+
+void BattleTest::ReopenPrefsAndWallet() {
+    platform::Prefs::Install(nullptr);
+    prefs = std::make_unique<platform::PreferenceStore>(dataDir.str());
+    ASSERT_TRUE(prefs->Open());
+    platform::Prefs::Install(prefs.get());
+    ShopData::ResetForTests();
+    ShopData::Load();
 }
 
 void BattleTest::Tap(platform::Vector2 screen, int fingerId) {

@@ -23,6 +23,9 @@ protected:
     void LoadBattle(const std::string& level);
     // Closes the intro scroll the way the player does: time scale 1 and the starting units.
     void StartBattle();
+    // As a new start of the game: a new store reads the preference file and the wallet loads
+    // from it.
+    void ReopenPrefsAndWallet();
 
     // Input as the player gives it: a touch pressed at a screen point (pixels from the bottom
     // left) and released a frame later, then one more frame for the release to be read.
