@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/Unit.h"
+#include "modes/classic/CampaignData.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
 
@@ -59,3 +60,17 @@ void StunCaster::CastStun() {
 }
 
 float StunCaster::StunCooldown() const { return CastReadiness(platform::Time::time() - lastStunCast, StunCooldownSeconds()); }
+
+void StunCaster::RestoreStunDuration() {
+    if (!hasOriginalStunDuration_) {
+        hasOriginalStunDuration_ = true;
+        originalStunDuration = stunDuration;
+    } else {
+        stunDuration = originalStunDuration;
+    }
+}
+
+bool StunCaster::HasVorakelAvatar() const {
+    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
+           links.tournamentAvatarType() == Type::VORAKEL;
+}

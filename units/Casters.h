@@ -11,6 +11,8 @@ class StunCaster : public Unit {
 public:
     std::string stunAnimation;
     float lastStunCast = 0.0f;  // game time of the last cast
+    float stunDuration = 3.0f;  // s a struck unit stays stunned
+    float originalStunDuration = 3.0f;
 
     // Alive, not casting, not stunned and not being reaped.
     bool CanAttack() override;
@@ -23,6 +25,13 @@ public:
 protected:
     // Seconds between casts.
     virtual float StunCooldownSeconds() const = 0;
+    // At every Init: the first keeps the template's stun duration, later ones restore it.
+    void RestoreStunDuration();
+    // The friendly caster in the tournament under the VORAKEL avatar.
+    bool HasVorakelAvatar() const;
+
+private:
+    bool hasOriginalStunDuration_ = false;
 };
 
 // Readiness in [0, 1] of a cooldown of `cooldown` seconds `since` seconds after its start.

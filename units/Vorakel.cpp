@@ -59,18 +59,8 @@ void Vorakel::VisitState(platform::FieldVisitor& v) {
 
 bool Vorakel::IsTeamSelected() const { return team && team->UnitSelected() == this; }
 
-bool Vorakel::HasVorakelAvatar() const {
-    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-           links.tournamentAvatarType() == Type::VORAKEL;
-}
-
 void Vorakel::Init(Team* newTeam) {
-    if (!hasOriginalStunDuration_) {
-        hasOriginalStunDuration_ = true;
-        originalStunDuration = stunDuration;
-    } else {
-        stunDuration = originalStunDuration;
-    }
+    RestoreStunDuration();
     InitBase(newTeam);  // restores maxHealth from the template value
     if (HasVorakelAvatar()) {
         maxHealth *= 2.0f;

@@ -23,7 +23,6 @@ public:
     static constexpr int MAX_BLAST_VICTIMS = 3;  // units; barricades are not counted
 
     std::string summonAnimation;
-    float stunDuration = 3.0f;  // s a blasted unit stays down
     float stunDamage = 10.0f;   // before upgrades
     float lastSummonCast = 0.0f;
     std::vector<platform::Ref<Unit>> minions;  // living minions of this wizard
@@ -31,7 +30,6 @@ public:
     float stunUpgradePercentagePerLevel = 0.2f;  // per "vorakel_stun" level
     int extraMinionPerUpgradeLevel = 1;          // per "vorakel_summon" level
     int maxMinions = 1;
-    float originalStunDuration = 3.0f;
     std::vector<platform::Ref<Unit>> unitsToDamage;  // scratch list of one blast
     float userControlledDragMultiplier = 0.8f;       // running drag while its army steers it
     float userControlledCooldownMultiplier = 0.8f;   // summon cooldown while its army steers it
@@ -65,11 +63,8 @@ protected:
     float StunCooldownSeconds() const override { return static_cast<float>(STUN_COOLDOWN); }
     // The army steers this wizard (Team::unitSelected).
     bool IsTeamSelected() const;
-    // The friendly wizard in the tournament under the VORAKEL avatar.
-    bool HasVorakelAvatar() const;
     float SummonCooldownSeconds() const;
     float BlastDamage() const;
-    bool hasOriginalStunDuration_ = false;
 };
 
 class VorakelAi : public Ai {

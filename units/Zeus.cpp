@@ -29,15 +29,9 @@ void Zeus::VisitState(platform::FieldVisitor& v) {
 }
 
 void Zeus::Init(Team* newTeam) {
-    if (!hasOriginalStunDuration_) {
-        hasOriginalStunDuration_ = true;
-        originalStunDuration = stunDuration;
-    } else {
-        stunDuration = originalStunDuration;
-    }
+    RestoreStunDuration();
     InitBase(newTeam);  // restores maxHealth from the template value
-    if (IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-        links.tournamentAvatarType() == Type::VORAKEL) {
+    if (HasVorakelAvatar()) {
         maxHealth *= 2.0f;
         health = maxHealth;
     }

@@ -13,8 +13,6 @@
 class Zeus : public StunCaster {
 public:
     int cooldown = 1;  // s between casts
-    float stunDuration = 3.0f;  // s the struck unit stays stunned
-    float originalStunDuration = 3.0f;
     float userControlledDragMultiplier = 0.8f;  // running drag while its army steers it
 
     std::string TypeName() const override { return "Zeus"; }
@@ -33,7 +31,6 @@ protected:
     float StunCooldownSeconds() const override { return static_cast<float>(cooldown); }
 
 private:
-    bool hasOriginalStunDuration_ = false;
     bool warnedNoBolt_ = false;  // the missing bolt is reported once
 };
 
