@@ -12,33 +12,14 @@
 
 #include "platform/json/Json.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameRun.h"
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
+using testing_support::GameRun;
+using testing_support::RunGame;
 
-GameRun RunGame(const std::string& args) {
-    GameRun run;
-    std::string command = std::string(GAME_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::optional<platform::JsonValue> ReadJson(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return platform::Json::Parse(text.str());
-}
+std::optional<platform::JsonValue> ReadJson(const std::string& file) { return testing_support::ReadJsonFile(file); }
 
 class GameBinaryTest : public ::testing::Test {
 protected:

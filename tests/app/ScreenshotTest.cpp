@@ -1,7 +1,6 @@
 // What a person sees: an autoplay battle drawn offscreen and written as a PNG shows both statues
 // and soldiers of both armies where the camera puts them; and the executable's --screenshot.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "platform/render/Render.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/GameRun.h"
 #include "units/Statue.h"
 
 using namespace platform;
@@ -157,29 +157,13 @@ TEST_F(BattleScreenshotTest, TheBattleDrawnToAPngShowsBothStatuesAndBothArmies) 
 
 // --- the executable ---
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
-
 // Runs the game with no display, so the offscreen path is the one taken.
-GameRun RunGame(const std::string& args) {
-    GameRun run;
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(GAME_BINARY) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+testing_support::GameRun RunGame(const std::string& args) { return testing_support::RunGame(args, testing_support::kNoDisplay); }
 
 TEST(ScreenshotBinaryTest, AnAutoplayBattleWritesAPngOfTheScreen) {
     testing_support::TempDir dir;
     std::string file = dir.str() + "/shot.png";
-    GameRun run = RunGame("--headless --scene Game --level Level1 --autoplay --seed 7 --seconds 5 --data-dir " + dir.str() +
+    testing_support::GameRun run = RunGame("--headless --scene Game --level Level1 --autoplay --seed 7 --seconds 5 --data-dir " + dir.str() +
                       " --screenshot " + file);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     auto image = ReadPng(file);
@@ -195,17 +179,9 @@ TEST(ScreenshotBinaryTest, AnAutoplayBattleWritesAPngOfTheScreen) {
 TEST(ScreenshotBinaryTest, AWindowedRunStepsFramesAndWritesItsLastFrame) {
     testing_support::TempDir dir;
     std::string file = dir.str() + "/window.png";
-    std::string command = "env DISPLAY=:dummy SDL_VIDEODRIVER=dummy " + std::string(GAME_BINARY) +
-                          " --scene Game --level Level1 --autoplay --seed 7 --frames 20 --data-dir " + dir.str() +
-                          " --screenshot " + file + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testing_support::GameRun run = testing_support::RunGame(
+        "--scene Game --level Level1 --autoplay --seed 7 --frames 20 --data-dir " + dir.str() + " --screenshot " + file,
+        "DISPLAY=:dummy SDL_VIDEODRIVER=dummy");
     if (run.output.find("running headless") != std::string::npos) GTEST_SKIP() << "no dummy video driver: " << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("stopped at frame 20"), std::string::npos) << run.output;
@@ -218,15 +194,15 @@ TEST(ScreenshotBinaryTest, AWindowedRunStepsFramesAndWritesItsLastFrame) {
 TEST(ScreenshotBinaryTest, WithoutADisplayTheGameRunsHeadlessAndAFailedScreenshotIsAnError) {
     testing_support::TempDir dir;
     // No --headless: with no display the game still runs, headless.
-    GameRun plain = RunGame("--frames 3 --data-dir " + dir.str());
+    testing_support::GameRun plain = RunGame("--frames 3 --data-dir " + dir.str());
     EXPECT_EQ(plain.exitCode, 0) << plain.output;
     EXPECT_NE(plain.output.find("stopped at frame 3"), std::string::npos) << plain.output;
     // A screenshot that cannot be written fails the run, with the reason.
-    GameRun bad = RunGame("--headless --frames 2 --data-dir " + dir.str() + " --screenshot " + dir.str() + "/no/such/dir/x.png");
+    testing_support::GameRun bad = RunGame("--headless --frames 2 --data-dir " + dir.str() + " --screenshot " + dir.str() + "/no/such/dir/x.png");
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("x.png"), std::string::npos) << bad.output;
     EXPECT_FALSE(std::filesystem::exists(dir.str() + "/no/such/dir/x.png"));
-    GameRun missing = RunGame("--headless --frames 1 --screenshot");
+    testing_support::GameRun missing = RunGame("--headless --frames 1 --screenshot");
     EXPECT_EQ(missing.exitCode, 2) << missing.output;
 }
 
