@@ -15,7 +15,7 @@
 
 #include "battle/Unit.h"
 #include "platform/math/Vector.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Arrow;
 

@@ -18,7 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "services/RemoteData.h"
 #include "units/Mine.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::Mathf;
 using platform::Vector2;

@@ -17,7 +17,7 @@
 #include "platform/handles/Ref.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/ui/Graphic.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Mine;
 

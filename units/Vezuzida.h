@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Arrow;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Casters.h"
 
 class Vorakel : public StunCaster {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Zeduvuduri : public Unit {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Casters.h"
 
 class Zeus : public StunCaster {

@@ -4,7 +4,7 @@
 #include "battle/Unit.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Vezuzida.h"
 
 namespace {
