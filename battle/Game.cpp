@@ -31,7 +31,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
 #include "battle/Barricade.h"
-#include "units/Mine.h"
+#include "battle/Mine.h"
 #include "battle/Statue.h"
 #include "battle/TeamAi.h"
 

@@ -10,7 +10,7 @@
 #include "units/Vorakel.h"
 #include "units/Zeus.h"
 #include "units/MainStatue.h"
-#include "units/Mine.h"
+#include "battle/Mine.h"
 #include "units/Miner.h"
 #include "battle/Statue.h"
 #include "units/Vezuzida.h"

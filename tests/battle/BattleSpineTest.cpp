@@ -15,7 +15,7 @@
 #include "platform/time/Time.h"
 #include "tests/support/BattleFixture.h"
 #include "battle/Ai.h"
-#include "units/Mine.h"
+#include "battle/Mine.h"
 #include "battle/Statue.h"
 
 using platform::GameObject;
