@@ -14,7 +14,6 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "battle/Ai.h"
-#include "units/CastleArcher.h"
 #include "battle/Statue.h"
 
 using platform::Ref;
@@ -43,7 +42,7 @@ Team::Team(platform::GameObject* castle_, platform::GameObject* wall_, int direc
             }
     }
     SetWallRenderOrders();
-    castleArchers = std::make_unique<CastleArchers>(this);
+    if (makeCastleArchers) castleArchers = makeCastleArchers(this);
 }
 
 Team::~Team() = default;
