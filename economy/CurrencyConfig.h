@@ -3,7 +3,7 @@
 // that holds them (the wallet, the wheel energy, the hidden-box keys, or the server-held gold
 // through the server function "AddGold").
 #include "core/DelegateExtensions.h"
-#include "economy/Currency.h"
+#include "core/Currency.h"
 
 struct CurrencyConfig {
     // The one pending completion of a gold grant; a new gold grant replaces it.
