@@ -199,55 +199,40 @@ void Unit::Init(Team* newTeam) {
     LoadDataPvp();
 }
 
+// The template's numbers and their `original...` copies, in one table: f(live, original).
+template <typename F>
+void Unit::ForEachTemplateValue(F&& f) {
+    f(cost, originalCost);
+    f(buildTime, originalBuildTime);
+    f(population, originalPopulation);
+    f(attackDamage, originalAttackDamage);
+    f(maxHealth, originalMaxHealth);
+    f(runModifier, originalRunModifier);
+    f(runPower, originalRunPower);
+    f(attackRange, originalAttackRange);
+    f(attackRangeSecondLine, originalAttackRangeSecondLine);
+    f(attackRangeMultiplier, originalAttackRangeMultiplier);
+    f(userControlledDamageMultiplier, originalUserControlledDamageMultiplier);
+    f(stoppingDrag, originalStoppingDrag);
+    f(runningDrag, originalRunningDrag);
+    f(blockingDrag, originalBlockingDrag);
+    f(staticDrag, originalStaticDrag);
+    f(healthMutliplier, originalHealthMutliplier);
+    f(damageMultiplier, originalDamageMultiplier);
+    f(slot_helm, originalSlot_helm);
+    f(slot_weapon, originalSlot_weapon);
+    f(slot_arrow1, originalSlot_arrow1);
+    f(slot_bag, originalSlot_bag);
+    f(slot_quiver, originalSlot_quiver);
+}
+
 void Unit::RememberOrRestoreTemplateValues() {
     if (!hasOriginalValues) {
         hasOriginalValues = true;
-        originalCost = cost;
-        originalBuildTime = buildTime;
-        originalPopulation = population;
-        originalAttackDamage = attackDamage;
-        originalMaxHealth = maxHealth;
-        originalRunModifier = runModifier;
-        originalRunPower = runPower;
-        originalAttackRange = attackRange;
-        originalAttackRangeSecondLine = attackRangeSecondLine;
-        originalAttackRangeMultiplier = attackRangeMultiplier;
-        originalUserControlledDamageMultiplier = userControlledDamageMultiplier;
-        originalStoppingDrag = stoppingDrag;
-        originalRunningDrag = runningDrag;
-        originalBlockingDrag = blockingDrag;
-        originalStaticDrag = staticDrag;
-        originalHealthMutliplier = healthMutliplier;
-        originalDamageMultiplier = damageMultiplier;
-        originalSlot_helm = slot_helm;
-        originalSlot_weapon = slot_weapon;
-        originalSlot_arrow1 = slot_arrow1;
-        originalSlot_bag = slot_bag;
-        originalSlot_quiver = slot_quiver;
+        ForEachTemplateValue([](const auto& live, auto& original) { original = live; });
         return;
     }
-    cost = originalCost;
-    buildTime = originalBuildTime;
-    population = originalPopulation;
-    attackDamage = originalAttackDamage;
-    maxHealth = originalMaxHealth;
-    runModifier = originalRunModifier;
-    runPower = originalRunPower;
-    attackRange = originalAttackRange;
-    attackRangeSecondLine = originalAttackRangeSecondLine;
-    attackRangeMultiplier = originalAttackRangeMultiplier;
-    userControlledDamageMultiplier = originalUserControlledDamageMultiplier;
-    stoppingDrag = originalStoppingDrag;
-    runningDrag = originalRunningDrag;
-    blockingDrag = originalBlockingDrag;
-    staticDrag = originalStaticDrag;
-    healthMutliplier = originalHealthMutliplier;
-    damageMultiplier = originalDamageMultiplier;
-    slot_helm = originalSlot_helm;
-    slot_weapon = originalSlot_weapon;
-    slot_arrow1 = originalSlot_arrow1;
-    slot_bag = originalSlot_bag;
-    slot_quiver = originalSlot_quiver;
+    ForEachTemplateValue([](auto& live, const auto& original) { live = original; });
 }
 
 void Unit::InitBase(Team* newTeam) {
@@ -405,9 +390,9 @@ const Tarnfold::Skin* Unit::GetCurrentSkin() const {
     return SkinData::GetCurrentSkin(prefabType);
 }
 
-bool Unit::SkinHas(std::string_view flag) const {
+bool Unit::SkinHas(Tarnfold::Skin::Perk perk) const {
     const Tarnfold::Skin* s = GetCurrentSkin();
-    return s && s->HasPerk(flag);
+    return s && s->HasPerk(perk);
 }
 
 platform::Slot* Unit::StarSlot() const {
@@ -435,7 +420,7 @@ void Unit::SetStar(bool isSelected) {
 int Unit::GetCost(bool isOwnedByUser) {
     float c = static_cast<float>(cost);
     if (isOwnedByUser) {
-        if (SkinHas("hasBuildCostDecrease")) c *= LEAF_BUILD_COST_DESCREASE;
+        if (SkinHas(&Tarnfold::Skin::hasBuildCostDecrease)) c *= LEAF_BUILD_COST_DESCREASE;
         if (type == Type::GIANT && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
             links.tournamentAvatarType() == Type::GIANT)
             c *= 0.75f;
@@ -911,22 +896,23 @@ void Unit::PhysicsDragAndBounds() {
     UpdateDrag();
 }
 
+float Unit::DragRule(float running) {
+    if (IsFalling()) {
+        platform::TrackEntry* e = Current(0);
+        return e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    }
+    if (IsStunned()) return runningDrag;
+    if (Now() - lastRunCommand >= 0.1f) return Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    return IsBlocking() && blockingDrag != 0.0f ? blockingDrag : running;
+}
+
 void Unit::UpdateDrag() {
     platform::Rigidbody2D* body = rigidbody2d.get();
     if (!body) return;
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    float drag;
-    if (IsFalling()) {
-        if (sa) sa->timeScale = 1.0f;
-        platform::TrackEntry* e = Current(0);
-        drag = e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
-    } else if (IsStunned()) {
-        drag = runningDrag;
-    } else if (Now() - lastRunCommand >= 0.1f) {
-        drag = Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
-    } else {
-        drag = IsBlocking() && blockingDrag != 0.0f ? blockingDrag : runningDrag;
-    }
+    // A falling body plays its fall at full speed whatever its status effects.
+    if (sa && IsFalling()) sa->timeScale = 1.0f;
+    float drag = DragRule(runningDrag);
     // Slowed and frozen units move slower in step with their animation.
     const float scale = sa ? std::min(sa->timeScale, 1.0f) : 1.0f;
     drag *= scale < 0.00001f ? 100000.0f : 1.0f / scale;
@@ -940,7 +926,7 @@ void Unit::Run(float x, float y, bool shouldFaceDirection) {
 void Unit::BaseRun(float x, float y, bool shouldFaceDirection) {
     if (!CanRun() || (x == 0.0f && y == 0.0f)) return;
     float a = runPower;
-    if (IsUserControlled() && (SkinHas("hasUserControlledExtraSpeed") || SkinHas("hasUserControlledSpeedAndAttackSpeed")))
+    if (IsUserControlled() && (SkinHas(&Tarnfold::Skin::hasUserControlledExtraSpeed) || SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed)))
         a *= USER_CONTROLLED_EXTRA_SPEED;
     x = Mathf::Clamp(x, -a, a);
     if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
@@ -1088,7 +1074,7 @@ void Unit::Attack() {
     hasHit = false;
     RemoveAllArrows();
     const bool steered = IsUserControlled();
-    const float timeScale = steered && SkinHas("hasUserControlledSpeedAndAttackSpeed") ? USER_CONTROLLED_ATTACK_SPEED : 1.0f;
+    const float timeScale = steered && SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed) ? USER_CONTROLLED_ATTACK_SPEED : 1.0f;
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (ai && !ai->isAtFrontOfFormation && !attackAnimationsSecondLine.empty() && !steered) {
         PlayAnimation(RandomOf(attackAnimationsSecondLine), false, timeScale, 0, false);
@@ -1162,7 +1148,7 @@ Unit* Unit::HitWithDamage(float damage) {
         const float dx = target->transform()->position().x - transform()->position().x;
         body->AddForce({attackPushPower * 10.0f * (dx >= 0.0f ? 1.0f : -1.0f), 0.0f});
     }
-    if (SkinHas("hasUserControlledSplash") && IsUserControlled())
+    if (SkinHas(&Tarnfold::Skin::hasUserControlledSplash) && IsUserControlled())
         SplashDamage(target->transform()->position(), damage * USER_CONTROLLED_SPLASH_MODIFIER, target);
     return target;
 }
@@ -1197,9 +1183,9 @@ void Unit::SplashDamage(const Vector3& position, float amount, Unit* targetHit) 
 
 bool Unit::IsTeamSteered(const Unit* unit) { return unit && unit->team && unit->team->UnitSelected() == unit; }
 
-bool Unit::CurrentSkinFieldHas(std::string_view flag) const {
+bool Unit::CurrentSkinFieldHas(Tarnfold::Skin::Perk perk) const {
     const Tarnfold::Skin* s = currentSkin.get();
-    return s && s->HasPerk(flag);
+    return s && s->HasPerk(perk);
 }
 
 platform::Bounds Unit::RendererBounds() const {
@@ -1261,7 +1247,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
     if (team) team->lastTeamDamagedTime = Now();
     lastDamagedTime = Now();
 
-    if (damageType == DAMAGE_TYPE::NORMAL && inflictor && inflictor->SkinHas("hasBonusToZombie") && isZombie) {
+    if (damageType == DAMAGE_TYPE::NORMAL && inflictor && inflictor->SkinHas(&Tarnfold::Skin::hasBonusToZombie) && isZombie) {
         amount *= BONUS_TO_ZOMBIE_RATIO;
         damageType = DAMAGE_TYPE::CRIT;
     }
@@ -1281,17 +1267,17 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
     amount *= 1.0f / healthMutliplier;
     if (game && team && team == game->enemyTeam.get()) amount *= 1.0f / game->difficultyModifers.health;
 
-    if (inflictor && CurrentSkinFieldHas("hasDamageReflect") && inflictor->CanReceiveReflectDamage()) {
+    if (inflictor && CurrentSkinFieldHas(&Tarnfold::Skin::hasDamageReflect) && inflictor->CanReceiveReflectDamage()) {
         platform::Log::Info(kLog, "Damge reflect on: %s", std::string(UnitTypes::Name(inflictor->type)).c_str());
         inflictor->Damage(amount * SKIN_DAMAGE_REFLECT, direction, nullptr, false, false, DAMAGE_TYPE::FIRE);
     }
-    if (inflictor && inflictor->CurrentSkinFieldHas("hasUserControlledBurn") && IsTeamSteered(inflictor)) Burn();
-    if (inflictor && inflictor->CurrentSkinFieldHas("hasSlowWhenDamageEnemy")) Slow();
-    if (inflictor && inflictor->CurrentSkinFieldHas("hasUserControlledFreeze") && inflictor->IsUserControlled()) Freeze();
+    if (inflictor && inflictor->CurrentSkinFieldHas(&Tarnfold::Skin::hasUserControlledBurn) && IsTeamSteered(inflictor)) Burn();
+    if (inflictor && inflictor->CurrentSkinFieldHas(&Tarnfold::Skin::hasSlowWhenDamageEnemy)) Slow();
+    if (inflictor && inflictor->CurrentSkinFieldHas(&Tarnfold::Skin::hasUserControlledFreeze) && inflictor->IsUserControlled()) Freeze();
 
     health -= amount;
 
-    if (inflictor && inflictor->SkinHas("hasLifeSteal") && inflictor->health < inflictor->maxHealth)
+    if (inflictor && inflictor->SkinHas(&Tarnfold::Skin::hasLifeSteal) && inflictor->health < inflictor->maxHealth)
         inflictor->lifeStealed += static_cast<int>(amount * LIFESTEAL_RATIO);
     lastHealthChange = Now();
 
@@ -1340,7 +1326,7 @@ void Unit::ApplyLifeSteal() {
 }
 
 void Unit::Poison(int amount) {
-    if (SkinHas("isResistantToPoison")) {
+    if (SkinHas(&Tarnfold::Skin::isResistantToPoison)) {
         const platform::Bounds bounds = RendererBounds();
         if (AssetCache::GetEffectPrefab("BlockTick"))
             if (platform::GameObject* tick = AssetCache::GetEffect("BlockTick")) {
@@ -1424,7 +1410,7 @@ void Unit::UpdateFreeze() {
 
 void Unit::Stun(float t, bool shouldFall, bool isLightning) {
     if (IsStunned()) return;
-    if (SkinHas("hasStunReduction")) t *= SKIN_STUN_REDUCTION;
+    if (SkinHas(&Tarnfold::Skin::hasStunReduction)) t *= SKIN_STUN_REDUCTION;
     timeStunnedTill = Now() + t;
     if (rigidbody2d) rigidbody2d->drag = runningDrag;
     platform::SkeletonAnimation* sa = skeletonAnimation.get();

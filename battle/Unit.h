@@ -445,17 +445,23 @@ protected:
     void PrepareStructureBody(platform::Renderer* renderer);
     // The base part of Init; see the top of this file.
     void InitBase(Team* team);
+    // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
+    // `running` (the running drag, which a kind may lighten).
+    float DragRule(float running);
     // Keeps the template's numbers the first time, restores them later.
     void RememberOrRestoreTemplateValues();
+    // Calls f(live, original) for every template number and its `original...` field.
+    template <typename F>
+    void ForEachTemplateValue(F&& f);
     // Ends every status effect and swing state, so a reused unit starts its new life clean:
     // burn, slow, freeze, poison, stun, pending life steal, block and the skeleton's time scale.
     void ClearStatusEffects();
     // Finds the skeleton, body and colliders in the unit's tree where not found yet.
     void FindBodyParts();
-    // A perk flag of the current skin ("hasBuildCostDecrease").
-    bool SkinHas(std::string_view flag) const;
+    // A perk flag of the current skin (&Tarnfold::Skin::hasBuildCostDecrease).
+    bool SkinHas(Tarnfold::Skin::Perk perk) const;
     // A perk flag of the currentSkin field itself (false when it is not set, as on structures).
-    bool CurrentSkinFieldHas(std::string_view flag) const;
+    bool CurrentSkinFieldHas(Tarnfold::Skin::Perk perk) const;
     // The renderer bounds the floating numbers are placed over (the unit's position without one).
     platform::Bounds RendererBounds() const;
     // Sound S (volume, priority, group) at a position: the link when set, else the battle

@@ -167,7 +167,7 @@ void Archer::ReleaseAttack() {
     if (!sa || !sa->state()) return;
     PlaySound("ShootBow", 1.0f, true, 200, "DUCK2");
     sa->state()->ClearTrack(1);
-    const bool fast = IsUserControlled() && SkinHas("hasUserControlledSpeedAndAttackSpeed");
+    const bool fast = IsUserControlled() && SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed);
     if (platform::TrackEntry* e = sa->state()->SetAnimation(1, RandomOf(attackAnimations), false)) {
         e->SetTrackTime(RELEASE_TIME);
         e->timeScale = fast ? USER_CONTROLLED_ATTACK_SPEED : 1.0f;
