@@ -19,6 +19,11 @@
 // keeps that order: its own restores, InitBase, its upgrades, LoadDataPvp (all but the miner),
 // its own Ai. Statue and Barricade replace Init entirely (no InitBase, no LoadDataPvp).
 //
+// Its definitions are split by concern: Unit.cpp (fields, set-up, slots and skins, numbers,
+// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp (frame and
+// physics steps, drag, running), UnitCombat.cpp (swings and hits), UnitDamage.cpp (damage,
+// healing, death) and UnitStatusEffects.cpp (poison, burn, slow, freeze, stun).
+//
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>
 #include <functional>
@@ -123,6 +128,8 @@ public:
     static inline Links links;
     // Back to the start-up statics (links, the shared regeneration timer).
     static void ResetForTests();
+    // Game time now (s): the clock of every timer a unit keeps.
+    static float Now();
 
     // ---- instance fields, in declaration order ----
     int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)

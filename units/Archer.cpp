@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kLog = "Archer";
 
-float Now() { return platform::Time::time(); }
 
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 

@@ -28,7 +28,6 @@ namespace {
 
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
-float Now() { return platform::Time::time(); }
 
 // Skeleton-space reach of a working spot and of a pickaxe.
 constexpr float kAtSpot = 0.1f;

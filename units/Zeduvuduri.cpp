@@ -17,7 +17,6 @@ using platform::Vector3;
 
 namespace {
 
-float Now() { return platform::Time::time(); }
 
 // The slot's attachment of a skin at an upgrade level, empty when the skin has none.
 std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, int level) {
