@@ -9,13 +9,25 @@
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/OnlineModeComponents.h"
+#include "services/BackendGM.h"
+#include "services/CoreUser.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
     // The start-up scene: its loading screen arrives with the front end; until then it holds
     // only its root.
-    scenes.Register(kStartupScene, [](platform::Scene&) { platform::GameObject::Create("LoadingScene"); });
+    scenes.Register(kStartupScene, [](platform::Scene&) {
+        platform::GameObject::Create("LoadingScene");
+        // The profile and the backend client, kept across scenes: the client logs in at its
+        // start. (Until the start-up scene's own services are built.)
+        if (!BackendGM::instance()) {
+            platform::GameObject* services = platform::GameObject::Create("OnlineServices");
+            services->AddComponent<CoreUser>();
+            services->AddComponent<BackendGM>();
+            platform::Object::DontDestroyOnLoad(services);
+        }
+    });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
 }
 

@@ -103,6 +103,8 @@ void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
         CheckIn();
     }
     if (CoreUser::Name().empty()) SubmitName(GetFakeName());
+    Log::Info(kLog, "logged in%s as \"%s\"", result.newlyCreated ? " to a new account" : "",
+              CoreUser::Name().empty() ? GetFakeName().c_str() : displayName.c_str());
     onLoggedIn.Invoke(true);
 }
 
@@ -285,6 +287,7 @@ void BackendGM::CheckIn() {
             if (answer && answer->IsObject()) {
                 const JsonValue* reset = answer->Find("isReset");
                 if (reset && reset->AsInt() == 1) BtMissionConfig::ResetMission();
+                Log::Info(kLog, "checked in%s", reset && reset->AsInt() == 1 ? "; the PvP missions restart" : "");
             }
             BtMissionConfig::IsCheckDone = true;
         },
