@@ -5,6 +5,7 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
+#include "modes/classic/CampaignData.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -46,6 +47,9 @@ void InstallLinks() {}
 platform::GameObject* GameServicesObject() { return g_services.get(); }
 
 void SetUpGame() {
+    // The classic save is read before any battle, as the menus that start one do: a battle reads
+    // the level it plays from memory, so a first read during a battle would start from level 1.
+    CampaignData::Load();
     CreateServices();
     InstallLinks();
 }

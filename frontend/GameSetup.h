@@ -1,6 +1,7 @@
 #pragma once
 // The game's composition root, run once by the executable at start-up, after the scenes are
 // registered and before the first one loads:
+// - the stored classic campaign is read;
 // - the services every scene calls (backend client, remote configuration, adverts, consent,
 //   app-open adverts, notifications) are created on one object kept across scenes, on the
 //   platform's embedded defaults (no login of this run, no advert ready);
