@@ -1,7 +1,7 @@
 #include "modes/classic/CampaignData.h"
 
-#include "battle/Game.h"
-#include "battle/SoundManager.h"
+#include "core/GameType.h"
+#include "core/SoundManager.h"
 #include "platform/render/Render.h"
 #include "services/UserData.h"
 
@@ -235,7 +235,7 @@ void CampaignData::Load() {
 
     // During a battle the level being played stays (the soldiers reload the slot as they are
     // created, and the battle's win advances from the level it was started on).
-    if (!Game::instance()) level = record.level;
+    if (!CurrentLevel::IsBattleRunning()) level = record.level;
     difficulty = record.difficulty;
     time = WholeSeconds(record.time);
     upgradePoints = record.upgradePoints;

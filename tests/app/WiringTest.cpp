@@ -20,7 +20,7 @@
 #include "economy/SupportFunc.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
-#include "frontend/WinMenu.h"
+#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
 #include "platform/resources/Registry.h"

@@ -10,7 +10,7 @@
 
 #include "tests/units/UnitTestSupport.h"
 #include "tests/support/BattleSpies.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // steered unit, both through the game's own classes.
 #include <string>
 
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "battle/Unit.h"
 #include "battle/UserInterface.h"
 #include "platform/object/GameObject.h"

@@ -29,7 +29,7 @@
 #include "platform/time/Time.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/BattleSpies.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/UnitComponents.h"
 
 namespace testing_support {

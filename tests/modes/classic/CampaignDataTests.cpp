@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/Game.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/app/App.h"
 #include "platform/object/GameObject.h"
