@@ -155,6 +155,7 @@ void Zombie::UseAnimationLists(const std::vector<std::string>& walk, const std::
     attackAnimations = attack;
     standAnimations = stand;
     deathAnimations = death;
+    RefreshAnimationIds();
 }
 
 void Zombie::SwitchToCrawl() {
