@@ -209,9 +209,11 @@ void PhysicsWorld::OnPhase(EnginePhase phase) {
     Step(static_cast<float>(e ? e->time().fixedDeltaTime : 0.02));
 }
 
-Rigidbody2D* PhysicsWorld::ResolveBody(ObjectId id) { return dynamic_cast<Rigidbody2D*>(ObjectTable::Resolve(id)); }
+// Records hold only the ids of the components that made them, and an id never resolves to
+// another object, so these casts need no run-time check.
+Rigidbody2D* PhysicsWorld::ResolveBody(ObjectId id) { return static_cast<Rigidbody2D*>(ObjectTable::Resolve(id)); }
 
-Collider2D* PhysicsWorld::ResolveCollider(ObjectId id) { return dynamic_cast<Collider2D*>(ObjectTable::Resolve(id)); }
+Collider2D* PhysicsWorld::ResolveCollider(ObjectId id) { return static_cast<Collider2D*>(ObjectTable::Resolve(id)); }
 
 // ---- records ----
 
