@@ -9,7 +9,7 @@
 #include "ads/InitController.h"
 #include "ads/StringConfig.h"
 #include "battle/AssetCache.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/Hud.h"
 #include "battle/HudUnitButton.h"
 #include "battle/Level.h"
@@ -66,6 +66,14 @@ Game::Game() {
 Game::~Game() = default;
 
 void Game::Awake() { instance_ = Ref<Game>(this); }
+
+void Game::ResetForTests() {
+    levelToLoad = "Level1";
+    personalityToLoad.clear();
+    autoplay = false;
+    endLinks = EndLinks{};
+    instance_ = nullptr;
+}
 
 void Game::OnDestroy() {
     // The armies hold references into the scene; they go with it.

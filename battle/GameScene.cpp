@@ -1,7 +1,7 @@
 #include "battle/GameScene.h"
 
 #include "battle/AssetCache.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/Game.h"
 #include "battle/BattleMenus.h"
 #include "battle/ArcherControls.h"

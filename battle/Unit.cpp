@@ -44,8 +44,6 @@ namespace {
 
 constexpr const char* kLog = "Unit";
 
-bool Call(const std::function<bool()>& f, bool otherwise) { return f ? f() : otherwise; }
-
 }  // namespace
 
 const std::array<Unit::Type, 27> Unit::formationOrder = {
@@ -69,6 +67,8 @@ void Unit::ResetForTests() {
 
 float Unit::Now() { return platform::Time::time(); }
 
+bool Unit::HasUserInterface() { return UserInterface::instance() != nullptr; }
+
 Unit::Unit() = default;
 
 Unit::~Unit() {
@@ -80,6 +80,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
+    if (v.IsReading()) animationIdsReady_ = false;  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);
@@ -296,6 +297,7 @@ void Unit::InitBase(Team* newTeam) {
 
     SetStar(false);
     Game::SetRenderLayer(go, transform()->position().y);
+    RefreshAnimationIds();
 }
 
 void Unit::FindBodyParts() {
@@ -488,7 +490,7 @@ void Unit::LoadLevel() {
 
 void Unit::UpdateHealthBar() {
     HealthBar* bar = healthBar.get();
-    if (!bar || !Call(links.hasUserInterface, true)) return;
+    if (!bar || !HasUserInterface()) return;
     bar->UpdateStatus(this);
     const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
@@ -531,8 +533,6 @@ bool Unit::IsGarrisoned() {
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
 
 bool Unit::IsUserControlled() const {
-    // A test may stand in for the battle input; otherwise the player's steered unit.
-    if (links.userControlledUnit) return links.userControlledUnit() == this;
     return UserInterface::SteeredUnit() == this;
 }
 

@@ -23,6 +23,7 @@
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
 #include "modes/online/UpgradeData.h"
+#include "platform/assert/Assert.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -43,15 +44,36 @@ using platform::Vector2;
 using platform::Vector3;
 // ---------------------------------------------------------------- animation
 
-platform::TrackEntry* Unit::Current(int track) const {
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!sa || !sa->state()) return nullptr;
-    return sa->state()->GetCurrent(track);
+std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
+    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
+            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
+            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
+            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
+            &fallAnimations};
+}
+
+void Unit::RefreshAnimationIds() {
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        animationIds_[i].clear();
+        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+    }
+    animationIdsReady_ = true;
+}
+
+const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
+    if (!animationIdsReady_) return nullptr;
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (lists[i] == &names) return &animationIds_[i];
+    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
+    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
+        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 
@@ -68,6 +90,8 @@ const std::string& Unit::RandomOf(const std::vector<std::string>& names) {
 
 platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop, float timeScale, int track,
                                           bool playAfter) {
+    CONTRACT_ASSERT(track >= 0, "an animation track of 0 or more");
+    if (track < 0) return nullptr;
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (!sa || !sa->state()) return nullptr;
     platform::AnimationState& state = *sa->state();
@@ -138,13 +162,17 @@ void Unit::GroundSlam() {
 }
 
 void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
-    const std::string& name = e.name();
-    if (name == "Hit" || name == "hit" || name == "Cast") {
+    static const platform::NameId kHit = platform::InternName("Hit"), kHitLower = platform::InternName("hit"),
+                                  kCast = platform::InternName("Cast"), kMine = platform::InternName("Mine"),
+                                  kSound = platform::InternName("Sound");
+    // Events made in code rather than read from data carry no id: interned here.
+    const platform::NameId name = e.nameId() != 0 ? e.nameId() : platform::InternName(e.name());
+    if (name == kHit || name == kHitLower || name == kCast) {
         if (IsGiantWithGroundSlam()) GroundSlam();
         Hit();
-    } else if (name == "Mine") {
+    } else if (name == kMine) {
         Mine();
-    } else if (name == "Sound") {
+    } else if (name == kSound) {
         if (e.stringValue.empty()) return;
         std::string sound;
         for (char c : e.stringValue)
@@ -164,10 +192,6 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
 void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
                        int priority, std::string_view mixerGroup) {
     if (sound.empty()) return;
-    if (links.playSound) {
-        links.playSound(sound, position, volume, onlyIfOnScreen, priority, mixerGroup);
-        return;
-    }
     SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
                                   SoundManager::MixerGroupFromName(mixerGroup));
 }
@@ -183,8 +207,13 @@ const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const s
     const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
-        auto it = std::find(names.begin(), names.end(), e->animation().name());
-        if (it != names.end()) return *it;
+        if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names)) {
+            auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
+            if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
+        } else {
+            auto it = std::find(names.begin(), names.end(), e->animation().name());
+            if (it != names.end()) return *it;
+        }
     }
     return RandomOf(names);
 }

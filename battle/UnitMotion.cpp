@@ -41,12 +41,6 @@
 using platform::Mathf;
 using platform::Vector2;
 using platform::Vector3;
-namespace {
-
-bool Call(const std::function<bool()>& f, bool otherwise) { return f ? f() : otherwise; }
-
-}  // namespace
-
 // ---------------------------------------------------------------- frame and physics steps
 
 float Unit::Speed() const { return rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f; }
@@ -64,7 +58,7 @@ void Unit::SetBodyX(float x) {
 }
 
 void Unit::DoUpdate() {
-    if (!Call(links.hasUserInterface, true) || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
     if (platform::Time::timeScale() == 0.0f) {
         PhysicsDragAndBounds();
         return;
@@ -100,7 +94,7 @@ void Unit::DoFixedUpdate() {
     const int d = team->direction;
     Game* game = Game::instance();
     if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
-    if (!Call(links.hasUserInterface, true)) return;
+    if (!HasUserInterface()) return;
 
     PushOutOfOwnWall();
     StopAtEnemyWall();
