@@ -2,45 +2,21 @@
 // numbers, kills and the achievements they count.
 #include "battle/Unit.h"
 
-#include "battle/HealthTick.h"
-#include "core/SoundManager.h"
-
 #include <algorithm>
-#include <cmath>
 
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
-#include "battle/Level.h"
+#include "battle/HealthTick.h"
 #include "battle/Team.h"
-#include "battle/UserInterface.h"
-#include "battle/projectiles/Arrow.h"
-#include "modes/classic/CampaignData.h"
 #include "economy/AchievementsData.h"
 #include "economy/MissionsGM.h"
-#include "economy/SkinData.h"
-#include "modes/online/BattleConfig.h"
-#include "modes/online/SurvivalGM.h"
-#include "modes/online/UnitDataCache.h"
-#include "modes/online/UpgradeData.h"
-#include "platform/engine/Engine.h"
-#include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/Physics2D.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/random/Random.h"
-#include "platform/render/Render.h"
-#include "platform/resources/Resources.h"
-#include "platform/routines/Routine.h"
-#include "platform/skeleton/SkeletonAnimation.h"
-#include "platform/time/Time.h"
-#include "platform/ui/Text.h"
-#include "battle/Ai.h"
-#include "battle/Barricade.h"
 
 using platform::Mathf;
-using platform::Vector2;
 using platform::Vector3;
+
 namespace {
 
 constexpr const char* kLog = "Unit";
