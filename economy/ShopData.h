@@ -30,6 +30,7 @@ namespace platform {
 class ComponentRegistry;
 class FieldVisitor;
 class GameObject;
+struct HttpResponse;
 }  // namespace platform
 
 class ShopData : public platform::Component {
@@ -174,6 +175,12 @@ public:
     // record pending. Nothing is retried.
     static platform::Routine OstravelRequest();
     static std::string getPlatform() { return "android"; }
+    // The confirmation id of a partner answer, or nullopt (logged) when the answer confirms
+    // nothing: an HTTP error status, a body that is no JSON object, or one without
+    // "confirmation_id". The log never shows the token or the e-mail: Info gives the status and
+    // the length only, the masked body goes to Debug.
+    static std::optional<std::string> ReadPartnerAnswer(const platform::HttpResponse& response,
+                                                        const std::string& email, const std::string& authtoken);
 
     // Back to the start-up state, links included.
     static void ResetForTests();
