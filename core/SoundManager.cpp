@@ -1,6 +1,6 @@
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 
-#include "battle/Game.h"
+#include "core/Battlefield.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -90,7 +90,7 @@ bool SoundManager::IsOnScreen(const platform::Vector3& position) {
     platform::Camera* camera = platform::Camera::main();
     if (!camera) return false;
     const float c = camera->transform()->position().x;
-    const float half = Game::ScreenWidth() / 2.0f;
+    const float half = Battlefield::ScreenWidth() / 2.0f;
     return c - half <= position.x && position.x <= c + half;
 }
 
@@ -128,6 +128,8 @@ platform::AudioSource* SoundManager::ChooseVoice(int priority) const {
 
 void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vector3& position, float volumeModifier,
                                    bool onlyIfOnScreen, int priority, MIXER_GROUP mixerGroup) {
+    if (requested.HasHandlers())
+        requested.Emit(SoundRequest{sound, position, volumeModifier, onlyIfOnScreen, priority, mixerGroup});
     if (!hasInit) Init();
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
@@ -155,6 +157,7 @@ void SoundManager::ResetForTests() {
     instance.Reset();
     hasLoaded = false;
     hasInit = false;
+    requested.Clear();
 }
 
 // ---------------------------------------------------------------- SoundEffects
