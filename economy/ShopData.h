@@ -8,7 +8,11 @@
 // Stored record "items" (one JSON object, members in this order), written through the protected
 // preferences as an encrypted and a plain copy; the encrypted one is read first:
 //     {"gems":120,"meats":500,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}}
-// with the inventory in the order its entries were first created. "1stOpen" (int) is 1 once
+// with the inventory in the order its entries were first created. A record that cannot be read
+// whole (not JSON, a count that is no 32-bit whole number, an unknown member) is read as far as
+// it can be and kept whole under "items_damaged" (numbered "-2"... for another text) before
+// anything is saved over it; a plain copy holding more gems than the copy read is kept under
+// "items_plain", with a warning. "1stOpen" (int) is 1 once
 // the start items were granted. A pending reward-redemption record lives under
 // "ostravelItemToRedeem" as engine JSON; the log shows it with the e-mail masked.
 //
