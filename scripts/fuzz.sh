@@ -15,7 +15,9 @@ shift || true
 source scripts/sanitizer-env.sh
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in build-asan/fuzz_*; do targets+=("$(basename "$f")"); done
+  for f in build-asan/fuzz_*; do
+    if [ -f "$f" ] && [ -x "$f" ]; then targets+=("$(basename "$f")"); fi
+  done
 fi
 status=0
 for t in "${targets[@]}"; do
