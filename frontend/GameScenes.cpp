@@ -9,13 +9,19 @@
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/OnlineModeComponents.h"
+#include "services/MailGM.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
     // The start-up scene: its loading screen arrives with the front end; until then it holds
     // only its root.
-    scenes.Register(kStartupScene, [](platform::Scene&) { platform::GameObject::Create("LoadingScene"); });
+    scenes.Register(kStartupScene, [](platform::Scene&) {
+        platform::GameObject::Create("LoadingScene");
+        // The update notice, decided from the remote values the loader holds at start (the
+        // cached ones); its alert and panel arrive with the menu screens.
+        platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
+    });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
 }
 
