@@ -16,29 +16,18 @@ using platform::Vector3;
 
 // ---------------------------------------------------------------- animation
 
-std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
-    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
-            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
-            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
-            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
-            &fallAnimations};
-}
-
 void Unit::RefreshAnimationIds() {
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i) {
+    internedLists_ = {&runAnimations,           &runWhileBlockingAnimations, &standAnimations,
+                      &standWhileBlockingAnimations, &attackAnimations,      &attackAnimationsSecondLine,
+                      &attackWhileBlockingAnimations, &deathAnimations,      &headShotDeathAnimations,
+                      &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
+                      &fallAnimations};
+    AddKindAnimationLists(internedLists_);
+    animationIds_.resize(internedLists_.size());
+    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
-        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+        for (const std::string& name : *internedLists_[i]) animationIds_[i].push_back(platform::InternName(name));
     }
-    animationIdsReady_ = true;
-}
-
-const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
-    if (!animationIdsReady_) return nullptr;
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        if (lists[i] == &names) return &animationIds_[i];
-    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "battle/AssetCache.h"
+#include "battle/BattleEffects.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "battle/HealthTick.h"
@@ -13,6 +14,8 @@
 #include "economy/MissionsGM.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/random/Random.h"
+#include "platform/render/Render.h"
 
 using platform::Mathf;
 using platform::Vector3;
@@ -24,6 +27,20 @@ constexpr const char* kLog = "Unit";
 }  // namespace
 
 // ---------------------------------------------------------------- combat
+
+// A struck statue or barricade chips: the shared stone particle system moves to the structure's
+// x and y at the depth of its own renderer and throws one or two chips.
+void Unit::ThrowStoneChips() {
+    StoneParticleSystem* stones = StoneParticleSystem::instance();
+    platform::ParticleSystem* chips = stones ? stones->particleSystem.get() : nullptr;
+    if (!chips) return;
+    const Vector3 p = transform()->position();
+    const platform::Renderer* r = skeletonRenderer.get();
+    if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
+    const float z = r ? r->transform()->position().z : p.z;
+    chips->transform()->SetPosition({p.x, p.y, z});
+    chips->Emit(platform::Random::Range(1, 3));
+}
 
 platform::Bounds Unit::RendererBounds() const {
     const platform::Renderer* r = skeletonRenderer.get();
@@ -100,6 +117,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
 
     if (inflictor && !IsStructure() && AssetCache::GetEffectPrefab("Blood"))
         if (platform::GameObject* blood = AssetCache::GetEffect("Blood")) blood->transform()->SetPosition(p);
+    if (inflictor && IsStructure()) ThrowStoneChips();
 
     amount *= 1.0f / healthMutliplier;
     if (game && team && team == game->enemyTeam.get()) amount *= 1.0f / game->difficultyModifers.health;
