@@ -20,15 +20,6 @@ bool AdsConfig::IsShowAds(bool isCampain, std::string_view level) {
     return true;
 }
 
-int AdsConfig::CountShowInterAds() { return Prefs::GetInt(kShowInterAds, 0); }
-void AdsConfig::SetCountShowInterAds(int value) { Prefs::SetInt(kShowInterAds, value); }
-int AdsConfig::CountShowRewardAds() { return Prefs::GetInt(kShowRewardAds, 0); }
-void AdsConfig::SetCountShowRewardAds(int value) { Prefs::SetInt(kShowRewardAds, value); }
-int AdsConfig::CountForceShowRewardAds() { return Prefs::GetInt(kForceShowRewardAds, 0); }
-void AdsConfig::SetCountForceShowRewardAds(int value) { Prefs::SetInt(kForceShowRewardAds, value); }
-int AdsConfig::CountAdsInterFail() { return Prefs::GetInt(kFailAdsInter, 0); }
-void AdsConfig::SetCountAdsInterFail(int value) { Prefs::SetInt(kFailAdsInter, value); }
-
 bool AdsConfig::IsForceShowAds() {
     AdsManager* manager = AdsManager::instance();
     if (!manager || !manager->IsLoadedVideo() || !RemoteData::forceShowAdsReward) return false;

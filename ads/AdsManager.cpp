@@ -10,7 +10,7 @@
 #include "core/TimeData.h"
 #include "economy/AdsPassUltils.h"
 #include "modes/online/BattleConfig.h"
-#include "modes/online/CfBattleData.h"
+#include "services/CfBattleData.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"

@@ -1,23 +1,17 @@
 #include "ads/AnalyticHelper.h"
 
 #include <array>
-#include <exception>
 
 #include "ads/AdsManager.h"
 #include "core/EnumText.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
-#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/Ads.h"
 #include "services/ServicesBootstrap.h"
 
-using platform::Log;
-
 namespace {
-
-constexpr const char* kLog = "analytics";
 
 constexpr std::array<const char*, 62> kFireEventNames = {
     "Start", "Play", "Continue", "Finish", "Button_Menu", "Button_FreeVideo", "Button_Share", "Button_Tips",
@@ -34,9 +28,6 @@ constexpr std::array<const char*, 62> kFireEventNames = {
     "ad_impression", "ad_impression_ama", "AB_test_join",
 };
 
-// The SDK accepts at most this many parameters per event.
-constexpr std::size_t kMaxParameters = 25;
-
 std::string ActiveSceneName() {
     platform::Engine* engine = platform::Engine::Current();
     platform::Scene* scene = engine ? engine->scenes().GetActiveScene() : nullptr;
@@ -52,45 +43,7 @@ std::string MediationName() {
 
 const char* AnalyticHelper::Name(FIRE_EVENT type) { return enum_text::Name(kFireEventNames, type); }
 
-void AnalyticHelper::LogEvent(std::string_view name, const std::optional<AnalyticParams>& param) {
-    try {
-        if (platform::Application::isEditor()) isShowAnalyticsEvent = true;
-        if (isShowAnalyticsEvent) {
-            std::string line = "[analytics] " + std::string(name);
-            if (param) {
-                line += " {";
-                for (const auto& [key, value] : *param) line += key + " : \"" + value.Text() + "\";";
-                line += "}";
-                if (param->size() > kMaxParameters)
-                    Log::Error(kLog, "%.*s has %zu parameters: %zu will not be sent", static_cast<int>(name.size()),
-                               name.data(), param->size(), param->size() - kMaxParameters);
-            }
-            Log::Debug(kLog, "%s", line.c_str());
-        }
-        if (queueAnaData.size() < kMaxQueued) {
-            std::vector<platform::AnalyticsParameter> parameters;
-            if (param)
-                for (const auto& [key, value] : *param) {
-                    if (key.empty()) continue;
-                    if (auto p = value.ToParameter(key, true)) parameters.push_back(std::move(*p));
-                }
-            queueAnaData.emplace_back(std::string(name), std::move(parameters));
-        }
-        if (ServicesBootstrap::IsReady()) {
-            auto queued = std::move(queueAnaData);
-            queueAnaData.clear();
-            for (const auto& [event, parameters] : queued) platform::AnalyticsService::Current().LogEvent(event, parameters);
-        }
-    } catch (const std::exception& e) {
-        Log::Debug(kLog, "event %.*s lost: %s", static_cast<int>(name.size()), name.data(), e.what());
-    }
-}
-
 void AnalyticHelper::FireEvent(FIRE_EVENT type, const std::optional<AnalyticParams>& data) { LogEvent(Name(type), data); }
-
-void AnalyticHelper::FireString(std::string_view name, const std::optional<AnalyticParams>& param) {
-    LogEvent(name, param);
-}
 
 int AnalyticHelper::NextCount(const std::string& key) {
     int count = platform::Prefs::GetInt(key, 0) + 1;
@@ -133,6 +86,5 @@ void AnalyticHelper::AdsTime(std::string_view adsType, float seconds) {
 }
 
 void AnalyticHelper::ResetForTests() {
-    isShowAnalyticsEvent = false;
-    queueAnaData.clear();
+    AnalyticHelperQueue::ResetForTests();
 }

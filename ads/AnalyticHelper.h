@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AnalyticValue.h"
 #include "ads/LogRewarded.h"
+#include "services/AnalyticsQueue.h"
 
 // Event names numbered from 0; only ad_impression is sent.
 enum class FIRE_EVENT {
@@ -29,15 +29,9 @@ enum class FIRE_EVENT {
     LocalSong_SongPlay, LocalSong_Remove, ad_impression, ad_impression_ama, AB_test_join,
 };
 
-struct AnalyticHelper {
-    static constexpr std::size_t kMaxQueued = 50;
-
-    // Echo every event to the debug log.
-    static inline bool isShowAnalyticsEvent = false;
-
-    static void LogEvent(std::string_view name, const std::optional<AnalyticParams>& param = std::nullopt);
+// The queue, LogEvent and FireString come from AnalyticHelperQueue.
+struct AnalyticHelper : AnalyticHelperQueue {
     static void FireEvent(FIRE_EVENT type, const std::optional<AnalyticParams>& data = std::nullopt);
-    static void FireString(std::string_view name, const std::optional<AnalyticParams>& param = std::nullopt);
     static AnalyticParams GetDefaultParam() { return {}; }
     static const char* Name(FIRE_EVENT type);
 
@@ -50,10 +44,8 @@ struct AnalyticHelper {
     // "ads_time" with ads_type and time (seconds).
     static void AdsTime(std::string_view adsType, float seconds);
 
-    static std::size_t QueuedCount() { return queueAnaData.size(); }
     static void ResetForTests();
 
 private:
     static int NextCount(const std::string& key);
-    static inline std::vector<std::pair<std::string, std::vector<platform::AnalyticsParameter>>> queueAnaData;
 };

@@ -1,32 +1,9 @@
 #include "ads/AnalyticsController.h"
 
-#include <exception>
-
 #include "ads/AdsManager.h"
 #include "ads/StringConfig.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "services/ServicesBootstrap.h"
-
-using platform::Log;
-
-void AnalyticsController::LogEvent(std::string_view name, const std::optional<AnalyticParams>& param) {
-    try {
-        if (ServicesBootstrap::IsFailed()) return;
-        std::vector<platform::AnalyticsParameter> parameters;
-        if (param)
-            for (const auto& [key, value] : *param)
-                if (auto p = value.ToParameter(key, false)) parameters.push_back(std::move(*p));
-        queueData.emplace_back(std::string(name), std::move(parameters));
-        if (ServicesBootstrap::IsReady()) {
-            auto queued = std::move(queueData);
-            queueData.clear();
-            for (const auto& [event, ps] : queued) platform::AnalyticsService::Current().LogEvent(event, ps);
-        }
-    } catch (const std::exception& e) {
-        Log::Debug("analytics", "event %.*s lost: %s", static_cast<int>(name.size()), name.data(), e.what());
-    }
-}
 
 void AnalyticsController::LogScene(std::string_view scene) {
     static constexpr std::string_view kBannerScenes[] = {
@@ -55,10 +32,6 @@ void AnalyticsController::LogClaimAds(std::string_view tier) { LogEvent("CLAIM_A
 void AnalyticsController::FN_START() { LogEvent("FN_START"); }
 void AnalyticsController::ShowLoginV2() { LogEvent("SHOW_LOGIN_V2"); }
 
-void AnalyticsController::LoginError(std::string_view error) {
-    LogEvent("LoginError", AnalyticParams{{"error", error}});
-}
-
 int AnalyticsController::SetAnalystic(std::string_view key) {
     int value = platform::Prefs::GetInt(key, 0) + 1;
     platform::Prefs::SetInt(key, value);
@@ -70,5 +43,5 @@ int AnalyticsController::GetAnalystic(std::string_view key) { return platform::P
 
 void AnalyticsController::ResetForTests() {
     analyticsInitialized = false;
-    queueData.clear();
+    AnalyticsQueue::ResetForTests();
 }

@@ -9,12 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AnalyticValue.h"
+#include "services/AnalyticsQueue.h"
 
-struct AnalyticsController {
+// The queue, LogEvent and LoginError come from AnalyticsQueue.
+struct AnalyticsController : AnalyticsQueue {
     static inline bool analyticsInitialized = false;
-
-    static void LogEvent(std::string_view name, const std::optional<AnalyticParams>& param = std::nullopt);
 
     // Shows the banner (which does nothing) on the menu screens and hides it on every other
     // screen, then "SCENE_" + scene.
@@ -28,15 +27,10 @@ struct AnalyticsController {
     static void LogClaimAds(std::string_view tier);        // "CLAIM_ADS_" + tier
     static void FN_START();                                // "FN_START"
     static void ShowLoginV2();                             // "SHOW_LOGIN_V2"
-    static void LoginError(std::string_view error);        // "LoginError" with "error"
 
     // Adds 1 to the stored int under `key`, saves and returns the new value.
     static int SetAnalystic(std::string_view key);
     static int GetAnalystic(std::string_view key);
 
-    static std::size_t QueuedCount() { return queueData.size(); }
     static void ResetForTests();
-
-private:
-    static inline std::vector<std::pair<std::string, std::vector<platform::AnalyticsParameter>>> queueData;
 };

@@ -4,7 +4,7 @@
 #include "economy/MeatUtils.h"
 #include "economy/PickerWheelGM.h"
 #include "economy/ShopData.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/backend/Backend.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"

@@ -1,7 +1,7 @@
 #include "economy/PickerWheelGM.h"
 
 #include "core/TimeData.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "ads/AdsConfig.h"
-#include "ads/AnalyticsController.h"
+#include "services/AdsCounters.h"
+#include "services/AnalyticsQueue.h"
 #include "core/CfData.h"
-#include "modes/online/BtMissionConfig.h"
-#include "modes/online/CfBattleData.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/BtMissionConfig.h"
+#include "services/CfBattleData.h"
+#include "services/UpgradeConfig.h"
 #include "platform/app/App.h"
 #include "platform/backend/Backend.h"
 #include "platform/json/Json.h"
@@ -110,7 +110,7 @@ void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
 
 void BackendGM::OnLoginError(const platform::BackendError& error) {
     Log::Error(kLog, "error: %s", error.code.c_str());
-    AnalyticsController::LoginError(error.code);
+    AnalyticsQueue::LoginError(error.code);
 }
 
 std::string BackendGM::FakeName() { return platform::Prefs::GetString(cfFakeName); }
@@ -151,9 +151,9 @@ void BackendGM::SendLeaderboard(int enemyDead, int gem, int dayEndless, int camp
         {"camp_normal", campNormal},
         {"camp_hard", campHard},
         {"camp_insane", campInsane},
-        {"SHOW_INTER_ADS", AdsConfig::CountShowInterAds()},
-        {"SHOW_REWARD_ADS", AdsConfig::CountShowRewardAds()},
-        {"FORCE_SHOW_REWARD", AdsConfig::CountForceShowRewardAds()},
+        {"SHOW_INTER_ADS", AdsCounters::CountShowInterAds()},
+        {"SHOW_REWARD_ADS", AdsCounters::CountShowRewardAds()},
+        {"FORCE_SHOW_REWARD", AdsCounters::CountForceShowRewardAds()},
     };
     platform::Ref<BackendGM> self(this);
     platform::Backend::Current().UpdatePlayerStatistics(

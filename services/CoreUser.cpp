@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
-#include "modes/online/ShadowTowerConfig.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/ShadowTowerConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"

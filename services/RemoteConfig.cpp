@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "ads/AnalyticHelper.h"
+#include "services/AnalyticsQueue.h"
 #include "core/StringExtensions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
@@ -173,7 +173,7 @@ void RemoteConfig::FetchDataAsync() {
 }
 
 void RemoteConfig::FetchComplete(bool ok) {
-    AnalyticHelper::FireString("fetch_remote_complete", AnalyticParams{{"time", AnalyticValue(platform::Time::time())}});
+    AnalyticHelperQueue::FireString("fetch_remote_complete", AnalyticParams{{"time", AnalyticValue(platform::Time::time())}});
     if (loaded) return;
     Log::Debug(kLog, "%s", ok ? "Fetch completed successfully!" : "Fetch encountered an error.");
     platform::RemoteConfigService& service = platform::RemoteConfigService::Current();

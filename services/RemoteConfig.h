@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "economy/MissionsGM.h"
+#include "services/Mission.h"
 #include "platform/event/Event.h"
 #include "platform/json/Json.h"
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // The game folders from the bottom up. This list is the layering; change it here only.
 const std::vector<std::string> kLayers = {
     "core",           // shared types and helpers: unit types, game type, shop items, sound
-    "services",       // backend, remote settings, the user's profile
+    "services",       // backend, remote settings, the user's profile, the online stores, analytics queues
     "modes/online",   // the online modes' stores
     "modes/classic",  // the campaign's store
     "economy",        // currencies, shop, missions, skins
@@ -29,20 +29,6 @@ const std::vector<std::string> kLayers = {
     "battle",         // the battle: controller, level, armies, the unit base, spells, HUD
     "units",          // the soldier kinds
     "frontend",       // the scenes that start battles
-};
-
-// Upward includes not yet turned into events, each with what it reaches for. Mend one and
-// delete its line; the test fails on a line that no longer occurs, so the list only shrinks.
-const std::set<std::string> kPending = {
-    "services/BackendGM.cpp -> ads/AdsConfig.h",                  // the advert counts go on record
-    "services/BackendGM.cpp -> ads/AnalyticsController.h",        // the login error is reported
-    "services/BackendGM.cpp -> modes/online/BtMissionConfig.h",   // check-in resets the missions
-    "services/BackendGM.cpp -> modes/online/CfBattleData.h",      // a result names the opponent
-    "services/BackendGM.cpp -> modes/online/UpgradeConfig.h",     // login's "Gold" statistic
-    "services/CoreUser.cpp -> modes/online/ShadowTowerConfig.h",  // the profile's tower floor
-    "services/CoreUser.cpp -> modes/online/UpgradeConfig.h",      // the profile's gold
-    "services/RemoteConfig.cpp -> ads/AnalyticHelper.h",          // the fetch is reported
-    "services/RemoteConfig.h -> economy/MissionsGM.h",            // the remote mission list
 };
 
 fs::path Root() { return fs::path(TESTS_DIR).parent_path(); }
@@ -111,22 +97,14 @@ TEST(IncludeOrderTest, TheLayersAreWrittenOnceAndNameTheGameFolders) {
 TEST(IncludeOrderTest, EveryIncludeFollowsTheLayers) {
     const std::vector<Include> includes = AllIncludes();
     ASSERT_GT(includes.size(), 100u);  // the walk found the tree
-    std::set<std::string> seenPending;
     for (const Include& inc : includes) {
         const std::optional<std::string> from = FolderOf(inc.file);
         const std::optional<std::string> to = FolderOf(inc.target);
         if (!from || !to) continue;  // a header beside the file, or outside the folders
         if (Allowed(*from, *to)) continue;
-        const std::string key = inc.file + " -> " + inc.target;
-        if (kPending.count(key)) {
-            seenPending.insert(key);
-            continue;
-        }
         ADD_FAILURE() << inc.file << ":" << inc.line << " includes " << inc.target << ": " << *from
                       << " may not include " << *to;
     }
-    for (const std::string& p : kPending)
-        EXPECT_TRUE(seenPending.count(p)) << "no longer occurs; delete it from the pending list: " << p;
 }
 
 TEST(IncludeOrderTest, TheRuleRefusesTheWrongDirections) {

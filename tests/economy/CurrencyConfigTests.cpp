@@ -7,7 +7,7 @@
 #include "economy/PickerWheelGM.h"
 #include "economy/ShopData.h"
 #include "economy/SupportFunc.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/object/GameObject.h"
 #include "services/BackendGM.h"
 #include "tests/services/ServicesFixture.h"

@@ -6,7 +6,7 @@
 #include "economy/MeatUtils.h"
 #include "economy/PickerWheelGM.h"
 #include "economy/ShopData.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/prefs/Prefs.h"
 #include "services/RemoteData.h"
 #include "tests/services/ServicesFixture.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/AnalyticsController.h"
-#include "modes/online/BtMissionConfig.h"
-#include "modes/online/CfBattleData.h"
-#include "modes/online/ShadowTowerConfig.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/BtMissionConfig.h"
+#include "services/CfBattleData.h"
+#include "services/ShadowTowerConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "services/BackendGM.h"

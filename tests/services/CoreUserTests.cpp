@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/EloSupport.h"
-#include "modes/online/ShadowTowerConfig.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/ShadowTowerConfig.h"
+#include "services/UpgradeConfig.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "services/CoreUser.h"

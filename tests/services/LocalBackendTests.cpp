@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/CurrencyConfig.h"
-#include "modes/online/BtMissionConfig.h"
-#include "modes/online/CfBattleData.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/BtMissionConfig.h"
+#include "services/CfBattleData.h"
+#include "services/UpgradeConfig.h"
 #include "platform/json/Json.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"

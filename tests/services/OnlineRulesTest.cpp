@@ -7,7 +7,7 @@
 
 #include "core/UnitType.h"
 #include "core/EloSupport.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/backend/LocalServer.h"
 #include "platform/object/GameObject.h"

@@ -2,8 +2,8 @@
 
 #include "modes/online/BattleConfig.h"
 #include "modes/online/BattleGameUI.h"
-#include "modes/online/BtMissionConfig.h"
-#include "modes/online/CfBattleData.h"
+#include "services/BtMissionConfig.h"
+#include "services/CfBattleData.h"
 #include "core/EloSupport.h"
 #include "modes/online/SurvivalGM.h"
 #include "platform/object/GameObject.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "modes/online/UnitDataCache.h"
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "tests/services/ServicesFixture.h"
 

@@ -1,4 +1,4 @@
-#include "ads/AnalyticValue.h"
+#include "services/AnalyticValue.h"
 
 #include "core/StringExtensions.h"
 

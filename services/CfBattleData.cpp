@@ -1,4 +1,4 @@
-#include "modes/online/CfBattleData.h"
+#include "services/CfBattleData.h"
 
 #include "platform/prefs/Prefs.h"
 #include "services/RemoteConfig.h"

@@ -1,4 +1,4 @@
-#include "modes/online/BtMissionConfig.h"
+#include "services/BtMissionConfig.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "modes/online/UpgradeConfig.h"
+#include "services/UpgradeConfig.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "modes/online/ShadowTowerConfig.h"
+#include "services/ShadowTowerConfig.h"
 
 #include "services/BackendGM.h"
 
