@@ -17,10 +17,12 @@
 #include "battle/spells/EmpowerSpells.h"
 #include "battle/spells/Spells.h"
 #include "platform/audio/Audio.h"
+#include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
 #include "platform/resources/Registry.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/UI.h"
 
 using platform::Color;
@@ -325,6 +327,13 @@ void BuildGameScene(platform::Scene&) {
     content->transform()->SetParent(viewport->transform(), false);
 
     GameObject::Create("UserInterface")->AddComponent<UserInterface>();
+
+    // The stone chips struck statues and barricades throw: one shared particle system that
+    // each hit moves to its point.
+    if (const platform::Template* stones = platform::Resources::Load("Effects/StoneParticleSystem"))
+        platform::Resources::Instantiate(stones);
+    else
+        platform::Log::Error("Game", "no template \"Effects/StoneParticleSystem\": struck stone throws no chips");
 
     // The controller last, so every object it refers to exists when it wakes.
     GameObject* root = GameObject::Create("Game");

@@ -18,7 +18,6 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kParticleSize = 0.08f;  // world units across a particle
 
 std::vector<Vector2> Circle(float radius, int segments) {
     std::vector<Vector2> out;
@@ -260,7 +259,7 @@ void Presenter::DrawTrail(const TrailRenderer& trail) {
 }
 
 void Presenter::DrawParticles(const ParticleSystem& particles) {
-    float half = 0.5f * std::max(2.0f, kParticleSize * PixelsPerUnit());
+    float half = 0.5f * std::max(2.0f, particles.startSize * PixelsPerUnit());
     for (const auto& p : particles.particles()) {
         Color c = particles.startColor;
         if (particles.startLifetime > 0.0f) c.a *= std::clamp(1.0f - p.age / particles.startLifetime, 0.0f, 1.0f);

@@ -19,6 +19,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
     v.Visit("gravityModifier", gravityModifier);
     v.Visit("maxParticles", maxParticles);
     v.Visit("burstCount", burstCount);
+    v.Visit("startSize", startSize);
     v.Visit("playOnAwake", playOnAwake);
     v.Visit("startColor", startColor);
 }

@@ -20,6 +20,7 @@ public:
     float gravityModifier = 1.0f;  // times 9.81 world units per second squared, downwards
     int maxParticles = 50;
     int burstCount = 10;           // particles emitted by Play
+    float startSize = 0.08f;       // world units across a particle
     bool playOnAwake = false;
     Color startColor = Color::white;
 
