@@ -15,6 +15,7 @@
 
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
+#include "modes/classic/CampaignLevels.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
@@ -261,6 +262,9 @@ int main(int argc, char** argv) {
         });
 
         if (!options.level.empty()) Game::levelToLoad = options.level;
+        // A level named here is played as named; otherwise a new player's first battle is the
+        // guided one.
+        CampaignLevels::Connect(options.level.empty());
         Game::autoplay = options.autoplay;
         std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {

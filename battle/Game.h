@@ -90,6 +90,16 @@ public:
     platform::Vector2 scrollViewportSize{0, 0};
 
     void LoadLevel();
+    // The classic modes' parts of loading a level; each unset one leaves the template as it is.
+    struct LevelLinks {
+        // A campaign level past the last authored one: both armies of the "Level1111" template
+        // from the level generator, for CampaignData::level.
+        std::function<void(Level& level)> generateArmies;
+        // The template to load instead of a campaign level: the guided first battle for a new
+        // player's first level; empty keeps the level.
+        std::function<std::string(const std::string& level)> replaceLevel;
+    };
+    static inline LevelLinks levelLinks;
     static bool CheckIsCampain(const std::string& levelLoad);
     void StartGame();
     void DelayedStartGame();
@@ -156,6 +166,10 @@ public:
     // opens the result screen 3 s of real time later; every call reports to the mode's services.
     void Win();
     void Lose();
+    // A win that a level has staged itself (the boss level's ending): the battle is over and
+    // won, reported as Win reports it, and the win screen opens at once, without the statue
+    // fall and the result delay.
+    void EndWithoutStatueFall();
     void StatueFall();
     void UpdateLevelFinishedEvents();
     void DelayedWin();

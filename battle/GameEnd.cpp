@@ -145,6 +145,15 @@ void Game::Win() {
     DailyMissionConfig::CheckPlayMode(true);
 }
 
+void Game::EndWithoutStatueFall() {
+    if (hasEnded) return;
+    winningTeam = friendlyTeam.get();
+    hasEnded = true;
+    Log::Info(kLog, "battle over: won after %.1f s", Time::timeSinceLevelLoad());
+    DailyMissionConfig::CheckPlayMode(true);
+    DelayedWin();
+}
+
 void Game::Lose() {
     AnalyticsController::LogLoseLevel(levelToLoad);
     if (!hasEnded) {

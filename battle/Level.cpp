@@ -4,6 +4,8 @@
 
 #include "battle/Game.h"
 #include "battle/Hud.h"
+#include "battle/HudInventory.h"
+#include "platform/ui/Selectable.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "modes/classic/CampaignData.h"
@@ -435,6 +437,29 @@ void Level::FixCameraToPosition(float targetX) {
     if (!cam || !game) return;
     float x = cam->transform()->position().x;
     game->SetCameraPosition(x + (targetX - x) * 0.1f, 1);
+}
+
+void Level::DisableAllInteractions() {
+    Hud* hud = Hud::instance();
+    if (!hud) return;
+    for (auto* t : {hud->attackButton.get(), hud->defendButton.get(), hud->garrisonButton.get()})
+        if (t) t->interactable = false;
+    for (auto& b : hud->unitBuildButtons)
+        if (b) b->interactable = false;
+    if (HudInventory* inv = HudInventory::instance(); inv && inv->toggle) inv->toggle->interactable = false;
+}
+
+void Level::EnableAllInteractions() {
+    Hud* hud = Hud::instance();
+    if (!hud) return;
+    for (auto* t : {hud->attackButton.get(), hud->defendButton.get(), hud->garrisonButton.get()})
+        if (t) t->interactable = true;
+    for (auto& b : hud->unitBuildButtons)
+        if (b) {
+            b->interactable = true;
+            b->SetEnabled(true);
+        }
+    if (HudInventory* inv = HudInventory::instance(); inv && inv->toggle) inv->toggle->interactable = true;
 }
 
 void Level::EndOfGameCheeringAndStatueFall() {

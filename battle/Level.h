@@ -143,6 +143,10 @@ public:
     static int GetTeamAiBuildTargetForUnit(Team* team, UnitTypes::Type unitType);
     bool ShouldUnitBeDepressedForLosing(Unit* unit);
     void FixCameraToPosition(float targetX);
+    // Control locks of the scripted levels: the three stance toggles, every build button and
+    // the battle-item toggle.
+    void DisableAllInteractions();
+    void EnableAllInteractions();
     // Tips and tutorial messages in the battle's message box (the key itself stands in for an
     // empty translation).
     void ShowTutorialMessage(const std::string& key);

@@ -8,6 +8,7 @@
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
+#include "modes/classic/CampaignLevels.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterEffectComponents(registry);
     RegisterUnitComponents(registry);
     RegisterCampaignDataComponents(registry);
+    RegisterCampaignLevelComponents(registry);
     RegisterEconomyComponents(registry);
     RegisterServicesComponents(registry);
     RegisterOnlineModeComponents(registry);
