@@ -15,6 +15,7 @@
 
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
+#include "modes/classic/CampaignData.h"
 #include "modes/classic/CampaignLevels.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
@@ -265,6 +266,8 @@ int main(int argc, char** argv) {
         // A level named here is played as named; otherwise a new player's first battle is the
         // guided one.
         CampaignLevels::Connect(options.level.empty());
+        // The campaign save is read before any battle: a battle keeps the level it started on.
+        CampaignData::GetData();
         Game::autoplay = options.autoplay;
         std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {

@@ -161,9 +161,9 @@ void Game::LoadLevel() {
         AnalyticsController::LogLoadLevel(levelToLoad);
         std::string name = levelToLoad;
         // Campaign levels past the last authored one are generated on the shared template.
-        if (CampaignData::genLevel < CampaignData::level && CheckIsCampain(levelToLoad)) name = "Level1111";
         if (levelLinks.replaceLevel)
             if (std::string other = levelLinks.replaceLevel(name); !other.empty()) name = other;
+        if (CampaignData::genLevel < CampaignData::level && CheckIsCampain(levelToLoad)) name = "Level1111";
         const platform::Template* t = platform::Resources::Load("Levels/" + name);
         GameObject* go = t ? platform::Resources::Instantiate(t) : nullptr;
         if (go) {

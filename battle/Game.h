@@ -95,8 +95,8 @@ public:
         // A campaign level past the last authored one: both armies of the "Level1111" template
         // from the level generator, for CampaignData::level.
         std::function<void(Level& level)> generateArmies;
-        // The template to load instead of a campaign level: the guided first battle for a new
-        // player's first level; empty keeps the level.
+        // The template to load instead of the level (the guided first battle for a new
+        // player's first level); empty keeps the level.
         std::function<std::string(const std::string& level)> replaceLevel;
     };
     static inline LevelLinks levelLinks;
