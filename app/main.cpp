@@ -15,7 +15,7 @@
 
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
-#include "modes/classic/CampaignData.h"
+#include "frontend/GameSetup.h"
 #include "modes/classic/CampaignLevels.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
@@ -257,17 +257,15 @@ int main(int argc, char** argv) {
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
         RegisterGameComponents(platform::ComponentRegistry::Global());
         RegisterGameScenes(engine.scenes());
+        SetUpGame();
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),
                         (long long)engine.time().frameCount, engine.time().time);
         });
 
         if (!options.level.empty()) Game::levelToLoad = options.level;
-        // A level named here is played as named; otherwise a new player's first battle is the
-        // guided one.
-        CampaignLevels::Connect(options.level.empty());
-        // The campaign save is read before any battle: a battle keeps the level it started on.
-        CampaignData::GetData();
+        // A level named here is played as named, not replaced by the guided first battle.
+        if (!options.level.empty()) CampaignLevels::Connect(false);
         Game::autoplay = options.autoplay;
         std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {

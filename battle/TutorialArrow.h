@@ -17,6 +17,7 @@ public:
     TutorialArrow() { UseSteps(platform::kStepFixedUpdate); }
     std::string TypeName() const override { return "TutorialArrow"; }
     static TutorialArrow* instance() { return instance_.get(); }
+    static void ResetForTests() { instance_ = nullptr; }
 
     platform::Ref<platform::Transform> rectTransform;
     platform::Ref<platform::Transform> originTransform;  // the point the arrow is aimed from

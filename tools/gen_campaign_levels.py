@@ -120,7 +120,7 @@ def spawn_groups(n, enemy_kinds):
         return []
     p = progress(n)
     groups = 1 + min(5, (n - 6) // 80)
-    size = int(round(lerp(3, 14, p)))
+    size = int(round(lerp(2, 10, p)))
     specials = unlocked(REINFORCEMENT_UNLOCKS, n)
     if is_night(n):
         specials = specials[-2:] + unlocked(UNDEAD_UNLOCKS, n)
@@ -134,7 +134,7 @@ def spawn_groups(n, enemy_kinds):
             units += [lead] * max(1, (size // 3) // HEAVY.get(lead, 1))
             units += pick(specials, max(1, size // 4), n + i)
         units += pick(basics, max(1, size - sum(HEAVY.get(k, 1) for k in units)), n * 7 + i)
-        out.append({"hasSpawned": False, "time": 45 + 60 * i, "units": units})
+        out.append({"hasSpawned": False, "time": 90 + 75 * i, "units": units})
     return out
 
 
@@ -162,9 +162,9 @@ def campaign_level(n):
     enemy_kinds = unlocked(ENEMY_UNLOCKS, n)
     targets = [(k, int(round(lerp(*ENEMY_TARGETS[k], p)))) for k in enemy_kinds]
     enemy_health = round_to(lerp(1500, 6000, p), 50)
-    friendly_health = round_to(lerp(1500, 3000, p), 50)
-    friendly_gold = round_to(lerp(500, 800, p), 25)
-    enemy_gold = round_to(lerp(400, 1500, p), 25)
+    friendly_health = round_to(lerp(1500, 4000, p), 50)
+    friendly_gold = round_to(lerp(500, 1000, p), 25)
+    enemy_gold = round_to(lerp(400, 1000, p), 25)
     attack_target = int(round(lerp(5, 30, p)))
     enemy_start = [MINER, MINER]
     friendly_start = [MINER, MINER]

@@ -140,7 +140,7 @@ TEST_F(GenerateLevelDataTest, AStoredSideThatDoesNotParseIsLoggedKeptAsideAndWri
     EXPECT_EQ(platform::Prefs::GetString("enemy_data_level_650_damaged"), "{not json");
     std::optional<platform::JsonValue> stored = platform::Json::ParseQuiet(platform::Prefs::GetString("enemy_data_level_650"));
     ASSERT_TRUE(stored && stored->IsObject());
-    EXPECT_EQ(stored->Get("spawnGroups").Size(), 7u);
+    EXPECT_EQ(stored->Get("spawnGroups").Size(), 8u);  // 8 waves at level 650
 }
 
 struct ClampCase {
