@@ -5,6 +5,8 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
+#include "battle/Game.h"
+#include "frontend/InternetChecker.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/classic/CampaignLevels.h"
 #include "platform/engine/Engine.h"
@@ -39,9 +41,11 @@ void CreateServices() {
     g_services = platform::Ref<platform::GameObject>(go);
 }
 
-// Hooks whose owner is built but sits above the caller; every hook still unset waits for an
-// owner that is not built yet (see the wiring test).
+// Hooks whose owner is built but sits above the caller (the others wait for an owner that is
+// not built yet; the wiring test lists them).
 void InstallLinks() {
+    Game::endLinks.checkConnection = [] { InternetChecker::CheckConnection(); };
+    AdsManager::links.checkConnection = [] { InternetChecker::CheckConnection(); };
     // The battle's level loading: generated campaign levels and the guided first battle.
     CampaignLevels::Connect(true);
 }

@@ -39,7 +39,9 @@ TEST_P(CampaignAutoplayTest, PlaysToItsEnd) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("battle over: "), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("cannot start"), std::string::npos) << run.output;
-    if (c.campaignLevel > 489) EXPECT_NE(run.output.find("generated level 490"), std::string::npos) << run.output;
+    if (c.campaignLevel > 489) {
+        EXPECT_NE(run.output.find("generated level 490"), std::string::npos) << run.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CampaignAutoplayTest, testing::ValuesIn(kLevels),

@@ -69,7 +69,9 @@ TEST_P(GenerateLevelBudgetTest, BudgetsAndWavesComeOutAsTheSettingsGive) {
     int sum = 0;
     for (int w : split) sum += w;
     EXPECT_EQ(sum, spawn);
-    if (!c.split.empty()) EXPECT_EQ(split, c.split);
+    if (!c.split.empty()) {
+        EXPECT_EQ(split, c.split);
+    }
 
     // The generated side: every wave is worth its points, the friendly start ends in five miners.
     GenerateLevelData side(BuiltIn(c.level), c.friendly);
@@ -84,8 +86,11 @@ TEST_P(GenerateLevelBudgetTest, BudgetsAndWavesComeOutAsTheSettingsGive) {
     EXPECT_EQ(Points(drawn), c.start);
     EXPECT_EQ(start5, std::vector<T>(c.friendly ? 5 : 0, T::MINER));
     for (T t : drawn) EXPECT_NE(t, T::MINER);
-    if (!c.friendly) EXPECT_EQ(tv.startingGold, 0);
-    if (c.friendly) EXPECT_GT(tv.startingGold, 0);
+    if (c.friendly) {
+        EXPECT_GT(tv.startingGold, 0);
+    } else {
+        EXPECT_EQ(tv.startingGold, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GenerateLevelBudgetTest, ::testing::ValuesIn(kBudgets),

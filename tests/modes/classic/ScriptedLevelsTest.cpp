@@ -173,8 +173,11 @@ TEST_F(GiantBossLevelTest, TheStatueBreaksBelowFivePercentAndTheBossStepsOut) {
     SetEnemyStatueHealth(0.049f);
     Frames(2);
     EXPECT_TRUE(boss()->hasSpawnedSuperGiant);
-    for (const auto& ref : enemy().units)
-        if (Unit* u = ref.get(); u && u->type != T::STATUE) EXPECT_TRUE(u->IsDead());
+    for (const auto& ref : enemy().units) {
+        if (Unit* u = ref.get(); u && u->type != T::STATUE) {
+            EXPECT_TRUE(u->IsDead());
+        }
+    }
     EXPECT_EQ(enemy().gold, 0);
     ASSERT_TRUE(RunUntil([&] { return boss()->isGiantAlive; }, 60 * 16));
     ASSERT_NE(boss()->giant.get(), nullptr);
