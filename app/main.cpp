@@ -16,7 +16,7 @@
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
-#include "modes/classic/CampaignLevels.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"

@@ -8,7 +8,7 @@
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"
-#include "modes/classic/CampaignLevels.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"

@@ -8,7 +8,7 @@
 #include "battle/Game.h"
 #include "frontend/InternetChecker.h"
 #include "modes/classic/CampaignData.h"
-#include "modes/classic/CampaignLevels.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"

@@ -1,4 +1,4 @@
-#include "modes/classic/GiantBossLevel.h"
+#include "frontend/campaign/GiantBossLevel.h"
 
 #include <cmath>
 

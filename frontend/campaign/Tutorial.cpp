@@ -1,4 +1,4 @@
-#include "modes/classic/Tutorial.h"
+#include "frontend/campaign/Tutorial.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "modes/classic/ScriptedLevels.h"
+#include "frontend/campaign/ScriptedLevels.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/classic/GenerateLevelData.h"
+#include "battle/GenerateLevelData.h"
 #include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/random/Random.h"

@@ -1,4 +1,4 @@
-#include "modes/classic/GenerateLevelData.h"
+#include "battle/GenerateLevelData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "battle/Level.h"
 #include "battle/Team.h"
 #include "modes/classic/CampaignData.h"
-#include "modes/classic/CampaignLevels.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/support/BattleFixture.h"
