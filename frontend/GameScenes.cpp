@@ -4,7 +4,7 @@
 #include "battle/BattleEffects.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
 #include "modes/classic/CampaignData.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
