@@ -336,7 +336,8 @@ void AudioSystem::OnPhase(EnginePhase phase) {
     for (const Ref<AudioSource>& r : playing_) {
         const AudioSource* source = r.get();
         if (!source || !source->clip) continue;
-        voices.push_back({source->playSerial_, source->clip, source->loop, source->paused_,
+        // A pitch of 0 or less holds the clip where it is: heard as a pause.
+        voices.push_back({source->playSerial_, source->clip, source->loop, source->paused_ || source->pitch <= 0.0f,
                           source->audibleVolume(), source->priority});
     }
     SyncAudioOutput(voices);

@@ -280,7 +280,8 @@ public:
 // - a channel's volume is its source's audible volume: the source's own volume through its
 //   mixer group and the current snapshot, 0 when muted (so the sound switches hold);
 // - pausing a source pauses its channel; stopping, restarting or ending it stops the channel.
-// Pitch and position are not rendered: every sound plays at pitch 1 from the middle. A clip's
+// Pitch and position are not rendered: every sound plays at pitch 1 from the middle (a pitch
+// of 0 or less, which holds the clip, is heard as a pause). A clip's
 // WAV is read once, when first played, and kept until the output closes; a file that cannot
 // be read is logged once and the clip stays silent. Main thread only.
 class AudioOutput {
