@@ -15,6 +15,7 @@
 
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
+#include "frontend/GameSetup.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
         RegisterGameComponents(platform::ComponentRegistry::Global());
         RegisterGameScenes(engine.scenes());
+        SetUpGame();
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),
                         (long long)engine.time().frameCount, engine.time().time);

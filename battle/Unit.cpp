@@ -46,7 +46,8 @@ constexpr const char* kLog = "Unit";
 
 float Now() { return platform::Time::time(); }
 
-bool Call(const std::function<bool()>& f, bool otherwise) { return f ? f() : otherwise; }
+// The battle input exists: units act and draw their health bars only in a battle scene with one.
+bool HasUserInterface() { return UserInterface::instance() != nullptr; }
 
 }  // namespace
 
@@ -80,6 +81,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
+    if (v.IsReading()) animationIdsReady_ = false;  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);
@@ -311,6 +313,7 @@ void Unit::InitBase(Team* newTeam) {
 
     SetStar(false);
     Game::SetRenderLayer(go, transform()->position().y);
+    RefreshAnimationIds();
 }
 
 void Unit::FindBodyParts() {
@@ -503,7 +506,7 @@ void Unit::LoadLevel() {
 
 void Unit::UpdateHealthBar() {
     HealthBar* bar = healthBar.get();
-    if (!bar || !Call(links.hasUserInterface, true)) return;
+    if (!bar || !HasUserInterface()) return;
     bar->UpdateStatus(this);
     const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
@@ -548,8 +551,6 @@ bool Unit::IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
 
 bool Unit::IsUserControlled() const {
-    // A test may stand in for the battle input; otherwise the player's steered unit.
-    if (links.userControlledUnit) return links.userControlledUnit() == this;
     return UserInterface::SteeredUnit() == this;
 }
 
@@ -557,15 +558,36 @@ bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 
 // ---------------------------------------------------------------- animation
 
-platform::TrackEntry* Unit::Current(int track) const {
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!sa || !sa->state()) return nullptr;
-    return sa->state()->GetCurrent(track);
+std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
+    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
+            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
+            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
+            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
+            &fallAnimations};
+}
+
+void Unit::RefreshAnimationIds() {
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        animationIds_[i].clear();
+        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+    }
+    animationIdsReady_ = true;
+}
+
+const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
+    if (!animationIdsReady_) return nullptr;
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (lists[i] == &names) return &animationIds_[i];
+    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
+    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
+        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 
@@ -652,13 +674,17 @@ void Unit::GroundSlam() {
 }
 
 void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
-    const std::string& name = e.name();
-    if (name == "Hit" || name == "hit" || name == "Cast") {
+    static const platform::NameId kHit = platform::InternName("Hit"), kHitLower = platform::InternName("hit"),
+                                  kCast = platform::InternName("Cast"), kMine = platform::InternName("Mine"),
+                                  kSound = platform::InternName("Sound");
+    // Events made in code rather than read from data carry no id: interned here.
+    const platform::NameId name = e.nameId() != 0 ? e.nameId() : platform::InternName(e.name());
+    if (name == kHit || name == kHitLower || name == kCast) {
         if (IsGiantWithGroundSlam()) GroundSlam();
         Hit();
-    } else if (name == "Mine") {
+    } else if (name == kMine) {
         Mine();
-    } else if (name == "Sound") {
+    } else if (name == kSound) {
         if (e.stringValue.empty()) return;
         std::string sound;
         for (char c : e.stringValue)
@@ -678,10 +704,6 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
 void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
                        int priority, std::string_view mixerGroup) {
     if (sound.empty()) return;
-    if (links.playSound) {
-        links.playSound(sound, position, volume, onlyIfOnScreen, priority, mixerGroup);
-        return;
-    }
     SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
                                   SoundManager::MixerGroupFromName(mixerGroup));
 }
@@ -711,8 +733,13 @@ const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const s
     const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
-        auto it = std::find(names.begin(), names.end(), e->animation().name());
-        if (it != names.end()) return *it;
+        if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names)) {
+            auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
+            if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
+        } else {
+            auto it = std::find(names.begin(), names.end(), e->animation().name());
+            if (it != names.end()) return *it;
+        }
     }
     return RandomOf(names);
 }
@@ -769,7 +796,7 @@ bool Unit::EndOfGameAnimationUpdate() {
 }
 
 void Unit::DoUpdate() {
-    if (!Call(links.hasUserInterface, true) || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
     if (platform::Time::timeScale() == 0.0f) {
         PhysicsDragAndBounds();
         return;
@@ -834,7 +861,7 @@ void Unit::DoFixedUpdate() {
     const int d = team->direction;
     Game* game = Game::instance();
     if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
-    if (!Call(links.hasUserInterface, true)) return;
+    if (!HasUserInterface()) return;
 
     PushOutOfOwnWall();
     StopAtEnemyWall();

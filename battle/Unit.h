@@ -105,20 +105,11 @@ public:
     static constexpr float healthRegenTimePeriod = 5.0f;  // s
     static inline float lastHealthRegenTime = 0.0f;
 
-    // ---- what the unit asks of the parts of the game that come with later subsystems ----
-    // Each default is what a build without that part needs: no tournament avatar, battle
-    // input present with nobody steered; sounds go to the battle sound player unless a link is set.
+    // ---- what the unit asks of a part of the game that is not built yet ----
+    // Unset: no tournament avatar.
     struct Links {
         // TournamentData.GetAvatarType() (read only in tournament mode).
         std::function<Type()> tournamentAvatarType;
-        // UserInterface.instance exists (unset: present).
-        std::function<bool()> hasUserInterface;
-        // Stands in for UserInterface::unitSelected (unset: the battle input's steered unit).
-        std::function<Unit*()> userControlledUnit;
-        // SoundManager.PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group).
-        std::function<void(std::string_view sound, const platform::Vector3& position, float volume,
-                           bool onlyIfOnScreen, int priority, std::string_view mixerGroup)>
-            playSound;  // unset: the battle sound player
     };
     static inline Links links;
     // Back to the start-up statics (links, the shared regeneration timer).
@@ -468,11 +459,18 @@ protected:
     void OnAnimationEvent(platform::TrackEntry& entry, const platform::SkeletonEvent& e);
     // A random name of a set (empty for an empty set).
     static const std::string& RandomOf(const std::vector<std::string>& names);
-    // Track 0 plays one of these names.
+    // The track plays one of these names. The unit's own animation lists compare as interned
+    // names (see RefreshAnimationIds), any other list as text.
     bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
     bool TrackPlays(int track, std::string_view name) const;
     // The track's current entry (null without a skeleton or entry).
-    platform::TrackEntry* Current(int track) const;
+    platform::TrackEntry* Current(int track) const {
+        platform::SkeletonAnimation* sa = skeletonAnimation.get();
+        platform::AnimationState* state = sa ? sa->state() : nullptr;
+        return state ? state->GetCurrent(track) : nullptr;
+    }
+    // Interns the animation lists; every change of a list is followed by a call (Init does it).
+    void RefreshAnimationIds();
 
     void Awake() override;
     void Start() override;
@@ -516,6 +514,12 @@ private:
                         const platform::Vector3& position);
     // The inflictor is its team's steered unit.
     static bool IsTeamSteered(const Unit* unit);
+    // The interned names of an animation list of this unit, or null (not one, or not interned).
+    const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const;
+    // The lists that are interned, and their ids, in the same order.
+    std::array<const std::vector<std::string>*, 13> AnimationLists() const;
+    std::array<std::vector<platform::NameId>, 13> animationIds_;
+    bool animationIdsReady_ = false;
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -163,6 +163,8 @@ platform::AudioSource* SoundManager::ChooseVoice(int priority) const {
 
 void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vector3& position, float volumeModifier,
                                    bool onlyIfOnScreen, int priority, MIXER_GROUP mixerGroup) {
+    if (requested.HasHandlers())
+        requested.Emit(SoundRequest{sound, position, volumeModifier, onlyIfOnScreen, priority, mixerGroup});
     if (!hasInit) Init();
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
@@ -199,6 +201,7 @@ void SoundManager::ResetForTests() {
     hasInit = false;
     SoundRandom().InitState(platform::RandomSource::kDefaultSeed);
     WarnedNames().clear();
+    requested.Clear();
 }
 
 // ---------------------------------------------------------------- SoundEffects
