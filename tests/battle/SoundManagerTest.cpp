@@ -353,3 +353,32 @@ TEST_F(SoundManagerTest, SwitchedOffEffectsAndMusicAreSilencedThroughTheMixer) {
 }
 
 }  // namespace
+
+// On a sound card (SDL's dummy driver): the menus' and the battle's sounds reach the device
+// through the player's voices, and the effects switch silences them there.
+TEST_F(SoundManagerTest, OnASoundCardTheSwitchesHoldOnTheDevice) {
+    struct Card {
+        Card() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+        ~Card() {
+            platform::AudioOutput::Close();
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    } card;
+    ASSERT_TRUE(platform::AudioOutput::Open());
+    StartPlayer();
+    SoundManager::PlayRandomSound("ScrollOpen", {0, 0, -10}, 1.0f, false, 1, MIXER_GROUP::UI);
+    SoundManager::PlayRandomSound("ImpactFlesh", {0, 0, 0}, 0.5f, false, 200, MIXER_GROUP::DUCK2);
+    Frames(1);
+    auto heard = [] {
+        std::vector<std::string> out;
+        for (const auto& c : platform::AudioOutput::Channels())
+            if (!c.clip.empty()) out.push_back(SoundManager::GroupName(c.clip) + "@" + std::to_string(c.volume));
+        return out;
+    };
+    EXPECT_EQ(heard(), (std::vector<std::string>{"ScrollOpen@128", "ImpactFlesh@64"}));
+
+    SoundSettingsData::SetEffectsEnabled(false);
+    SoundSettingsData::ApplyAudioMixerSnapshot(0.0f);
+    Frames(1);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"ScrollOpen@0", "ImpactFlesh@0"}));
+}
