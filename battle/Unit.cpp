@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "battle/AssetCache.h"
+#include "battle/BattleEffects.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "battle/Level.h"
@@ -1229,6 +1230,20 @@ bool Unit::CurrentSkinFieldHas(std::string_view flag) const {
     return s && s->HasPerk(flag);
 }
 
+// A struck statue or barricade chips: the shared stone particle system moves to the structure's
+// x and y at the depth of its own renderer and throws one or two chips.
+void Unit::ThrowStoneChips() {
+    StoneParticleSystem* stones = StoneParticleSystem::instance();
+    platform::ParticleSystem* chips = stones ? stones->particleSystem.get() : nullptr;
+    if (!chips) return;
+    const Vector3 p = transform()->position();
+    const platform::Renderer* r = skeletonRenderer.get();
+    if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
+    const float z = r ? r->transform()->position().z : p.z;
+    chips->transform()->SetPosition({p.x, p.y, z});
+    chips->Emit(platform::Random::Range(1, 3));
+}
+
 platform::Bounds Unit::RendererBounds() const {
     const platform::Renderer* r = skeletonRenderer.get();
     if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
@@ -1304,6 +1319,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
 
     if (inflictor && !IsStructure() && AssetCache::GetEffectPrefab("Blood"))
         if (platform::GameObject* blood = AssetCache::GetEffect("Blood")) blood->transform()->SetPosition(p);
+    if (inflictor && IsStructure()) ThrowStoneChips();
 
     amount *= 1.0f / healthMutliplier;
     if (game && team && team == game->enemyTeam.get()) amount *= 1.0f / game->difficultyModifers.health;

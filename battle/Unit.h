@@ -377,6 +377,8 @@ public:
     bool IsMilitaryUnit() const { return type != Type::MINER && type != Type::STATUE; }
     // Statues and barricades: no skin perks, no team needed.
     bool IsStructure() const { return type == Type::STATUE || type == Type::BARRICADE; }
+    // A struck structure throws one or two stone chips (when the battle has its stone system).
+    void ThrowStoneChips();
     bool IsStunned() const;
     float GetAttackDamage() const { return attackDamage; }
     bool IsFrozen() const { return hasBeenFrozen; }

@@ -583,13 +583,13 @@ GROUPS = [
 # Music loops: clip name -> parameters. Each is a whole number of bars at its tempo, so it loops
 # without a seam.
 MUSIC = {
-    'MusicBattle': {'tempo': 150, 'root': 220.0, 'drum': True, 'lead': 'square', 'bars': [
+    'BattleMusic': {'tempo': 150, 'root': 220.0, 'drum': True, 'lead': 'square', 'bars': [
         ((0, 3, 7), [12, None, 10, 7, 5, 7, None, 3]),
         ((-4, 0, 3), [5, None, 3, 0, 3, 5, 7, None]),
         ((-2, 2, 5), [7, None, 10, 12, 10, 7, 5, None]),
         ((-5, -1, 2), [2, 3, 5, 7, 5, 2, -1, None]),
     ]},
-    'MusicMenu': {'tempo': 150, 'root': 261.63, 'drum': False, 'lead': 'triangle', 'bars': [
+    'MenuMusic': {'tempo': 150, 'root': 261.63, 'drum': False, 'lead': 'triangle', 'bars': [
         ((0, 4, 7), [7, None, 9, 7, 4, None, 2, None]),
         ((-3, 0, 4), [0, None, 2, 4, 7, None, None, None]),
     ]},

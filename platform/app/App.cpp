@@ -18,6 +18,7 @@ struct AppState {
     int width = 1280;
     int height = 720;
     bool sleepNever = false;
+    bool runInBackground = false;
 };
 AppState& state() {
     static AppState s;
@@ -26,6 +27,8 @@ AppState& state() {
 }  // namespace
 
 RuntimePlatform Application::platform() { return state().platform; }
+bool Application::runInBackground() { return state().runInBackground; }
+void Application::SetRunInBackground(bool run) { state().runInBackground = run; }
 void Application::SetPlatform(RuntimePlatform p) { state().platform = p; }
 bool Application::isMobilePlatform() { return state().platform != RuntimePlatform::LinuxPlayer; }
 
@@ -85,6 +88,7 @@ void Application::ResetForTests() {
     s.width = 1280;
     s.height = 720;
     s.sleepNever = false;
+    s.runInBackground = false;
 }
 
 int Screen::width() { return state().width; }

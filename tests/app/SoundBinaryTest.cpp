@@ -17,8 +17,12 @@ TEST(SoundBinaryTest, AWindowedBattleIsHeardOnTheDummyAudioDriver) {
     if (run.output.find("running headless") != std::string::npos) GTEST_SKIP() << "no dummy video driver: " << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("sound output open (driver dummy"), std::string::npos) << run.output;
-    // The soldiers' steps are the first sounds of a battle.
-    EXPECT_NE(run.output.find("sounds played on the 'dummy' driver: FootstepGrass_"), std::string::npos) << run.output;
+    // The battle's music and the soldiers' steps are its first sounds.
+    const std::size_t line = run.output.find("sounds played on the 'dummy' driver: ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    const std::string heard = run.output.substr(line, run.output.find('\n', line) - line);
+    EXPECT_NE(heard.find("BattleMusic x1"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("FootstepGrass_"), std::string::npos) << heard;
     EXPECT_EQ(run.output.find("no sound named"), std::string::npos) << run.output;
 }
 

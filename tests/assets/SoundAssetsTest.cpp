@@ -35,7 +35,7 @@ const char* const kCodeSounds[] = {
 };
 
 const char* const kStreamingSounds[] = {"click", "star", "popup_open", "wrong_item", "magical_stars"};
-const char* const kMusic[] = {"MusicBattle", "MusicMenu"};
+const char* const kMusic[] = {"BattleMusic", "MenuMusic"};
 
 std::optional<platform::JsonValue> ReadJson(const fs::path& file) {
     std::ifstream in(file);

@@ -60,13 +60,13 @@ TEST_F(AudioOutputTest, OpensOnTheDummyDriverAndPlaysWhatTheSourcesPlay) {
     EXPECT_EQ(AudioOutput::Channels().size(), static_cast<std::size_t>(AudioOutput::kChannels));
 
     AudioSource* hit = Source("ImpactFlesh_1");
-    AudioSource* music = Source("MusicBattle", 0, "Music");
+    AudioSource* music = Source("BattleMusic", 0, "Music");
     music->loop = true;
     hit->volume = 0.5f;
     hit->Play();
     music->Play();
     Frames(1);
-    EXPECT_EQ(Busy(), (std::vector<std::string>{"ImpactFlesh_1@64", "MusicBattle@128"}));
+    EXPECT_EQ(Busy(), (std::vector<std::string>{"ImpactFlesh_1@64", "BattleMusic@128"}));
     EXPECT_TRUE(AudioOutput::Channels()[1].loop);
     EXPECT_EQ(AudioOutput::started().at("ImpactFlesh_1"), 1);
 
@@ -74,12 +74,12 @@ TEST_F(AudioOutputTest, OpensOnTheDummyDriverAndPlaysWhatTheSourcesPlay) {
     Audio::mixer().TransitionTo(*Audio::mixer().FindSnapshot("EffectsWithNoMusic"), 0.0f);
     music->Pause();
     Frames(1);
-    EXPECT_EQ(Busy(), (std::vector<std::string>{"ImpactFlesh_1@64", "MusicBattle@0p"}));
+    EXPECT_EQ(Busy(), (std::vector<std::string>{"ImpactFlesh_1@64", "BattleMusic@0p"}));
 
     // The hit ends (0.3 s) and frees its channel; a stop frees the music's; a restart is a new start.
     music->UnPause();
     Frames(20);
-    EXPECT_EQ(Busy(), (std::vector<std::string>{"MusicBattle@0"}));
+    EXPECT_EQ(Busy(), (std::vector<std::string>{"BattleMusic@0"}));
     music->Stop();
     hit->Play();
     hit->Play();
