@@ -82,7 +82,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
-    if (v.IsReading()) animationIdsReady_ = false;  // the lists may change: text until the next Init
+    if (v.IsReading()) internedLists_.clear();  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);
@@ -559,29 +559,18 @@ bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 
 // ---------------------------------------------------------------- animation
 
-std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
-    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
-            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
-            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
-            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
-            &fallAnimations};
-}
-
 void Unit::RefreshAnimationIds() {
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i) {
+    internedLists_ = {&runAnimations,           &runWhileBlockingAnimations, &standAnimations,
+                      &standWhileBlockingAnimations, &attackAnimations,      &attackAnimationsSecondLine,
+                      &attackWhileBlockingAnimations, &deathAnimations,      &headShotDeathAnimations,
+                      &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
+                      &fallAnimations};
+    AddKindAnimationLists(internedLists_);
+    animationIds_.resize(internedLists_.size());
+    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
-        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+        for (const std::string& name : *internedLists_[i]) animationIds_[i].push_back(platform::InternName(name));
     }
-    animationIdsReady_ = true;
-}
-
-const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
-    if (!animationIdsReady_) return nullptr;
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        if (lists[i] == &names) return &animationIds_[i];
-    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {

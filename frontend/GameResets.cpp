@@ -30,6 +30,7 @@
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
 #include "frontend/GameSetup.h"
+#include "frontend/InternetChecker.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
@@ -67,6 +68,7 @@ void ResetGameState() {
     SoundSettingsData::ResetForTests();
     CfData::ResetForTests();
     // The screens.
+    InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
     // The classic campaign.
