@@ -18,6 +18,7 @@
 #include "frontend/GameSetup.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "platform/app/App.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -217,6 +218,18 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// What the sound card was given to play, for a person (or a test) checking that it was heard.
+void PrintSoundsHeard() {
+    int total = 0;
+    std::string clips;
+    for (const auto& [clip, count] : platform::AudioOutput::started()) {
+        total += count;
+        clips += (clips.empty() ? "" : ", ") + clip + " x" + std::to_string(count);
+    }
+    std::printf("sound: %d sounds played on the '%s' driver%s%s\n", total, platform::AudioOutput::driverName().c_str(),
+                clips.empty() ? "" : ": ", clips.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,6 +295,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<platform::Window> window;
         if (!options.headless)
             window = platform::Window::Open("Battle Armies", platform::Screen::width(), platform::Screen::height());
+        // Sound is heard in a window only; headless runs keep the audio state without a device.
+        if (window) platform::AudioOutput::Open();
         std::unique_ptr<platform::Presenter> presenter;
         platform::FrameBuffer frame(platform::Screen::width(), platform::Screen::height());
         if (window || !options.screenshot.empty())
@@ -335,7 +350,9 @@ int main(int argc, char** argv) {
         }
         std::printf("stopped at frame %lld, game time %.2f s\n", (long long)engine.time().frameCount,
                     engine.time().time);
+        if (platform::AudioOutput::isOpen()) PrintSoundsHeard();
     }
+    platform::AudioOutput::Close();
     platform::Prefs::Save();
     platform::Prefs::Install(nullptr);
     return exitCode;

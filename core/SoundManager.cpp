@@ -1,6 +1,9 @@
 #include "core/SoundManager.h"
 
+#include <set>
+
 #include "core/Battlefield.h"
+#include "core/SoundSettingsData.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -11,6 +14,35 @@
 
 namespace {
 constexpr const char* kPlayerName = "SoundManager";
+
+// The groups the sound list had when the battles were first recorded pick their clip with a
+// draw from the game's random source, as they always have: every recorded battle (and every
+// seed a player shares) replays the same only while they still do. Every other group picks from
+// the sound player's own source, so a sound added to the list never changes a battle.
+constexpr std::string_view kGroupsDrawingFromTheGame[] = {
+    "ArmoryUpgrade", "ArmoryUpgradeMax", "BarricadeDestroy", "BlockGeneric", "BlockShield",   "CashGold",
+    "Death",         "DeathGiant",       "Error",            "FootstepBossGiant", "FootstepGiant", "FootstepGrass",
+    "GiantSwing",    "ImpactGeneric",    "ImpactStone",      "Pain",          "PainGiant",     "PickAxeSwing",
+    "Ready",         "Spawn",            "SpawnGiant",       "SpawnMiner",    "SpawnVorakel",  "SpearThrust",
+    "SpellCharge",   "StaffSwing",       "StatueDestroy",    "StrikeGeneric", "StrikeSpear",   "StrikeSword",
+    "SwordSwing",    "UnitSelected",
+};
+
+bool DrawsFromTheGame(std::string_view group) {
+    for (std::string_view g : kGroupsDrawingFromTheGame)
+        if (g == group) return true;
+    return false;
+}
+
+// The sound player's own random source and the names already warned about.
+platform::RandomSource& SoundRandom() {
+    static platform::RandomSource source;
+    return source;
+}
+std::set<std::string, std::less<>>& WarnedNames() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- SoundManager
@@ -69,6 +101,9 @@ void SoundManager::Start() {
     }
     platform::Object::DontDestroyOnLoad(gameObject());
     LoadSounds();
+    // The player's switches hold from the first sound on, in every scene; the menus move the
+    // mixer again when a switch changes.
+    SoundSettingsData::ApplyAudioMixerSnapshot(0.0f);
 }
 
 void SoundManager::OnDestroy() {
@@ -134,11 +169,18 @@ void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vecto
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
     auto group = player->sounds.find(sound);
-    if (group == player->sounds.end() || group->second.empty()) return;
+    if (group == player->sounds.end() || group->second.empty()) {
+        if (!sound.empty() && WarnedNames().emplace(sound).second)
+            platform::Log::Warning("sound", "no sound named '%s' in the sound list; it is not played",
+                                   std::string(sound).c_str());
+        return;
+    }
     if (onlyIfOnScreen && !IsOnScreen(position)) return;
 
     const auto& clips = group->second;
-    const auto& clip = clips[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(clips.size())))];
+    const int count = static_cast<int>(clips.size());
+    const int pick = DrawsFromTheGame(group->first) ? platform::Random::Range(0, count) : SoundRandom().Range(0, count);
+    const auto& clip = clips[static_cast<std::size_t>(pick)];
     platform::AudioSource* voice = player->ChooseVoice(priority);
     if (!voice) return;
 
@@ -157,6 +199,8 @@ void SoundManager::ResetForTests() {
     instance.Reset();
     hasLoaded = false;
     hasInit = false;
+    SoundRandom().InitState(platform::RandomSource::kDefaultSeed);
+    WarnedNames().clear();
     requested.Clear();
 }
 
