@@ -8,7 +8,7 @@
 #include "ads/Notifications.h"
 #include "ads/ShowForcedAd.h"
 #include "battle/AssetCache.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/Controls.h"
 #include "battle/Game.h"
 #include "battle/Hud.h"
@@ -30,13 +30,14 @@
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
 #include "frontend/GameSetup.h"
+#include "frontend/InternetChecker.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleGameUI.h"
 #include "modes/online/BtMissionConfig.h"
 #include "modes/online/CfBattleData.h"
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 #include "modes/online/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
@@ -67,6 +68,7 @@ void ResetGameState() {
     SoundSettingsData::ResetForTests();
     CfData::ResetForTests();
     // The screens.
+    InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
     // The classic campaign.

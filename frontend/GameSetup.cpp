@@ -5,6 +5,8 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
+#include "battle/Game.h"
+#include "frontend/InternetChecker.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
@@ -38,9 +40,12 @@ void CreateServices() {
     g_services = platform::Ref<platform::GameObject>(go);
 }
 
-// Hooks whose owner is built but sits above the caller. None at present: every hook still
-// unset waits for an owner that is not built yet (see the wiring test).
-void InstallLinks() {}
+// Hooks whose owner is built but sits above the caller (the others wait for an owner that is
+// not built yet; the wiring test lists them).
+void InstallLinks() {
+    Game::endLinks.checkConnection = [] { InternetChecker::CheckConnection(); };
+    AdsManager::links.checkConnection = [] { InternetChecker::CheckConnection(); };
+}
 
 }  // namespace
 

@@ -81,7 +81,6 @@ const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.fadeOut",                        // FadeOutIn
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
-    "Game::endLinks.checkConnection",                // InternetChecker
     "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
     "Game::endLinks.tournamentHasWon",               // TournamentData
     "Game::endLinks.tournamentFinish",               // TournamentData
@@ -104,7 +103,6 @@ const std::set<std::string> kOpenHooks = {
     "SupportFunc::links.effReceiveCurrency",         // GlobalPopup
     "SupportFunc::links.awardedChest",               // AwardedChestPopup
     "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
-    "AdsManager::links.checkConnection",             // InternetChecker
 };
 
 class WiringTest : public services_test::ServicesTest {
