@@ -5,8 +5,13 @@
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
 #include "battle/SoundManager.h"
+#include "battle/AudioPlayer.h"
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
+#include "frontend/CanvasHelper.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MenuScenes.h"
+#include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
@@ -17,6 +22,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // only its root.
     scenes.Register(kStartupScene, [](platform::Scene&) { platform::GameObject::Create("LoadingScene"); });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
+    scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
+    scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -30,4 +37,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterOnlineModeComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterUiSoundComponents(registry);
+    RegisterLoadingComponents(registry);
+    RegisterPopupComponents(registry);
+    RegisterCanvasHelperComponents(registry);
+    RegisterMenuComponents(registry);
 }

@@ -1,5 +1,7 @@
 #include "modes/classic/CampaignData.h"
 
+#include "platform/i18n/Localization.h"
+
 #include "battle/Game.h"
 #include "battle/SoundManager.h"
 #include "platform/render/Render.h"
@@ -347,7 +349,7 @@ std::string CampaignData::DifficultyToString(int value) {
     static constexpr std::string_view kTerms[] = {"Normal", "Hard", "Insane"};
     if (value < 0 || value > 2) return {};
     const std::string_view term = kTerms[value];
-    return links.translate ? links.translate(term) : std::string(term);
+    return platform::Localization::Translate(term);
 }
 
 // ---- progress ----

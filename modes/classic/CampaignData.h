@@ -101,7 +101,6 @@ public:
         // UI mixer group.
         std::function<void(std::string_view sound)> playUiSound;
         std::function<void(int difficulty, int level)> reportCampaignLevel;  // UserData.CampLevel*
-        std::function<std::string(std::string_view term)> translate;  // current language
     };
 
     // ---- the template component ----

@@ -455,7 +455,8 @@ TEST_F(EndOfBattleTest, AnEndlessNightWinCountsTheKillsAndKeepsThePointsWithinTh
     EXPECT_TRUE(Shown(hud().winScreen));
     EXPECT_EQ(CampaignData::upgradePoints, CampaignData::MAX_UPGRADE_POINTS);
     EXPECT_EQ(LootBoxData::GetCurrentStars(), LootBoxData::STARS_FOR_ENDLESS_DEADS);
-    EXPECT_EQ(menu().winMessageText->text, "18 deads_killed_this_night\n30 deads_killed_total");
+    // The terms through the text table, in the first language.
+    EXPECT_EQ(menu().winMessageText->text, "18 undead slain this night\n30 undead slain in all");
     EXPECT_TRUE(menu().endlessBackground->activeSelf());
     EXPECT_TRUE(menu().gemsEndlessText->gameObject()->activeSelf());
     EXPECT_FALSE(menu().gemsText->gameObject()->activeSelf());
