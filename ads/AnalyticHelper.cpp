@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "ads/AdsManager.h"
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/DirectControl.h"
 #include "battle/Hud.h"
 #include "battle/Team.h"
+#include "battle/Unit.h"
 #include "battle/UserInterface.h"
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
@@ -14,7 +16,6 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UI.h"
-#include "units/Archer.h"
 
 using platform::GameObject;
 using platform::Input;
@@ -50,10 +51,12 @@ void ArcherControls::FollowProjectile(GameObject* projectile) {
     if (ArcherControls* panel = HudPanel()) panel->arrow = platform::Ref<GameObject>(projectile);
 }
 
-Archer* ArcherControls::SteeredArcher() {
+Unit* ArcherControls::SteeredArcher() {
     Unit* u = SteeredUnit();
-    return u && u->type == UnitTypes::ARCHER ? dynamic_cast<Archer*>(u) : nullptr;
+    return u && u->type == UnitTypes::ARCHER && dynamic_cast<DirectControlledBow*>(u) ? u : nullptr;
 }
+
+DirectControlledBow* ArcherControls::BowOf(Unit* archer) { return dynamic_cast<DirectControlledBow*>(archer); }
 
 GameObject* ArcherControls::ArrowToFollow() const {
     GameObject* a = arrow.get();
@@ -131,8 +134,9 @@ void ArcherControls::UpdatePullBack(Vector2 startPosition, Vector2 position) {
 }
 
 void ArcherControls::FixedUpdate() {
-    Archer* archer = SteeredArcher();
+    Unit* archer = SteeredArcher();
     if (!archer) return;
+    DirectControlledBow* bow = BowOf(archer);
     SyncCameraButton();
     if (GameObject* a = arrow.get(); a && !a->activeInHierarchy()) arrow = nullptr;
     if (platform::Button* cam = arrowCam.get()) {
@@ -141,7 +145,7 @@ void ArcherControls::FixedUpdate() {
     }
     if (!arrow) arrowMouseDown = false;
 
-    if (!archer->IsDrawingBowBack()) {
+    if (!bow->IsDrawingBowBack()) {
         HideLine();
         if (platform::RectTransform* r = RectOf(attackButton.get())) {
             const Vector2 rest(attackButtonOrigin.x, attackButtonOrigin.y);
@@ -166,7 +170,7 @@ void ArcherControls::FixedUpdate() {
 
 void ArcherControls::Update() {
     if (platform::Time::timeScale() == 0.0f) return;
-    Archer* archer = SteeredArcher();
+    Unit* archer = SteeredArcher();
     if (!archer) return;
     SyncCameraButton();
     if (isMobileBuild)
@@ -175,7 +179,8 @@ void ArcherControls::Update() {
         UpdateMouse(archer);
 }
 
-void ArcherControls::UpdateTouches(Archer* archer) {
+void ArcherControls::UpdateTouches(Unit* archer) {
+    DirectControlledBow* bow = BowOf(archer);
     isTouchingJoystick = false;
     bool drew = false;
     const float w = static_cast<float>(platform::Screen::width());
@@ -195,8 +200,8 @@ void ArcherControls::UpdateTouches(Archer* archer) {
             if (d.magnitude() > MIN_DRAG) archer->directionFacing = d.x <= 0.0f ? 1.0f : -1.0f;
             const Vector2 pull = archer->directionFacing == 1.0f ? Vector2(-d.x, -d.y) : d;
             const float power = std::clamp(pull.magnitude() / (FULL_DRAW_SHARE * w), 0.0f, 1.0f);
-            archer->Aim(AngleOf(pull));
-            archer->DrawBow(power);
+            bow->Aim(AngleOf(pull));
+            bow->DrawBow(power);
             if (ArcherControls* panel = HudPanel())
                 panel->UpdatePullBack(startDrawPosition, t.position);
             else
@@ -216,10 +221,11 @@ void ArcherControls::UpdateTouches(Archer* archer) {
         archer->ReleaseAttack();
         isABowDraw = false;
     }
-    archer->Aim(0.0f);
+    bow->Aim(0.0f);
 }
 
-void ArcherControls::UpdateMouse(Archer* archer) {
+void ArcherControls::UpdateMouse(Unit* archer) {
+    DirectControlledBow* bow = BowOf(archer);
     if (Input::GetMouseButtonUp(0)) {
         archer->ReleaseAttack();
         return;
@@ -227,7 +233,7 @@ void ArcherControls::UpdateMouse(Archer* archer) {
     float angle = 0.0f;
     platform::Camera* cam = platform::Camera::main();
     if (Input::GetMouseButton(0) && cam) {
-        archer->DrawBowGradually(1.0f);
+        bow->DrawBowGradually(1.0f);
         const Vector3 world = cam->ScreenToWorldPoint(Input::mousePosition());
         const Vector3 p = archer->transform()->position();
         archer->directionFacing = world.x >= p.x ? 1.0f : -1.0f;
@@ -235,7 +241,7 @@ void ArcherControls::UpdateMouse(Archer* archer) {
         if (archer->directionFacing == -1.0f) v = Vector2(-v.x, -v.y);
         angle = AngleOf(v);
     }
-    archer->Aim(angle);
+    bow->Aim(angle);
 }
 
 void ArcherControls::VisitState(platform::FieldVisitor& v) {

@@ -18,7 +18,8 @@ class GameObject;
 class LineRenderer;
 }  // namespace platform
 
-class Archer;
+class DirectControlledBow;
+class Unit;
 
 class ArcherControls : public Controls {
 public:
@@ -61,9 +62,11 @@ protected:
 
 private:
     // The steered unit when it is a live archer.
-    static Archer* SteeredArcher();
-    void UpdateTouches(Archer* archer);
-    void UpdateMouse(Archer* archer);
+    // The steered unit when it is an archer with a bow, else null.
+    static Unit* SteeredArcher();
+    static DirectControlledBow* BowOf(Unit* archer);
+    void UpdateTouches(Unit* archer);
+    void UpdateMouse(Unit* archer);
     // Moves the attack button's centre to a canvas point.
     void PlaceAttackButton(platform::Vector2 canvasPoint);
     void HideLine();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "economy/ShopItem.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/DirectControl.h"
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/Team.h"
@@ -17,12 +18,6 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UI.h"
-#include "units/Miner.h"
-#include "units/Mine.h"
-#include "units/Vezuzida.h"
-#include "units/Vorakel.h"
-#include "units/Zeduvuduri.h"
-#include "units/Zeus.h"
 
 using platform::GameObject;
 using platform::Input;
@@ -91,24 +86,20 @@ void Controls::Steer(Unit* u, Vector3 v) {
 }
 
 bool Controls::Mine(Unit* u) {
-    auto* miner = dynamic_cast<Miner*>(u);
-    auto* ai = miner ? dynamic_cast<MinerAi*>(miner->ai.get()) : nullptr;
-    ::Mine* mine = ai ? ai->currentMine.get() : nullptr;
-    if (!mine) return false;
-    miner->MineGold(mine);
-    return true;
+    auto* c = dynamic_cast<DirectControlled*>(u);
+    return c && c->ControlMine();
 }
 
 void Controls::Summon(Unit* u) {
-    if (auto* v = dynamic_cast<Vorakel*>(u)) v->CastSummon();
+    if (auto* c = dynamic_cast<DirectControlled*>(u)) c->ControlSummon();
 }
 
 void Controls::JumpAttack(Unit* u) {
-    if (auto* z = dynamic_cast<Zeduvuduri*>(u)) z->JumpAttack();
+    if (auto* c = dynamic_cast<DirectControlled*>(u)) c->ControlJumpAttack();
 }
 
 void Controls::ThrowSpear(Unit* u) {
-    if (auto* v = dynamic_cast<Vezuzida*>(u)) v->ThrowSpear();
+    if (auto* c = dynamic_cast<DirectControlled*>(u)) c->ControlThrowSpear();
 }
 
 bool Controls::MoveKnob(platform::RectTransform* knob, Vector2 screen, Vector3& offset) const {
@@ -175,13 +166,9 @@ void Controls::Update() {
     Controls* panel = CurrentPanel();
     if (!u || !panel) return;
 
-    if (auto* vorakel = dynamic_cast<Vorakel*>(u)) {
-        SetFill(primaryCooldown.get(), 1.0f - vorakel->StunCooldown());
-        SetFill(secondaryCooldown.get(), 1.0f - vorakel->SummonCooldown());
-    } else if (auto* zeus = dynamic_cast<Zeus*>(u)) {
-        const float t = zeus->cooldown != 0 ? (platform::Time::time() - zeus->lastStunCast) / static_cast<float>(zeus->cooldown)
-                                            : 1.0f;
-        SetFill(primaryCooldown.get(), t < 0.0f ? 1.0f : 1.0f - std::min(t, 1.0f));
+    if (const auto* c = dynamic_cast<const DirectControlled*>(u)) {
+        if (const std::optional<float> fill = c->PrimaryCooldownFill()) SetFill(primaryCooldown.get(), *fill);
+        if (const std::optional<float> fill = c->SecondaryCooldownFill()) SetFill(secondaryCooldown.get(), *fill);
     }
 
     if (!isMobileBuild) return;

@@ -16,6 +16,8 @@
 #include "battle/SceneNames.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "core/Battlefield.h"
+#include "core/GameType.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
@@ -28,10 +30,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
-#include "units/Barricade.h"
-#include "units/Mine.h"
-#include "units/Statue.h"
-#include "units/TeamAi.h"
+#include "battle/Barricade.h"
+#include "battle/Mine.h"
+#include "battle/Statue.h"
+#include "battle/TeamAi.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -56,7 +58,10 @@ float DepthY(float fraction) { return Game::BATTLEFIELD_TOP + (Game::BATTLEFIELD
 
 }  // namespace
 
-Game::Game() { UseSteps(platform::kStepUpdate | platform::kStepLateUpdate | platform::kStepFixedUpdate); }
+Game::Game() {
+    UseSteps(platform::kStepUpdate | platform::kStepLateUpdate | platform::kStepFixedUpdate);
+    CurrentLevel::battleRunningSource = [] { return Game::instance() != nullptr; };
+}
 
 Game::~Game() = default;
 
@@ -275,10 +280,7 @@ void Game::InitBarricade(Team* team) {
     barricades.emplace_back(barricade);
 }
 
-float Game::ScreenWidth() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? 2.0f * cam->orthographicSize * cam->aspect() : 0.0f;
-}
+float Game::ScreenWidth() { return Battlefield::ScreenWidth(); }
 
 void Game::SetUpScrollRect() {
     float L = EdgeRight(screenEdgeLeft.get());

@@ -21,8 +21,8 @@
 #include "economy/LootBoxData.h"
 #include "economy/MissionsGM.h"
 #include "economy/ShopData.h"
-#include "frontend/UnitUnlocked.h"
-#include "frontend/WinMenu.h"
+#include "battle/UnitUnlocked.h"
+#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleConfig.h"
 #include "modes/online/CfBattleData.h"
@@ -40,7 +40,7 @@
 #include "platform/ui/Text.h"
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::GameObject;
 using platform::Log;

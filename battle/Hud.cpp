@@ -8,7 +8,7 @@
 #include "battle/Game.h"
 #include "battle/HudUnitButton.h"
 #include "battle/Level.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "battle/UserInterface.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Vector.h"
 #include "platform/object/Component.h"

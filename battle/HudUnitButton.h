@@ -5,7 +5,7 @@
 // button once a frame (DoUpdate).
 #include <string>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 

@@ -16,8 +16,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
-#include "units/Statue.h"
-#include "units/TeamAi.h"
+#include "battle/Statue.h"
+#include "battle/TeamAi.h"
 
 using platform::GameObject;
 using platform::Ref;
@@ -59,7 +59,13 @@ void Level::TeamVariables::VisitFields(platform::FieldVisitor& v) {
     v.Visit("spawnGroups", spawnGroups);
 }
 
-Level::Level() { UseSteps(platform::kStepUpdate | platform::kStepLateUpdate); }
+Level::Level() {
+    UseSteps(platform::kStepUpdate | platform::kStepLateUpdate);
+    CurrentLevel::gameTypeSource = [] {
+        Level* level = Level::instance();
+        return level ? std::optional<GAME_TYPE>(level->GetGameType()) : std::nullopt;
+    };
+}
 Level::~Level() = default;
 
 void Level::VisitFields(platform::FieldVisitor& v) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/GameType.h"
+#include "core/UnitType.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -24,17 +25,7 @@ class Unit;
 
 class Level : public platform::Component {
 public:
-    enum class GAME_TYPE : int {
-        CAMPAIGN = 0,
-        TOURNAMENT = 1,
-        ENDLESS_DEADS = 2,
-        ENDLESS_SPARTAS = 3,
-        BATTLE = 4,
-        SHADOW_TOWER = 5,
-        SURVIVAL = 6,
-        WORLD_BOSS = 7,
-        SAND_BOX = 8,
-    };
+    using GAME_TYPE = ::GAME_TYPE;
     enum class LEVEL_TYPE : int {
         STANDARD = 0,
         DEFENCE = 1,

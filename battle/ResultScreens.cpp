@@ -4,8 +4,8 @@
 
 #include "battle/Game.h"
 #include "battle/Hud.h"
-#include "frontend/UnitUnlocked.h"
-#include "frontend/WinMenu.h"
+#include "battle/UnitUnlocked.h"
+#include "battle/WinMenu.h"
 #include "platform/math/Color.h"
 #include "platform/object/GameObject.h"
 #include "platform/resources/Registry.h"

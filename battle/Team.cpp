@@ -13,9 +13,9 @@
 #include "platform/random/Random.h"
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/CastleArcher.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::Ref;
 

@@ -10,7 +10,7 @@
 
 #include "battle/Formation.h"
 #include "battle/Level.h"
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "battle/spells/Spell.h"
 #include "platform/handles/Ref.h"
 

@@ -1,7 +1,7 @@
 #include "battle/Unit.h"
 
 #include "battle/HealthTick.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +33,8 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
-#include "units/Ai.h"
-#include "units/Barricade.h"
+#include "battle/Ai.h"
+#include "battle/Barricade.h"
 
 using platform::Mathf;
 using platform::Vector2;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "battle/Formation.h"
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "economy/Skin.h"
 #include "platform/event/Event.h"
 #include "platform/math/Math.h"

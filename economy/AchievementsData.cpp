@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"

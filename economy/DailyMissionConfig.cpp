@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "battle/Level.h"
+#include "core/GameType.h"
 #include "core/TimeData.h"
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 #include "platform/json/Fields.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
@@ -49,12 +49,12 @@ std::string DailyMissionConfig::CompleteKey(DailyMissionType type, int total) {
 }
 
 void DailyMissionConfig::CheckPlayMode(bool isWin) {
-    Level* level = Level::instance();
-    if (!level) return;
-    using G = Level::GAME_TYPE;
+    const std::optional<GAME_TYPE> loaded = CurrentLevel::GameType();
+    if (!loaded) return;
+    using G = GAME_TYPE;
     using D = DailyMissionType;
     D play, win;
-    switch (level->GetGameType()) {
+    switch (*loaded) {
         case G::CAMPAIGN: play = D::PLAY_CAMPAIGN; win = D::WIN_CAMPAIGN; break;
         case G::TOURNAMENT: play = D::PLAY_TOURNAMENT; win = D::WIN_TOURNAMENT; break;
         case G::ENDLESS_DEADS: play = D::PLAY_ENDLESS_DEADS; win = D::WIN_ENDLESS_DEADS; break;

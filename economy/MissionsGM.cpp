@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"

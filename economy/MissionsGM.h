@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "core/Singleton.h"
 #include "economy/ShopItem.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "platform/object/Component.h"
 
 namespace platform {

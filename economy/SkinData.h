@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "economy/Skin.h"
 #include "platform/object/Component.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "core/DelegateExtensions.h"
 #include "economy/Currency.h"
 #include "platform/time/DateTime.h"

@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
 #include "platform/math/Vector.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Arrow;
 
-class Archer : public Unit {
+class Archer : public Unit, public DirectControlledBow {
 public:
     static constexpr float DRAW_POSE_TIME = 0.46f;     // animation time of a full draw
     static constexpr float RELEASE_TIME = 0.575f;      // the release plays from here
@@ -85,7 +86,7 @@ public:
     // The pooled "Arrow" leaves the bow hand at currentAim (with its spread) and drawPower.
     Arrow* SpawnArrow();
     // Aim `angle` degrees above the facing direction.
-    void Aim(float angle);
+    void Aim(float angle) override;
     bool IsAimed() const;
     void UpdateAim();
     bool IsReloading();
@@ -93,9 +94,9 @@ public:
     void UpdateDrawBack();
     bool IsBowDrawn() const { return drawPower > FULL_DRAW; }
     void SetArcherDrawBack(float) { shouldDrawBow = true; }
-    void DrawBowGradually(float power);
-    void DrawBow(float power);
-    bool IsDrawingBowBack();
+    void DrawBowGradually(float power) override;
+    void DrawBow(float power) override;
+    bool IsDrawingBowBack() override;
 
 private:
     // The draw step shared by DrawBow and DrawBowGradually.

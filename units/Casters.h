@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 // A soldier whose attack is a cast (the wizard's blast, the lightning caster's bolt): the cast
 // animation plays once its cooldown is over and its "Cast" event does the work.

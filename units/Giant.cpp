@@ -15,7 +15,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Text.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 using platform::Vector3;
 

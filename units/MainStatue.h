@@ -8,7 +8,7 @@
 
 #include "platform/render/Render.h"
 #include "platform/resources/ObjectLink.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 class MainStatue : public Statue {
 public:

@@ -17,8 +17,8 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Graphic.h"
 #include "services/RemoteData.h"
-#include "units/Mine.h"
-#include "units/Statue.h"
+#include "battle/Mine.h"
+#include "battle/Statue.h"
 
 using platform::Mathf;
 using platform::Vector2;
@@ -399,3 +399,13 @@ void MinerAi::Update() {
         if (AtWaypoint(m, waypoint)) reachedWaypoint = true;
     }
 }
+
+bool Miner::ControlMine() {
+    auto* brain = dynamic_cast<MinerAi*>(ai.get());
+    ::Mine* mine = brain ? brain->currentMine.get() : nullptr;
+    if (!mine) return false;
+    MineGold(mine);
+    return true;
+}
+
+const ::Mine* MinerAi::CurrentMine() const { return currentMine.get(); }

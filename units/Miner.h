@@ -13,15 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
 #include "platform/handles/Ref.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/ui/Graphic.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Mine;
 
-class Miner : public Unit {
+class Miner : public Unit, public DirectControlled {
 public:
     platform::Ref<::Mine> targetMine;  // the mine last worked
     int amountMinedPerHit = 25;        // gold taken per pickaxe hit
@@ -64,6 +65,7 @@ public:
     // ---- miner operations ----
     // One swing order at `mine` (nothing for a missing mine or a full bag).
     void MineGold(::Mine* mine);
+    bool ControlMine() override;
     // A mining animation plays on track 0 and is before 90 % of its length.
     bool IsMining();
     bool IsBagFull() const;
@@ -88,6 +90,7 @@ public:
     explicit MinerAi(Unit* unit) : Ai(unit) {}
 
     bool isMining = true;             // not read
+    const ::Mine* CurrentMine() const override;
     platform::Ref<Mine> currentMine;  // the mine whose spot the miner holds or heads for
     bool isAbleToMine = true;         // the mining branch runs only while set
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Olmira : public Unit {
 public:

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Arrow;
 
-class Vezuzida : public Unit {
+class Vezuzida : public Unit, public DirectControlled {
 public:
     static constexpr float SPEAR_THROW_ACTIVE_SHARE = 0.95f;  // the throw counts before this share
     static constexpr float ATTACK_ACTIVE_SHARE = 0.8f;        // swings count before this share
@@ -87,6 +88,7 @@ public:
     // Starts the throw when the unit may attack and holds its spear; the spear leaves at the
     // throw's hit event.
     bool ThrowSpear();
+    void ControlThrowSpear() override { ThrowSpear(); }
     // The throw animation plays before SPEAR_THROW_ACTIVE_SHARE of its length.
     bool IsThrowingSpear() const;
     // Launches the pooled spear from the throwing hand and draws the sword a moment later.
@@ -118,7 +120,7 @@ public:
     // While running: no block without a target or against archers and giants; otherwise the
     // plain rule's threat test, also while moving.
     void UpdateBlock() override;
-    void EnableASingleSpearThrow() { canThrowASpear = true; }
+    void EnableASingleSpearThrow() override { canThrowASpear = true; }
 
 private:
     platform::Ref<Vezuzida> vezuzida_;

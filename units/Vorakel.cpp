@@ -14,7 +14,7 @@
 #include "platform/render/Render.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 using platform::Vector3;
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Casters.h"
 
-class Vorakel : public StunCaster {
+class Vorakel : public StunCaster, public DirectControlled {
 public:
     static inline int MAX_SPAWNED_MINIONS = 4;  // cap of an enemy wizard (one less on normal)
     static inline int MIN_SPAWNED_MINIONS = 2;  // cap of a friendly wizard before upgrades
@@ -50,6 +51,9 @@ public:
     void SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) override;
 
     void CastSummon();
+    void ControlSummon() override { CastSummon(); }
+    std::optional<float> PrimaryCooldownFill() const override { return 1.0f - StunCooldown(); }
+    std::optional<float> SecondaryCooldownFill() const override { return 1.0f - SummonCooldown(); }
     // Fewer minions than the cap and not casting.
     bool CanSummon();
     // Readiness of the summon in [0, 1].

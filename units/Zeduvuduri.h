@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
-class Zeduvuduri : public Unit {
+class Zeduvuduri : public Unit, public DirectControlled {
 public:
     static constexpr float JUMP_ATTACK_COOLDOWN = 10.0f;  // s between two jumps of a computer-led unit
     // A jump counts as running (force and hit damage) before this share of its animation.
@@ -65,6 +66,7 @@ public:
 
     // Starts a jump when the unit may attack and, unless steered, the cooldown has passed.
     void JumpAttack();
+    void ControlJumpAttack() override { JumpAttack(); }
     // A jump animation plays on track 0 before JUMP_ATTACK_ACTIVE_SHARE of its length.
     bool IsInJumpAttack() const;
 

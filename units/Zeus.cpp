@@ -84,3 +84,8 @@ void Zeus::SpawnLightning() {
         if (platform::GameObject* scorch = AssetCache::GetEffect("ExplosionGroundScorch"))
             if (platform::Transform* mark = scorch->transform()->Find("ExplosionScorch")) mark->SetPosition(at);
 }
+
+std::optional<float> Zeus::PrimaryCooldownFill() const {
+    const float t = cooldown != 0 ? (platform::Time::time() - lastStunCast) / static_cast<float>(cooldown) : 1.0f;
+    return t < 0.0f ? 1.0f : 1.0f - std::min(t, 1.0f);
+}

@@ -6,11 +6,12 @@
 // ZeusAi: the wizard's reach tests (x only) on the base decision.
 #include <string>
 
+#include "battle/DirectControl.h"
 #include "battle/Unit.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Casters.h"
 
-class Zeus : public StunCaster {
+class Zeus : public StunCaster, public DirectControlled {
 public:
     int cooldown = 1;  // s between casts
     float userControlledDragMultiplier = 0.8f;  // running drag while its army steers it
@@ -29,6 +30,7 @@ public:
 
 protected:
     float StunCooldownSeconds() const override { return static_cast<float>(cooldown); }
+    std::optional<float> PrimaryCooldownFill() const override;
 
 private:
     bool warnedNoBolt_ = false;  // the missing bolt is reported once

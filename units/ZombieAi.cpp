@@ -5,7 +5,7 @@
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "platform/physics2d/Physics2D.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 #include "units/Zombie.h"
 
 using platform::Vector2;

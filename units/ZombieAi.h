@@ -2,7 +2,7 @@
 // ZombieAi: the undead's decision maker. It never runs away, keeps no formation, follows no
 // waypoint and never blocks: it pounces when its victim comes to the right distance, strikes
 // in reach, closes in on a target in agro range and otherwise marches on the enemy statue.
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class Zombie;
 

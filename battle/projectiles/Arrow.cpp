@@ -4,7 +4,7 @@
 
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "battle/projectiles/ArrowEffect.h"
@@ -16,7 +16,7 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Render.h"
 #include "platform/routines/Routine.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 using platform::GameObject;
 using platform::Vector2;

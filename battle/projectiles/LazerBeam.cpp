@@ -11,7 +11,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/time/Time.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::Vector3;
 

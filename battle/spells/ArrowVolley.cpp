@@ -10,7 +10,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::Vector3;
 

@@ -4,8 +4,7 @@
 #include "battle/Unit.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
-#include "units/Ai.h"
-#include "units/Vezuzida.h"
+#include "battle/Ai.h"
 
 namespace {
 
@@ -78,5 +77,5 @@ void VezuzidaMadness::Start() {
 bool VezuzidaMadness::AiShouldCast(Team* team) { return FrontIsEngaged(team, UnitTypes::VEZUZIDA); }
 
 void VezuzidaMadness::EnableSpearThrow(Unit* spearman) {
-    if (auto* ai = dynamic_cast<VezuzidaAi*>(spearman->ai.get())) ai->EnableASingleSpearThrow();
+    if (Ai* ai = spearman->ai.get()) ai->EnableASingleSpearThrow();
 }

@@ -4,9 +4,9 @@
 
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 #include "battle/Team.h"
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "battle/spells/Spell.h"
 
 class SummonSpell : public Spell {

@@ -7,7 +7,7 @@
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 void TurretPower::VisitFields(platform::FieldVisitor& v) {
     Spell::VisitFields(v);

@@ -1,9 +1,8 @@
 #include "modes/classic/CampaignData.h"
 
+#include "core/GameType.h"
+#include "core/SoundManager.h"
 #include "platform/i18n/Localization.h"
-
-#include "battle/Game.h"
-#include "battle/SoundManager.h"
 #include "platform/render/Render.h"
 
 #include <algorithm>
@@ -236,7 +235,7 @@ void CampaignData::Load() {
 
     // During a battle the level being played stays (the soldiers reload the slot as they are
     // created, and the battle's win advances from the level it was started on).
-    const bool battleRunning = links.isBattleRunning ? links.isBattleRunning() : Game::instance() != nullptr;
+    const bool battleRunning = links.isBattleRunning ? links.isBattleRunning() : CurrentLevel::IsBattleRunning();
     if (!battleRunning) level = record.level;
     difficulty = record.difficulty;
     time = WholeSeconds(record.time);

@@ -94,7 +94,7 @@ public:
     // default is what a build without that part needs: nothing happens, a battle runs while the
     // battle controller exists, a term is its own translation.
     struct Links {
-        std::function<bool()> isBattleRunning;  // the battle controller exists (unset: Game::instance())
+        std::function<bool()> isBattleRunning;  // the battle controller exists (unset: a battle controller exists)
         std::function<void()> resetMapTrail;                          // MapTrail.Reset
         std::function<void(int slot)> resetLevelConfigSlot;           // LevelConfig.ResetSlot
         // SoundManager.PlayRandomSound at the main camera, volume 1, also off screen, priority 1,

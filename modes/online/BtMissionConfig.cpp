@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 #include "platform/prefs/Prefs.h"
 
 using platform::Prefs;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "economy/EnumText.h"
+#include "core/EnumText.h"
 
 namespace {
 constexpr std::array<const char*, 7> kRankNames = {"NEWBIE", "KNIGHT", "UNDEAD", "ELDER", "MASTER", "KING", "LEGEND"};

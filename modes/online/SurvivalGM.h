@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "core/Singleton.h"
 #include "platform/event/Event.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "core/SerializableDictionary.h"
 #include "core/Singleton.h"
 

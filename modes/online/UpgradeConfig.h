@@ -2,7 +2,7 @@
 // UpgradeConfig: the PvP economy as the client keeps it: the server-held gold (a copy replaced
 // by every server answer that carries it), the start and save thresholds of an army, the mode
 // of the army-editor scene, and the unit power constants.
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 
 struct UpgradeConfig {
     // The army-editor scene serves PvP (true) or the shadow tower (false).

@@ -6,7 +6,7 @@
 #include <map>
 #include <string_view>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "platform/event/Event.h"
 
 namespace platform {

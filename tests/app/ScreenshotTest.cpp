@@ -21,7 +21,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/GameRun.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using namespace platform;
 

@@ -15,7 +15,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/CaseNames.h"
 #include "units/Archer.h"
-#include "units/TeamAi.h"
+#include "battle/TeamAi.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "tests/support/BattleFixture.h"
-#include "units/Ai.h"
-#include "units/Mine.h"
-#include "units/Statue.h"
+#include "battle/Ai.h"
+#include "battle/Mine.h"
+#include "battle/Statue.h"
 
 using platform::GameObject;
 

@@ -19,8 +19,8 @@
 #include "economy/LootBoxData.h"
 #include "economy/MissionsGM.h"
 #include "economy/ShopData.h"
-#include "frontend/UnitUnlocked.h"
-#include "frontend/WinMenu.h"
+#include "battle/UnitUnlocked.h"
+#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/CfBattleData.h"
 #include "modes/online/ShadowTowerConfig.h"
@@ -30,7 +30,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UI.h"
 #include "tests/support/BattleFixture.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 using platform::GameObject;
 using platform::Prefs;

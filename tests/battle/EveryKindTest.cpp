@@ -17,14 +17,14 @@
 #include "platform/random/Random.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/CaseNames.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/Miner.h"
 #include "units/Olmira.h"
 #include "units/Vezuzida.h"
 #include "units/Vorakel.h"
 #include "units/Zeduvuduri.h"
 #include "units/ZombieAi.h"
-#include "units/TeamAi.h"
+#include "battle/TeamAi.h"
 #include "units/Zeus.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "battle/Unit.h"
 #include "platform/object/GameObject.h"
 #include "tests/support/BattleFixture.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 using platform::GameObject;
 using platform::Vector2;

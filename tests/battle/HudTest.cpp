@@ -10,7 +10,7 @@
 #include "battle/HudInventory.h"
 #include "battle/HudUnitButton.h"
 #include "battle/Level.h"
-#include "battle/SoundSettingsData.h"
+#include "core/SoundSettingsData.h"
 #include "battle/Unit.h"
 #include "battle/UserInterface.h"
 #include "battle/spells/Spell.h"

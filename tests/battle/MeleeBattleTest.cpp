@@ -4,7 +4,7 @@
 
 #include "battle/Level.h"
 #include "battle/Unit.h"
-#include "units/TeamAi.h"
+#include "battle/TeamAi.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
 #include "tests/support/BattleFixture.h"

@@ -15,8 +15,8 @@
 #include "core/SmallComponents.h"
 #include "platform/time/Time.h"
 #include "tests/units/UnitTestSupport.h"
-#include "units/Barricade.h"
-#include "units/Statue.h"
+#include "battle/Barricade.h"
+#include "battle/Statue.h"
 
 namespace {
 

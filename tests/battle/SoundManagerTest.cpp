@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/SoundManager.h"
-#include "battle/SoundSettingsData.h"
+#include "core/SoundManager.h"
+#include "core/SoundSettingsData.h"
 #include "platform/audio/Audio.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"

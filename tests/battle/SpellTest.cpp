@@ -21,7 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "tests/units/UnitTestSupport.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 #include "units/Vezuzida.h"
 #include "tests/support/CaseNames.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/units/UnitTestSupport.h"
-#include "units/Barricade.h"
-#include "units/Statue.h"
+#include "battle/Barricade.h"
+#include "battle/Statue.h"
 
 namespace {
 

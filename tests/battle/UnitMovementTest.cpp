@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/units/UnitTestSupport.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "tests/support/BattleFixture.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "tests/support/CaseNames.h"
 
 using platform::Vector3;

@@ -9,10 +9,10 @@
 #include "platform/ui/Text.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/units/UnitTestSupport.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 #include "units/Giant.h"
-#include "units/Statue.h"
-#include "units/TeamAi.h"
+#include "battle/Statue.h"
+#include "battle/TeamAi.h"
 #include "tests/support/CaseNames.h"
 
 namespace {

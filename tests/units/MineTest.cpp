@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/units/UnitTestSupport.h"
-#include "units/Mine.h"
+#include "battle/Mine.h"
 #include "units/Miner.h"
 #include "tests/support/CaseNames.h"
 

@@ -11,7 +11,7 @@
 #include "services/RemoteData.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/units/UnitTestSupport.h"
-#include "units/Mine.h"
+#include "battle/Mine.h"
 #include "units/Miner.h"
 #include "tests/support/CaseNames.h"
 

@@ -9,9 +9,9 @@
 #include "battle/BattleEffects.h"
 #include "platform/app/App.h"
 #include "platform/render/Particles.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 #include "units/MainStatue.h"
-#include "units/Statue.h"
+#include "battle/Statue.h"
 #include "tests/support/CaseNames.h"
 
 namespace {

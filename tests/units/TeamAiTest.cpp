@@ -17,7 +17,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
 #include "tests/support/BattleFixture.h"
-#include "units/TeamAi.h"
+#include "battle/TeamAi.h"
 
 using platform::Ref;
 using Stance = Team::Stance;

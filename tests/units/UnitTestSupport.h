@@ -27,7 +27,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
 #include "tests/support/EngineFixture.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 #include "units/UnitComponents.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "frontend/WinMenu.h"
+#include "battle/WinMenu.h"
 
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"

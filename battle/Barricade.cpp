@@ -1,4 +1,4 @@
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 #include <algorithm>
 

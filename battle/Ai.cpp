@@ -1,4 +1,4 @@
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +11,7 @@
 #include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
-#include "units/Barricade.h"
+#include "battle/Barricade.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 
 #include <charconv>
 

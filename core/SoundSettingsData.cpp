@@ -1,4 +1,4 @@
-#include "battle/SoundSettingsData.h"
+#include "core/SoundSettingsData.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"

@@ -1,4 +1,4 @@
-#include "units/Statue.h"
+#include "battle/Statue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,11 @@
-#include "units/Mine.h"
+#include "battle/Mine.h"
 
 #include <algorithm>
 
 #include "battle/Game.h"
 #include "battle/Team.h"
-#include "units/Miner.h"
+#include "battle/Ai.h"
+#include "battle/Unit.h"
 #include "platform/json/Fields.h"
 #include "platform/render/Render.h"
 
@@ -37,32 +38,31 @@ void Mine::Start() {
 
 void Mine::UpdateMiners() {
     miners.erase(std::remove_if(miners.begin(), miners.end(),
-                                [this](const platform::Ref<Miner>& m) {
-                                    Miner* u = m.get();
+                                [this](const platform::Ref<Unit>& m) {
+                                    Unit* u = m.get();
                                     if (!u || !u->ai || !u->gameObject()->activeInHierarchy() || u->IsDead()) return true;
-                                    const auto* ai = dynamic_cast<const MinerAi*>(u->ai.get());
-                                    return !ai || ai->currentMine.get() != this;
+                                    return u->ai->CurrentMine() != this;
                                 }),
                  miners.end());
 }
 
-bool Mine::HasSpaceForMiner(Miner* miner) {
+bool Mine::HasSpaceForMiner(Unit* miner) {
     if (!hasStarted()) return false;
     UpdateMiners();
     return static_cast<int>(miners.size()) < MAX_MINERS_PER_MINE || MinerAlreadyHasSpot(miner);
 }
 
-bool Mine::MinerAlreadyHasSpot(const Miner* miner) const {
-    return std::any_of(miners.begin(), miners.end(), [miner](const platform::Ref<Miner>& m) { return m.get() == miner; });
+bool Mine::MinerAlreadyHasSpot(const Unit* miner) const {
+    return std::any_of(miners.begin(), miners.end(), [miner](const platform::Ref<Unit>& m) { return m.get() == miner; });
 }
 
-bool Mine::ReserveSpotForMiner(Miner* miner) {
+bool Mine::ReserveSpotForMiner(Unit* miner) {
     if (!miner || !HasSpaceForMiner(miner) || MinerAlreadyHasSpot(miner)) return false;
     miners.emplace_back(miner);
     return true;
 }
 
-platform::Vector3 Mine::GetMiningSpotForMiner(const Miner* miner) const {
+platform::Vector3 Mine::GetMiningSpotForMiner(const Unit* miner) const {
     const float direction = miner && miner->team ? static_cast<float>(miner->team->direction) : 1.0f;
     const bool first = !miners.empty() && miners.front().get() == miner;
     platform::Vector3 spot = transform()->position();
@@ -70,9 +70,9 @@ platform::Vector3 Mine::GetMiningSpotForMiner(const Miner* miner) const {
     return spot;
 }
 
-void Mine::RelinquishSpotForMiner(Miner* miner) {
+void Mine::RelinquishSpotForMiner(Unit* miner) {
     UpdateMiners();
-    miners.erase(std::remove_if(miners.begin(), miners.end(), [miner](const platform::Ref<Miner>& m) { return m.get() == miner; }),
+    miners.erase(std::remove_if(miners.begin(), miners.end(), [miner](const platform::Ref<Unit>& m) { return m.get() == miner; }),
                  miners.end());
 }
 

@@ -2,7 +2,7 @@
 // The computer commander of an army: buys soldiers toward the level's build targets and
 // switches the army between garrison, defend and attack from the balance of forces. A plain
 // object created by the level, stepped every frame once the battle has started.
-#include "battle/UnitType.h"
+#include "core/UnitType.h"
 #include "economy/ShopItem.h"
 
 class Team;

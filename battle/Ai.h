@@ -9,6 +9,7 @@
 #include "platform/handles/Ref.h"
 #include "platform/math/Vector.h"
 
+class Mine;
 class Unit;
 
 class Ai {
@@ -68,6 +69,12 @@ public:
     // Weighted distance used to compare targets: depth from the unit's formation row counts
     // 10 times, x counts 15 times for a statue, 3 times for a miner, once for soldiers.
     virtual float AiDistance(Unit* target, Unit* unit);
+
+    // ---- asked by the battle's parts, which name no unit kind; only some brains have one ----
+    // The mine whose spot the unit holds or heads for (the miner's brain), else null.
+    virtual const ::Mine* CurrentMine() const { return nullptr; }
+    // Allows the spearman one spear throw (the spearman's brain); others ignore it.
+    virtual void EnableASingleSpearThrow() {}
 
     // ---- non-virtual operations ----
     // Turns the unit only when more than DIRECTION_CHANGE_FREQUENCY passed since the last turn.

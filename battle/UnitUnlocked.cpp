@@ -1,4 +1,4 @@
-#include "frontend/UnitUnlocked.h"
+#include "battle/UnitUnlocked.h"
 
 #include "battle/Game.h"
 #include "battle/Hud.h"

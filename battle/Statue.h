@@ -7,7 +7,7 @@
 
 #include "battle/Unit.h"
 #include "platform/render/Render.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 // The floating "+N" of a payment to the player's army: a pooled label (the effect named
 // `effect`) put under the battle's screen-space canvas at a world point, its first text set to

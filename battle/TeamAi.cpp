@@ -1,4 +1,4 @@
-#include "units/TeamAi.h"
+#include "battle/TeamAi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // but Game::barricades, its Ai does nothing, and poison, burn, slow and freeze do not touch it.
 #include "battle/Unit.h"
 #include "platform/render/Render.h"
-#include "units/Ai.h"
+#include "battle/Ai.h"
 
 class BarricadeAi : public Ai {
 public:

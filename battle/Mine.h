@@ -11,7 +11,7 @@
 #include "platform/render/Render.h"
 #include "platform/resources/ObjectLink.h"
 
-class Miner;
+class Unit;
 
 class Mine : public platform::Component {
 public:
@@ -24,7 +24,7 @@ public:
     platform::ObjectLink<platform::SpriteRenderer> rocksSprite;
     platform::ObjectLink<platform::SpriteRenderer> goldSprite;
     platform::ObjectLink<platform::GameObject> goldToScale;  // shrinks as gold is taken
-    std::vector<platform::Ref<Miner>> miners;                // spot holders, in reservation order
+    std::vector<platform::Ref<Unit>> miners;                // spot holders, in reservation order
 
     std::string TypeName() const override { return "Mine"; }
     void VisitFields(platform::FieldVisitor& v) override;
@@ -32,17 +32,17 @@ public:
 
     // Fewer than MAX_MINERS_PER_MINE hold a spot, or the miner holds one; false before the mine
     // has started.
-    bool HasSpaceForMiner(Miner* miner);
+    bool HasSpaceForMiner(Unit* miner);
     // Drops spot holders that are gone, have no Ai, are inactive or dead, or whose Ai now
     // heads for another mine.
     void UpdateMiners();
-    bool MinerAlreadyHasSpot(const Miner* miner) const;
+    bool MinerAlreadyHasSpot(const Unit* miner) const;
     // True when the miner was given a spot.
-    bool ReserveSpotForMiner(Miner* miner);
+    bool ReserveSpotForMiner(Unit* miner);
     // The first holder works on its own castle's side (x - direction), everyone else on the far
     // side.
-    platform::Vector3 GetMiningSpotForMiner(const Miner* miner) const;
-    void RelinquishSpotForMiner(Miner* miner);
+    platform::Vector3 GetMiningSpotForMiner(const Unit* miner) const;
+    void RelinquishSpotForMiner(Unit* miner);
     // Takes up to `amount` (what is left at most, nothing for an amount below 1); returns what
     // was taken. The mine hides itself once empty.
     int ExtractGold(int amount);

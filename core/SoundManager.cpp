@@ -1,6 +1,6 @@
-#include "battle/SoundManager.h"
+#include "core/SoundManager.h"
 
-#include "battle/Game.h"
+#include "core/Battlefield.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -90,7 +90,7 @@ bool SoundManager::IsOnScreen(const platform::Vector3& position) {
     platform::Camera* camera = platform::Camera::main();
     if (!camera) return false;
     const float c = camera->transform()->position().x;
-    const float half = Game::ScreenWidth() / 2.0f;
+    const float half = Battlefield::ScreenWidth() / 2.0f;
     return c - half <= position.x && position.x <= c + half;
 }
 
