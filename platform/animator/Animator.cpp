@@ -66,6 +66,7 @@ void Animator::Enter(const std::string& state, float time) {
 }
 
 void Animator::Update() {
+    if (current_.empty() && !defaultState.empty()) Play(defaultState);
     for (const AnimatorTransition& t : transitions) {
         if (!t.from.empty() && t.from != current_) continue;
         if (!IsTriggerSet(t.trigger)) continue;
