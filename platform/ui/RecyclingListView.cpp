@@ -61,6 +61,7 @@ void RecyclingListView::Layout(bool rebindAll) {
     std::erase_if(rows_, [](const Row& r) { return !r.object; });
     while (static_cast<int>(rows_.size()) < needed) {
         GameObject* copy = Resources::Clone(templ, content->transform());
+        if (!copy) return;  // logged by the copier
         rows_.push_back({Ref<GameObject>(copy), -1});
     }
     // Rows keep their index while it stays in view; the others take the indices that came in.
@@ -75,6 +76,7 @@ void RecyclingListView::Layout(bool rebindAll) {
     int next = 0;
     for (Row& r : rows_) {
         GameObject* go = r.object.get();
+        if (!go) continue;
         if (r.index < 0) {
             while (next < needed && taken[static_cast<std::size_t>(next)]) ++next;
             if (next >= needed) {

@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Render.h"
+#include "platform/resources/Registry.h"
 #include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
 
@@ -19,6 +20,7 @@ namespace {
 class WidgetsTest : public testing_support::EngineTest {
 protected:
     WidgetsTest() {
+        RegisterUiComponents(ComponentRegistry::Global());  // the list copies its rows by type name
         Screen::SetResolution(1280, 720);
         GameObject::Create("EventSystem")->AddComponent<PointerInput>();
         canvas = GameObject::Create("Canvas");
