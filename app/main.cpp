@@ -16,8 +16,8 @@
 
 #include "ScriptedInput.h"
 #include "battle/Game.h"
-#include "frontend/FrontEndLinks.h"
 #include "frontend/GameScenes.h"
+#include "frontend/GameSetup.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
         RegisterGameComponents(platform::ComponentRegistry::Global());
         RegisterGameScenes(engine.scenes());
-        InstallFrontEndLinks();
+        SetUpGame();
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),
                         (long long)engine.time().frameCount, engine.time().time);

@@ -67,6 +67,14 @@ Game::~Game() = default;
 
 void Game::Awake() { instance_ = Ref<Game>(this); }
 
+void Game::ResetForTests() {
+    levelToLoad = "Level1";
+    personalityToLoad.clear();
+    autoplay = false;
+    endLinks = EndLinks{};
+    instance_ = nullptr;
+}
+
 void Game::OnDestroy() {
     // The armies hold references into the scene; they go with it.
     friendlyTeam.reset();

@@ -55,6 +55,8 @@ public:
     };
 
     static Game* instance() { return instance_.get(); }
+    // Tests: the handed-over statics, the hooks and the registration back to their start-up state.
+    static void ResetForTests();
 
     Game();
     ~Game() override;

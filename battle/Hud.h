@@ -43,6 +43,8 @@ public:
     Hud() { UseSteps(platform::kStepFixedUpdate); }
     std::string TypeName() const override { return "Hud"; }
     static Hud* instance() { return instance_.get(); }
+    // Tests: forget the registration (each test has a fresh engine).
+    static void ResetForTests() { instance_ = nullptr; }
 
     platform::Ref<platform::GameObject> btnSpeed;
     platform::Ref<platform::Text> txtSpeed;

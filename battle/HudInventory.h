@@ -62,6 +62,8 @@ public:
 
     std::string TypeName() const override { return "HudInventory"; }
     static HudInventory* instance() { return instance_.get(); }
+    // Tests: forget the registration (each test has a fresh engine).
+    static void ResetForTests() { instance_ = nullptr; }
 
     platform::Ref<platform::Toggle> toggle;
     bool isVisible = true;  // the animator's "IsVisible"

@@ -79,14 +79,9 @@ public:
     static constexpr int VORAKEL_BUILD_TARGET = 3;
 
     static Level* instance() { return instance_.get(); }
+    // Tests: forget the registration (each test has a fresh engine).
+    static void ResetForTests() { instance_ = nullptr; }
 
-    // Parts of a level that come with the endless-night modes. Unset: the undead raise their
-    // risers themselves (Zombie::RiserSpawn, the same rule).
-    struct Links {
-        // RiserSpawn(team, posX, insideFriendlyArmy, level): a rising undead for the team.
-        std::function<Unit*(Team* team, float posX, bool insideFriendlyArmy, int level)> riserSpawn;
-    };
-    static inline Links links;
 
     Level();
     ~Level() override;

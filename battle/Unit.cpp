@@ -46,7 +46,8 @@ constexpr const char* kLog = "Unit";
 
 float Now() { return platform::Time::time(); }
 
-bool Call(const std::function<bool()>& f, bool otherwise) { return f ? f() : otherwise; }
+// The battle input exists: units act and draw their health bars only in a battle scene with one.
+bool HasUserInterface() { return UserInterface::instance() != nullptr; }
 
 }  // namespace
 
@@ -503,7 +504,7 @@ void Unit::LoadLevel() {
 
 void Unit::UpdateHealthBar() {
     HealthBar* bar = healthBar.get();
-    if (!bar || !Call(links.hasUserInterface, true)) return;
+    if (!bar || !HasUserInterface()) return;
     bar->UpdateStatus(this);
     const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
@@ -548,8 +549,6 @@ bool Unit::IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
 
 bool Unit::IsUserControlled() const {
-    // A test may stand in for the battle input; otherwise the player's steered unit.
-    if (links.userControlledUnit) return links.userControlledUnit() == this;
     return UserInterface::SteeredUnit() == this;
 }
 
@@ -678,10 +677,6 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
 void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
                        int priority, std::string_view mixerGroup) {
     if (sound.empty()) return;
-    if (links.playSound) {
-        links.playSound(sound, position, volume, onlyIfOnScreen, priority, mixerGroup);
-        return;
-    }
     SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
                                   SoundManager::MixerGroupFromName(mixerGroup));
 }
@@ -769,7 +764,7 @@ bool Unit::EndOfGameAnimationUpdate() {
 }
 
 void Unit::DoUpdate() {
-    if (!Call(links.hasUserInterface, true) || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
     if (platform::Time::timeScale() == 0.0f) {
         PhysicsDragAndBounds();
         return;
@@ -834,7 +829,7 @@ void Unit::DoFixedUpdate() {
     const int d = team->direction;
     Game* game = Game::instance();
     if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
-    if (!Call(links.hasUserInterface, true)) return;
+    if (!HasUserInterface()) return;
 
     PushOutOfOwnWall();
     StopAtEnemyWall();

@@ -105,20 +105,11 @@ public:
     static constexpr float healthRegenTimePeriod = 5.0f;  // s
     static inline float lastHealthRegenTime = 0.0f;
 
-    // ---- what the unit asks of the parts of the game that come with later subsystems ----
-    // Each default is what a build without that part needs: no tournament avatar, battle
-    // input present with nobody steered; sounds go to the battle sound player unless a link is set.
+    // ---- what the unit asks of a part of the game that is not built yet ----
+    // Unset: no tournament avatar.
     struct Links {
         // TournamentData.GetAvatarType() (read only in tournament mode).
         std::function<Type()> tournamentAvatarType;
-        // UserInterface.instance exists (unset: present).
-        std::function<bool()> hasUserInterface;
-        // Stands in for UserInterface::unitSelected (unset: the battle input's steered unit).
-        std::function<Unit*()> userControlledUnit;
-        // SoundManager.PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group).
-        std::function<void(std::string_view sound, const platform::Vector3& position, float volume,
-                           bool onlyIfOnScreen, int priority, std::string_view mixerGroup)>
-            playSound;  // unset: the battle sound player
     };
     static inline Links links;
     // Back to the start-up statics (links, the shared regeneration timer).

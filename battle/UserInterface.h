@@ -31,6 +31,8 @@ public:
     std::string TypeName() const override { return "UserInterface"; }
 
     static UserInterface* instance() { return instance_.get(); }
+    // Tests: forget the registration (each test has a fresh engine).
+    static void ResetForTests() { instance_ = nullptr; }
     // The player's steered unit of the live battle input, or null.
     static Unit* SteeredUnit();
 

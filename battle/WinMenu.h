@@ -23,6 +23,7 @@ public:
         std::function<void(platform::GameObject* uiProfile)> showData;              // uiProfile.ShowData
     };
     static inline Links links;
+    static void ResetForTests() { links = {}; }
 
     platform::ObjectLink<platform::GameObject> uiProfile;
     platform::ObjectLink<platform::Text> gemsText;

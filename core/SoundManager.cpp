@@ -128,6 +128,8 @@ platform::AudioSource* SoundManager::ChooseVoice(int priority) const {
 
 void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vector3& position, float volumeModifier,
                                    bool onlyIfOnScreen, int priority, MIXER_GROUP mixerGroup) {
+    if (requested.HasHandlers())
+        requested.Emit(SoundRequest{sound, position, volumeModifier, onlyIfOnScreen, priority, mixerGroup});
     if (!hasInit) Init();
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
@@ -155,6 +157,7 @@ void SoundManager::ResetForTests() {
     instance.Reset();
     hasLoaded = false;
     hasInit = false;
+    requested.Clear();
 }
 
 // ---------------------------------------------------------------- SoundEffects

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event/Event.h"
 #include "platform/audio/Audio.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
@@ -47,6 +48,19 @@ public:
     std::map<std::string, std::vector<std::shared_ptr<const platform::AudioClip>>, std::less<>> sounds;
     // The voices, in creation order.
     std::vector<platform::Ref<platform::AudioSource>> audioSources;
+
+    // One request to PlayRandomSound, as the caller made it (whether or not a clip plays).
+    struct SoundRequest {
+        std::string_view sound;
+        platform::Vector3 position;
+        float volume = 1.0f;
+        bool onlyIfOnScreen = false;
+        int priority = 128;
+        MIXER_GROUP mixerGroup = MIXER_GROUP::DEFAULT;
+    };
+    // Raised at every request, before the player is asked: what the battle asked to hear
+    // (debugging and tests).
+    static inline platform::Event<const SoundRequest&> requested;
 
     // Plays one clip of the named group at the position (see the top of this file). The first
     // request of a run creates the player and plays nothing; so do requests made before it has

@@ -81,6 +81,7 @@ struct DailyMissionConfig {
     static void ResetMission();
     static void CheckLogin();
     static void SetMissionData(DailyMission* data) { missionData = data; }
+    static void ResetForTests() { missionData = nullptr; }
 };
 
 // The daily missions' manager: holds the list, starts a new day when the stored reset time

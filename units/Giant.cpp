@@ -6,6 +6,7 @@
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "battle/Team.h"
+#include "battle/UserInterface.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Fields.h"
@@ -72,7 +73,7 @@ void Giant::SetSlotsFromCampaignData(platform::SkeletonAnimation* s) {
 
 void Giant::UpdateHealthBar() {
     HealthBar* bar = healthBar.get();
-    if (!bar || !(links.hasUserInterface ? links.hasUserInterface() : true)) return;
+    if (!bar || !UserInterface::instance()) return;
     bar->UpdateStatus(this);
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
     if (health != maxHealth && !bar->IsShowing()) {

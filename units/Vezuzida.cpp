@@ -169,10 +169,7 @@ void Vezuzida::SpawnSpear() {
     const float f = directionFacing >= 0.0f ? 1.0f : -1.0f;
     const float angle = SPEAR_THROW_ANGLE * platform::Mathf::Deg2Rad;
     arrow->Init({f * std::cos(angle), std::sin(angle), 0.0f}, 1.0f, this);
-    if (IsUserControlled()) {
-        ArcherControls::FollowProjectile(spear);
-        if (spearLinks.steeredSpearThrown) spearLinks.steeredSpearThrown(arrow);
-    }
+    if (IsUserControlled()) ArcherControls::FollowProjectile(spear);
 
     team->lastProjectileLaunchTime = Now();
     if (auto* picker = spear->GetComponentInChildren<SpearUpgradePicker>(true)) picker->SetSpear(1);

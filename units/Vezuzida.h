@@ -30,13 +30,6 @@ public:
     static constexpr std::string_view SPEAR_BONE = "minerarm4";  // the spear leaves from this bone
     static constexpr std::string_view SPEAR_EFFECT = "Spear";
 
-    // What the spear throw asks of parts that come with later subsystems.
-    struct SpearLinks {
-        // The direct-control archer view follows a spear the player's steered spearman threw.
-        std::function<void(Arrow* spear)> steeredSpearThrown;
-    };
-    static inline SpearLinks spearLinks;
-    static void ResetForTests() { spearLinks = SpearLinks{}; }
 
     float shieldUpgradePercentagePerLevel = 0.2f;       // health per "vezuzida_shield" level
     float helmetUpgradePercentagePerLevel = 0.2f;       // health per "vezuzida_helmet" level

@@ -21,6 +21,13 @@ public:
     static inline int MIN_SPAWNED_MINIONS = 2;  // cap of a friendly wizard before upgrades
     static inline int SUMMON_COOLDOWN = 5;      // s between summons
     static inline int STUN_COOLDOWN = 6;        // s between blasts
+    // Tests: the four values above back to these.
+    static void ResetForTests() {
+        MAX_SPAWNED_MINIONS = 4;
+        MIN_SPAWNED_MINIONS = 2;
+        SUMMON_COOLDOWN = 5;
+        STUN_COOLDOWN = 6;
+    }
     static constexpr int MAX_BLAST_VICTIMS = 3;  // units; barricades are not counted
 
     std::string summonAnimation;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/ArcherControls.h"
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
 #include "battle/Level.h"
@@ -354,17 +355,14 @@ void Zombie::SpawnArrow() {
     arrow->launchY = transform()->position().y;
     guts->transform()->SetPosition(ThrowStartPoint());
     arrow->Init({launch.x, launch.y, 0.0f}, 1.0f, this);
-    if (IsUserControlled() && links.followProjectile) links.followProjectile(guts);
+    if (IsUserControlled()) ArcherControls::FollowProjectile(guts);
     if (team) team->lastProjectileLaunchTime = Now();
 }
 
 void Zombie::SpawnRiser() {
     const float x = transform()->position().x;
     for (int i = 0; i < summonAmount; ++i) {
-        if (Level::links.riserSpawn)
-            Level::links.riserSpawn(team, x, false, cfLevel);
-        else
-            RiserSpawn(team, x, false, cfLevel);
+        RiserSpawn(team, x, false, cfLevel);
         if (isSummoner) {
             ++numberOfSummons;
             lastSummonTime = Now();

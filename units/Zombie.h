@@ -20,13 +20,10 @@ class Team;
 
 class Zombie : public Unit {
 public:
-    // What the undead ask of parts of the game that come with later subsystems. Unset: nothing
-    // happens (no kill counting, no HUD following).
+    // What the undead ask of a part of the game that is not built yet. Unset: no kill counting.
     struct Links {
         // EndlessDeadsData: one more undead killed in this run and in all runs.
         std::function<void()> countZombieKill;
-        // The battle HUD's archer control panel follows this projectile (the steered thrower).
-        std::function<void(platform::GameObject* projectile)> followProjectile;
     };
     static inline Links links;
 
@@ -133,8 +130,7 @@ public:
     platform::Vector3 ThrowStartPoint() const;
     platform::Vector2 ThrowVector(float targetDistance) const;
 
-    // The level's riser spawn (rise a ZOMBIE_RISER for `team` near posX); used while the level
-    // does not bring its own (Level::links.riserSpawn).
+    // The riser rule: rises a ZOMBIE_RISER for `team` near posX.
     static Unit* RiserSpawn(Team* team, float posX, bool insideFriendlyArmy, int level);
 
 private:

@@ -4,6 +4,7 @@
 #include "core/SoundManager.h"
 #include "platform/i18n/Localization.h"
 #include "platform/render/Render.h"
+#include "services/UserData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,8 +236,7 @@ void CampaignData::Load() {
 
     // During a battle the level being played stays (the soldiers reload the slot as they are
     // created, and the battle's win advances from the level it was started on).
-    const bool battleRunning = links.isBattleRunning ? links.isBattleRunning() : CurrentLevel::IsBattleRunning();
-    if (!battleRunning) level = record.level;
+    if (!CurrentLevel::IsBattleRunning()) level = record.level;
     difficulty = record.difficulty;
     time = WholeSeconds(record.time);
     upgradePoints = record.upgradePoints;
@@ -370,7 +370,12 @@ bool CampaignData::NextLevel() {
         upgradePoints = std::min(upgradePoints + 1, MAX_UPGRADE_POINTS);
         Save();
     }
-    if (difficulty >= 0 && difficulty <= 2 && links.reportCampaignLevel) links.reportCampaignLevel(difficulty, level);
+    switch (difficulty) {
+        case 0: UserData::SetCampLevelNormal(level); break;
+        case 1: UserData::SetCampLevelHard(level); break;
+        case 2: UserData::SetCampLevelInsane(level); break;
+        default: break;
+    }
     return true;
 }
 
@@ -412,10 +417,6 @@ std::string CampaignData::GetUpgradeDescription(std::string_view upgrade) {
 }
 
 void CampaignData::PlayUiSound(std::string_view sound) {
-    if (links.playUiSound) {
-        links.playUiSound(sound);
-        return;
-    }
     platform::Camera* camera = platform::Camera::main();
     SoundManager::PlayRandomSound(sound, camera ? camera->transform()->position() : platform::Vector3(0, 0, 0), 1.0f,
                                   false, 1, SoundManager::MIXER_GROUP::UI);

@@ -90,17 +90,10 @@ public:
         void VisitFields(platform::FieldVisitor& v);
     };
 
-    // What the store asks of the screens, the battle and the other stores it sits among. Each
-    // default is what a build without that part needs: nothing happens, a battle runs while the
-    // battle controller exists, a term is its own translation.
+    // What the store asks of screens that are not built yet. Unset: nothing happens.
     struct Links {
-        std::function<bool()> isBattleRunning;  // the battle controller exists (unset: a battle controller exists)
         std::function<void()> resetMapTrail;                          // MapTrail.Reset
         std::function<void(int slot)> resetLevelConfigSlot;           // LevelConfig.ResetSlot
-        // SoundManager.PlayRandomSound at the main camera, volume 1, also off screen, priority 1,
-        // UI mixer group.
-        std::function<void(std::string_view sound)> playUiSound;
-        std::function<void(int difficulty, int level)> reportCampaignLevel;  // UserData.CampLevel*
     };
 
     // ---- the template component ----

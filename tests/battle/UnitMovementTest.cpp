@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/units/UnitTestSupport.h"
+#include "tests/support/BattleSpies.h"
 #include "battle/Barricade.h"
 
 namespace {
@@ -80,13 +81,13 @@ protected:
         return s;
     }
     void RecordSoundCalls() {
-        Unit::links.playSound = [this](std::string_view sound, const Vector3&, float volume, bool, int priority,
-                                       std::string_view group) {
-            calls.push_back({std::string(sound), volume, priority, std::string(group)});
-        };
+        recording = SoundManager::requested.Connect([this](const SoundManager::SoundRequest& r) {
+            calls.push_back({std::string(r.sound), r.volume, r.priority, testing_support::MixerName(r.mixerGroup)});
+        });
     }
     float X(Unit* u) { return u->transform()->position().x; }
     std::vector<SoundCall> calls;
+    platform::ScopedConnection recording;
 };
 
 // ---------------------------------------------------------------- running and drag
@@ -240,7 +241,7 @@ TEST_F(UnitMovementTest, TheOwnWallPushesOutAsDescribed) {
     };
     for (const auto& c : cases) {
         Unit* u = Soldier(c.friendlySide ? friendly() : enemy(), c.x);
-        Unit::links.userControlledUnit = [u, steered = c.steered]() -> Unit* { return steered ? u : nullptr; };
+        testing_support::Steer(c.steered ? u : nullptr);
         if (c.garrisoned) u->Garrison();
         u->rigidbody2d->SetVelocity({c.vx, 0.0f});
         u->lastRunCommand = -10.0f;
@@ -376,7 +377,7 @@ TEST_F(UnitMovementTest, AGarrisonedFriendlyUnitHealsEightEveryTwoSecondsAndIsCu
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 2.01f, 0.011f);
 
     // Steered by the player the same unit is no longer garrisoned and heals no more.
-    Unit::links.userControlledUnit = [u] { return u; };
+    testing_support::Steer(u);
     const float health = u->health;
     Frames(60 * 5);
     EXPECT_FLOAT_EQ(u->health, health);

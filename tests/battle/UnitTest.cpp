@@ -8,6 +8,7 @@
 #include "modes/online/BattleConfig.h"
 #include "tests/units/UnitTestSupport.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/BattleSpies.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ TEST_P(UnitGarrisonTest, NeedsTheFlagAPlaceBehindItsOwnWallAndNoDirectControl) {
     Unit* u = Spawn("Units/Zeduvuduri", {c.x, -3.5f, 0});
     u->Init(c.friendlySide ? friendly() : enemy());
     if (c.flag) u->Garrison();
-    if (c.steeredByPlayer) Unit::links.userControlledUnit = [u] { return u; };
+    if (c.steeredByPlayer) testing_support::Steer(u);
     EXPECT_EQ(u->IsGarrisoned(), c.expected);
     u->UnGarrison();
     EXPECT_FALSE(u->IsGarrisoned());

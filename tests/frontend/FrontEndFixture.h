@@ -1,6 +1,6 @@
 #pragma once
 // The front end on the shipped assets: the battle fixture (preferences, every component type,
-// the scenes) with the front end's stores reset before and after each test.
+// the scenes; the engine fixture runs the game's reset list before and after each test).
 #include "battle/AudioPlayer.h"
 #include "frontend/CanvasHelper.h"
 #include "frontend/LoadingScreen.h"
@@ -16,23 +16,6 @@ namespace testing_support {
 
 class FrontEndTest : public BattleTest {
 protected:
-    FrontEndTest() { Reset(); }
-    ~FrontEndTest() override { Reset(); }
-
-    static void Reset() {
-        LoadingScreen::ResetForTests();
-        UISupport::ResetForTests();
-        ResourceAssetManager::ResetForTests();
-        AudioPlayer::ResetForTests();
-        SoundManager2::ResetForTests();
-        NoticeV2::ResetForTests();
-        ReceiveCurrencyV2::ResetForTests();
-        ReceiveItemV2::ResetForTests();
-        CanvasHelper::ResetForTests();
-        MenuMusic::instance.Reset();
-        platform::Localization::ResetForTests();
-    }
-
     // Loads a scene at once and runs the frame that builds it, the one that starts it (the main
     // menu puts the overlay on its camera) and one more (the overlay, with no load, goes down).
     void Open(const std::string& scene) {

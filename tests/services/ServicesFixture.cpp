@@ -22,6 +22,7 @@
 #include "economy/ShopData.h"
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
+#include "frontend/GameSetup.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/app/App.h"
 #include "modes/online/BattleGameUI.h"
@@ -80,44 +81,7 @@ ServicesTest::~ServicesTest() {
     platform::Prefs::Install(nullptr);
 }
 
-void ServicesTest::ResetStores() {
-    SecurePrefsSettings::ResetForTests();
-    ShopData::ResetForTests();
-    LootBoxData::ResetForTests();
-    AchievementsData::ResetForTests();
-    AchievementPopup::ResetForTests();
-    SkinData::ResetForTests();
-    MissionsGM::ResetForTests();
-    DailyMissionConfig::missionData = nullptr;
-    DailyMissionGM::ResetForTests();
-    PickerWheelGM::ResetForTests();
-    CurrencyConfig::ResetForTests();
-    SupportFunc::ResetForTests();
-    RemoteData::ResetToDefaults();
-    RemoteConfig::ResetForTests();
-    RemoteTuningVariables::ResetForTests();
-    ServicesBootstrap::ResetForTests();
-    BackendGM::ResetForTests();
-    CoreUser::ResetForTests();
-    EloSupport::ResetForTests();
-    CfBattleData::ResetForTests();
-    UpgradeConfig::ResetForTests();
-    UpgradeData::ResetForTests();
-    UnitDataCache::ResetForTests();
-    SurvivalGM::ResetForTests();
-    ShadowTowerConfig::ResetForTests();
-    SurvivalConFig::ResetForTests();
-    BtMissionConfig::ResetForTests();
-    BattleGameUI::ResetForTests();
-    AdsManager::ResetForTests();
-    AppOpenAds::ResetForTests();
-    CMPWrapper::ResetForTests();
-    Notifications::ResetForTests();
-    AnalyticHelper::ResetForTests();
-    AnalyticsController::ResetForTests();
-    ShowForcedAd::justDoubledGemsSoProbablyShouldNotShowAForcedAd = false;
-    CampaignData::ResetForTests();
-}
+void ServicesTest::ResetStores() { ResetGameState(); }
 
 void ServicesTest::Restart() {
     platform::Prefs::Save();

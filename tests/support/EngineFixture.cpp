@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 
+#include "frontend/GameSetup.h"
 #include "platform/app/App.h"
 
 namespace testing_support {
@@ -29,6 +30,7 @@ EngineTest::EngineTest() {
     platform::Log::SetConsoleOutput(false);
     platform::Log::SetLevel(platform::LogLevel::Debug);
     platform::Application::ResetForTests();
+    ResetGameState();
     platform::Application::SetPersistentDataPath(dataDir.str());
 #ifdef ASSETS_DIR
     platform::Application::SetDataPath(ASSETS_DIR);
@@ -41,6 +43,7 @@ EngineTest::EngineTest() {
 
 EngineTest::~EngineTest() {
     engine_.reset();
+    ResetGameState();
     platform::Log::SetLevel(platform::LogLevel::Info);
 }
 

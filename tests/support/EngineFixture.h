@@ -1,6 +1,7 @@
 #pragma once
 // A fresh engine per test: fixed frame delta, seeded random source, a temporary data folder,
-// quiet console and a capture of every log line.
+// quiet console and a capture of every log line. The game's reset list (ResetGameState) runs
+// before and after each test, so no test sees another's stores.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -17,6 +17,7 @@
 #include "units/Vorakel.h"
 #include "units/Zeus.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/BattleSpies.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(CasterTest, ASteeredWizardDoesNotTurnTowardItsTarget) {
         Vorakel* v = Make<Vorakel>("Units/Vorakel", friendly());
         Unit* foe = Foe(-3.0f);
         v->ai->target = platform::Ref<Unit>(foe);
-        Unit::links.userControlledUnit = [v, steered]() -> Unit* { return steered ? v : nullptr; };
+        testing_support::Steer(steered ? v : nullptr);
         v->Attack();
         EXPECT_FLOAT_EQ(v->directionFacing, steered ? 1.0f : -1.0f) << steered;
         v->gameObject()->SetActive(false);
@@ -457,7 +458,7 @@ TEST_P(OlmiraHealTest, HitHealsTheTargetByTheTruncatedAmountAndCures) {
     Unit* ally = Make<Unit>("Units/Zeduvuduri", friendly(), 1.0f);
     ally->health = 10.0f;
     ally->Poison(5);
-    if (c.steered) Unit::links.userControlledUnit = [o]() -> Unit* { return o; };
+    if (c.steered) testing_support::Steer(o);
     o->ai->target = platform::Ref<Unit>(ally);
     o->Hit();
     EXPECT_FLOAT_EQ(ally->health, 10.0f + static_cast<float>(c.healed));

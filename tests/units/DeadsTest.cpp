@@ -22,6 +22,7 @@
 #include "units/ZombieAi.h"
 #include "units/ZombieConversionChannel.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/BattleSpies.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ protected:
     void SetUp() override {
         MakeBattle();
         RecordSounds();
-        Zombie::ResetForTests();
-        Level::links = {};
         Zombie::links.countZombieKill = [this] { ++kills; };
-    }
-    void TearDown() override {
-        Zombie::ResetForTests();
-        Level::links = {};
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
@@ -185,7 +180,7 @@ TEST_F(DeadsTest, KillingAKaiWithTheSteeredUnitUnlocksItsAchievement) {
     Zombie* kai = MakeZombie("ZombieKai", enemy(), 0.0f);
     Unit* s = Soldier(friendly(), -1.0f, -3.5f, 1.0f);
     AchievementsData::ResetForTests();
-    Unit::links.userControlledUnit = [s] { return s; };
+    testing_support::Steer(s);
     kai->Damage(100000.0f, -1.0f, s, false, true, DT::NORMAL);  // gets up as a crawler: not a kill
     EXPECT_FALSE(AchievementsData::IsUnlocked("ENDLESS_DEAD_KILL_KAI_WITH_USER"));
     Seconds(1.6f);
@@ -235,33 +230,6 @@ TEST_F(DeadsTest, TheSummonWaitFallsFromFiveToTwoSecondsOverTwentySummons) {
     EXPECT_TRUE(z->CanAttack());
     z->lastSummonTime = now - 1.9f;
     EXPECT_FALSE(z->CanAttack());
-}
-
-TEST_F(DeadsTest, ASummonRaisesItsAmountOfRisersThroughTheLevel) {
-    struct Call {
-        Team* team;
-        float x;
-        bool inside;
-        int level;
-    };
-    std::vector<Call> calls;
-    Level::links.riserSpawn = [&](Team* t, float x, bool inside, int level) -> Unit* {
-        calls.push_back({t, x, inside, level});
-        return nullptr;
-    };
-    Zombie* z = MakeZombie("ZombieTankSummon", enemy(), 4.0f);
-    z->cfLevel = 3;
-    Seconds(0.5f);
-    z->SpawnRiser();
-    ASSERT_EQ(static_cast<int>(calls.size()), z->summonAmount);
-    for (const Call& c : calls) {
-        EXPECT_EQ(c.team, enemy());
-        EXPECT_FLOAT_EQ(c.x, 4.0f);
-        EXPECT_FALSE(c.inside);
-        EXPECT_EQ(c.level, 3);
-    }
-    EXPECT_EQ(z->numberOfSummons, z->summonAmount);
-    EXPECT_FLOAT_EQ(z->lastSummonTime, platform::Time::time());
 }
 
 // ---------------------------------------------------------------- the rise's knock-back
@@ -538,16 +506,10 @@ TEST_F(DeadsTest, TheFirstZombieArmsTheSharedWalkingNoiseTimer) {
 class DeadsBattleTest : public testing_support::BattleTest {
 protected:
     void SetUp() override {
-        Zombie::ResetForTests();
-        Level::links = {};
         platform::Random::InitState(11);
         LoadBattle("Test/NoGold");
         StartBattle();
         Level::instance()->enemyAi.reset();
-    }
-    void TearDown() override {
-        Zombie::ResetForTests();
-        Level::links = {};
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 };
@@ -585,6 +547,27 @@ TEST_F(DeadsBattleTest, EveryKindIsBuiltFromItsTemplateAndFights) {
         if (r && (r->IsDead() || r->health < r->maxHealth || static_cast<Zombie*>(r.get())->isInCrawlMode)) ++hurtUndead;
     EXPECT_GT(hurtDefenders, 0);
     EXPECT_GT(hurtUndead, 0);
+}
+
+TEST_F(DeadsBattleTest, ASummonRaisesItsAmountOfRisersForItsArmyAtItsLevel) {
+    auto* z = static_cast<Zombie*>(enemy().BuildUnit(Type::ZOMBIE_TANK_SUMMON, true, false, -1));
+    ASSERT_NE(z, nullptr);
+    z->cfLevel = 3;
+    auto risers = [this] {
+        std::vector<Unit*> found;
+        for (auto& u : enemy().units)
+            if (u && u->type == Type::ZOMBIE_RISER) found.push_back(u.get());
+        return found;
+    };
+    ASSERT_TRUE(risers().empty());
+    z->SpawnRiser();
+    ASSERT_EQ(static_cast<int>(risers().size()), z->summonAmount);
+    for (Unit* riser : risers()) {
+        EXPECT_EQ(riser->team, &enemy());
+        EXPECT_EQ(riser->cfLevel, 3);
+    }
+    EXPECT_EQ(z->numberOfSummons, z->summonAmount);
+    EXPECT_FLOAT_EQ(z->lastSummonTime, platform::Time::time());
 }
 
 TEST_F(DeadsBattleTest, AThrowerHurlsGutsAtItsTarget) {

@@ -16,6 +16,7 @@
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "tests/units/UnitTestSupport.h"
+#include "tests/support/BattleSpies.h"
 #include "units/Vezuzida.h"
 #include "units/Zeduvuduri.h"
 
@@ -48,10 +49,8 @@ protected:
         RegisterEffectComponents(registry);
         MakeBattle();
         RecordSounds();
-        Vezuzida::ResetForTests();
     }
     void TearDown() override {
-        Vezuzida::ResetForTests();
         CampaignData::saveSlotIndex = 0;
     }
 
@@ -86,7 +85,7 @@ protected:
         return s;
     }
     void Steer(Unit* u) {
-        Unit::links.userControlledUnit = [u] { return u; };
+        testing_support::Steer(u);
         if (u->team) u->team->SetUnitSelected(u);
     }
     template <typename S>
@@ -104,6 +103,9 @@ protected:
         return u->skeletonAnimation->skeleton()->FindSlot(Unit::SLOT_WEAPON)->attachment();
     }
     static float Lost(const Unit* u) { return u->maxHealth - u->health; }
+    // The body track empty, so the next leap starts afresh whichever of the leaps is drawn (a
+    // leap still held on the track at its end is not restarted by the same leap).
+    static void ClearBody(Unit* u) { u->skeletonAnimation->state()->ClearTrack(0); }
 };
 
 // ---------------------------------------------------------------- the swordsman's jump
@@ -126,6 +128,7 @@ TEST_F(MeleeInfantryTest, AComputerLedSwordsmanJumpsAtMostOnceInTenSeconds) {
     }
     ASSERT_LT(Now() - first, Zeduvuduri::JUMP_ATTACK_COOLDOWN);
     Seconds(Zeduvuduri::JUMP_ATTACK_COOLDOWN - (Now() - first) + 0.05f);
+    ClearBody(z);
     z->JumpAttack();
     EXPECT_TRUE(z->IsInJumpAttack());
     EXPECT_FALSE(AchievementsData::IsUnlocked(AchievementsData::Name(AchievementsData::AchievementType::SWORD_JUMP)));
@@ -136,6 +139,7 @@ TEST_F(MeleeInfantryTest, TheSteeredSwordsmanJumpsWheneverItCanAttack) {
     Steer(z);
     int jumps = 0;
     for (int i = 0; i < 3; ++i) {
+        ClearBody(z);
         z->JumpAttack();
         if (z->IsInJumpAttack()) ++jumps;
         // Mid-leap it cannot attack, so a second press does not restart the jump.
@@ -440,7 +444,7 @@ TEST_F(SpearTest, TheSteeredFactorAppliesToTheThrownSpearOnce) {
         const float factor = steered ? v->userControlledDamageMultiplier : 1.0f;
         EXPECT_FLOAT_EQ(Lost(foe), v->spearDamage * factor);
         friendly()->SetUnitSelected(nullptr);
-        Unit::links.userControlledUnit = nullptr;
+        testing_support::Steer(nullptr);
         v->gameObject()->SetActive(false);
         foe->gameObject()->SetActive(false);
         enemy()->units.clear();

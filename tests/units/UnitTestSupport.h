@@ -15,6 +15,7 @@
 #include "core/CoreComponents.h"
 #include "economy/SkinData.h"
 #include "frontend/GameScenes.h"
+#include "frontend/GameSetup.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
@@ -27,6 +28,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/time/Time.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/BattleSpies.h"
 #include "battle/Ai.h"
 #include "units/UnitComponents.h"
 
@@ -65,15 +67,7 @@ protected:
         platform::Prefs::Install(nullptr);
     }
 
-    static void ResetStatics() {
-        Unit::ResetForTests();
-        AssetCache::ResetForTests();
-        CampaignData::ResetForTests();
-        SkinData::ResetForTests();
-        SurvivalGM::ResetForTests();
-        UpgradeData::ResetForTests();
-        UnitDataCache::ResetForTests();
-    }
+    static void ResetStatics() { ResetGameState(); }
 
     // A battle controller (its start-up steps switched off) with both armies: the friendly one
     // on the left (castle -20, wall -18.3), the enemy on the right (castle 20, wall 18.3).
@@ -81,6 +75,7 @@ protected:
         platform::GameObject* go = platform::GameObject::Create("Game");
         game = go->AddComponent<Game>();
         game->SetEnabled(false);
+        BattleInput();  // units act only where the battle input exists
         auto side = [](const char* name, float castleX, float wallX) {
             platform::GameObject* castle = platform::GameObject::Create(std::string(name) + "Castle");
             castle->transform()->SetPosition({castleX, -3.5f, 0});
@@ -114,13 +109,14 @@ protected:
 
     // Every sound the units ask for, by name.
     void RecordSounds() {
-        Unit::links.playSound = [this](std::string_view sound, const platform::Vector3&, float, bool, int,
-                                             std::string_view) { sounds.emplace_back(sound); };
+        recording = SoundManager::requested.Connect(
+            [this](const SoundManager::SoundRequest& r) { sounds.emplace_back(r.sound); });
     }
 
     std::unique_ptr<platform::PreferenceStore> store;  // the classic save's upgrade levels
     Game* game = nullptr;
     std::vector<std::string> sounds;
+    platform::ScopedConnection recording;
 };
 
 }  // namespace testing_support

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/Game.h"
+#include "core/SoundManager.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/app/App.h"
 #include "platform/i18n/Localization.h"
+#include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
+#include "services/UserData.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -31,7 +35,12 @@ protected:
     CampaignDataTest() : store(std::make_unique<PreferenceStore>(dataDir.path())) {
         Prefs::Install(store.get());
         CampaignData::ResetForTests();
-        CampaignData::links.playUiSound = [this](std::string_view s) { sounds.emplace_back(s); };
+        recording = SoundManager::requested.Connect([this](const SoundManager::SoundRequest& r) {
+            sounds.emplace_back(r.sound);
+            EXPECT_EQ(r.mixerGroup, SoundManager::MIXER_GROUP::UI) << r.sound;
+            EXPECT_EQ(r.priority, 1) << r.sound;
+            EXPECT_FALSE(r.onlyIfOnScreen) << r.sound;
+        });
     }
     ~CampaignDataTest() override {
         CampaignData::ResetForTests();
@@ -59,6 +68,7 @@ protected:
 
     std::unique_ptr<PreferenceStore> store;
     std::vector<std::string> sounds;
+    platform::ScopedConnection recording;
 };
 
 TEST_F(CampaignDataTest, FirstLoadWritesTheFreshRecordAndFlushesIt) {
@@ -220,13 +230,14 @@ TEST_F(CampaignDataTest, MissingMembersKeepTheirLoadValues) {
 
 TEST_F(CampaignDataTest, DuringABattleTheLevelInMemoryStays) {
     Store(0, R"({"level":20,"difficulty":1})");
-    bool battle = true;
-    CampaignData::links.isBattleRunning = [&] { return battle; };
+    platform::GameObject* battle = platform::GameObject::Create("Game");
+    battle->AddComponent<Game>();
     CampaignData::level = 5;
     CampaignData::Load();
     EXPECT_EQ(CampaignData::level, 5);
     EXPECT_EQ(CampaignData::difficulty, 1);
-    battle = false;
+    platform::Object::DestroyImmediate(battle);
+    ASSERT_EQ(Game::instance(), nullptr);
     CampaignData::Load();
     EXPECT_EQ(CampaignData::level, 20);
 }
@@ -475,7 +486,6 @@ TEST_F(CampaignDataTest, UpgradeSpendsAPointPerLevelWithItsSound) {
     };
     for (const Case& c : cases) {
         CampaignData::ResetForTests();
-        CampaignData::links.playUiSound = [this](std::string_view s) { sounds.emplace_back(s); };
         Store(0, R"({"upgradePoints":)" + std::to_string(c.points) + R"(,"upgrades":{")" + std::string(c.key) +
                      R"(":)" + std::to_string(c.before) + "}}");
         CampaignData::Load();
@@ -538,20 +548,24 @@ TEST_F(CampaignDataTest, NextLevelAdvancesAndGivesPoints) {
     }
 }
 
-TEST_F(CampaignDataTest, NextLevelReportsTheLevelByDifficulty) {
-    std::vector<std::pair<int, int>> reports;
-    CampaignData::links.reportCampaignLevel = [&](int d, int l) { reports.emplace_back(d, l); };
+TEST_F(CampaignDataTest, NextLevelRaisesTheLocalTotalOfItsDifficulty) {
+    auto totals = [] {
+        return std::vector<int>{UserData::CampLevelNormal(), UserData::CampLevelHard(), UserData::CampLevelInsane()};
+    };
     CampaignData::Load();
     for (int d : {0, 1, 2, 3, -1}) {
         CampaignData::difficulty = d;
         CampaignData::NextLevel();
     }
-    const std::vector<std::pair<int, int>> expected = {{0, 2}, {1, 3}, {2, 4}};
-    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(totals(), (std::vector<int>{2, 3, 4}));  // levels 5 and 6 had no difficulty of these
+    // A lower level never lowers a total; the campaign's end reports nothing.
+    CampaignData::level = 1;
+    CampaignData::difficulty = 2;
+    CampaignData::NextLevel();
     CampaignData::level = CampaignData::maxLevel;
     CampaignData::difficulty = 0;
     EXPECT_FALSE(CampaignData::NextLevel());
-    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(totals(), (std::vector<int>{2, 3, 4}));
 }
 
 TEST_F(CampaignDataTest, ResetStartsTheSlotOver) {

@@ -1,0 +1,69 @@
+#include "frontend/GameSetup.h"
+
+#include "ads/AdNetwork.h"
+#include "ads/AdsManager.h"
+#include "ads/AppOpenAds.h"
+#include "ads/CMPWrapper.h"
+#include "ads/Notifications.h"
+#include "battle/Game.h"
+#include "economy/SupportFunc.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/SharedPopups.h"
+#include "modes/classic/CampaignData.h"
+#include "platform/engine/Engine.h"
+#include "platform/handles/Ref.h"
+#include "platform/log/Log.h"
+#include "platform/object/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "services/BackendGM.h"
+#include "services/CoreUser.h"
+#include "services/RemoteConfig.h"
+#include "services/ServicesBootstrap.h"
+
+namespace {
+
+platform::Ref<platform::GameObject> g_services;
+
+// Every service on one root object of the scene kept across loads, so each scene finds them.
+void CreateServices() {
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine) return;
+    platform::GameObject* go = platform::GameObject::Create("Services", engine->scenes().persistentScene());
+    if (!go) return;
+    go->AddComponent<ServicesBootstrap>();
+    go->AddComponent<RemoteConfig>();
+    go->AddComponent<CoreUser>();
+    go->AddComponent<BackendGM>();
+    go->AddComponent<AdMediation>();
+    go->AddComponent<AdsManager>();
+    go->AddComponent<CMPWrapper>();
+    go->AddComponent<AppOpenAds>();
+    go->AddComponent<Notifications>();
+    g_services = platform::Ref<platform::GameObject>(go);
+}
+
+// Hooks whose owner is built but sits above the caller.
+void InstallLinks() {
+    // The battle leaves through the loading overlay, run on the persistent popup layer.
+    Game::endLinks.loadLevelWithOverlay = [](const std::string& scene, bool showImage) {
+        FrontEnd::LoadLevel(scene, showImage);
+    };
+    Game::endLinks.fadeOut = [](platform::GameObject* fade) {
+        if (auto* f = fade ? fade->GetComponent<FadeOutIn>() : nullptr) f->isFadingOut = true;
+    };
+    SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
+        GlobalPopup::EffReceiveCurrency(icon, amount);
+    };
+}
+
+}  // namespace
+
+platform::GameObject* GameServicesObject() { return g_services.get(); }
+
+void SetUpGame() {
+    // The classic save is read before any battle, as the menus that start one do: a battle reads
+    // the level it plays from memory, so a first read during a battle would start from level 1.
+    CampaignData::Load();
+    CreateServices();
+    InstallLinks();
+}
