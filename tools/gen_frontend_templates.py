@@ -110,12 +110,14 @@ write("Data/UISupport", node("UISupport", [
         "valueData": ["Gem", "Gold", "Spin", "Key", "Meat"]}}},
     {"type": "AudioPlayer", "fields": {"numChannels": 4}},
     {"type": "SoundManager2"},
-], [node("PopupCanvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": POPUP_CANVAS_ORDER}}],
+], [node("PopupCanvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": POPUP_CANVAS_ORDER}},
+                         {"type": "SetCanvasCameraToMain"}],
          [node("Popups", [stretch()])])]))
 
 write("Data/LoadingScreen", node("LoadingScreen", [
     {"type": "LoadingScreen", "fields": {"isDontDestroy": True}},
-], [node("Canvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": LOADING_CANVAS_ORDER}}], [
+], [node("Canvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": LOADING_CANVAS_ORDER}},
+                    {"type": "SetCanvasCameraToMain"}], [
     node("Background", [stretch(), image(colour(0.08, 0.1, 0.16))]),
     node("Label", [rect((0.5, 0.5), (0.5, 0.5), (600, 80), (0, -40)), text("Loading...", 44),
                    {"type": "Localize", "fields": {"term": "Loading"}}]),
