@@ -81,6 +81,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
+    if (v.IsReading()) animationIdsReady_ = false;  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);
@@ -312,6 +313,7 @@ void Unit::InitBase(Team* newTeam) {
 
     SetStar(false);
     Game::SetRenderLayer(go, transform()->position().y);
+    RefreshAnimationIds();
 }
 
 void Unit::FindBodyParts() {
@@ -556,15 +558,36 @@ bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 
 // ---------------------------------------------------------------- animation
 
-platform::TrackEntry* Unit::Current(int track) const {
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!sa || !sa->state()) return nullptr;
-    return sa->state()->GetCurrent(track);
+std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
+    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
+            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
+            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
+            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
+            &fallAnimations};
+}
+
+void Unit::RefreshAnimationIds() {
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        animationIds_[i].clear();
+        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+    }
+    animationIdsReady_ = true;
+}
+
+const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
+    if (!animationIdsReady_) return nullptr;
+    const auto lists = AnimationLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (lists[i] == &names) return &animationIds_[i];
+    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
+    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
+        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 
@@ -651,13 +674,17 @@ void Unit::GroundSlam() {
 }
 
 void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
-    const std::string& name = e.name();
-    if (name == "Hit" || name == "hit" || name == "Cast") {
+    static const platform::NameId kHit = platform::InternName("Hit"), kHitLower = platform::InternName("hit"),
+                                  kCast = platform::InternName("Cast"), kMine = platform::InternName("Mine"),
+                                  kSound = platform::InternName("Sound");
+    // Events made in code rather than read from data carry no id: interned here.
+    const platform::NameId name = e.nameId() != 0 ? e.nameId() : platform::InternName(e.name());
+    if (name == kHit || name == kHitLower || name == kCast) {
         if (IsGiantWithGroundSlam()) GroundSlam();
         Hit();
-    } else if (name == "Mine") {
+    } else if (name == kMine) {
         Mine();
-    } else if (name == "Sound") {
+    } else if (name == kSound) {
         if (e.stringValue.empty()) return;
         std::string sound;
         for (char c : e.stringValue)
@@ -706,8 +733,13 @@ const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const s
     const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
-        auto it = std::find(names.begin(), names.end(), e->animation().name());
-        if (it != names.end()) return *it;
+        if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names)) {
+            auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
+            if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
+        } else {
+            auto it = std::find(names.begin(), names.end(), e->animation().name());
+            if (it != names.end()) return *it;
+        }
     }
     return RandomOf(names);
 }

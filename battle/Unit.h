@@ -459,11 +459,18 @@ protected:
     void OnAnimationEvent(platform::TrackEntry& entry, const platform::SkeletonEvent& e);
     // A random name of a set (empty for an empty set).
     static const std::string& RandomOf(const std::vector<std::string>& names);
-    // Track 0 plays one of these names.
+    // The track plays one of these names. The unit's own animation lists compare as interned
+    // names (see RefreshAnimationIds), any other list as text.
     bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
     bool TrackPlays(int track, std::string_view name) const;
     // The track's current entry (null without a skeleton or entry).
-    platform::TrackEntry* Current(int track) const;
+    platform::TrackEntry* Current(int track) const {
+        platform::SkeletonAnimation* sa = skeletonAnimation.get();
+        platform::AnimationState* state = sa ? sa->state() : nullptr;
+        return state ? state->GetCurrent(track) : nullptr;
+    }
+    // Interns the animation lists; every change of a list is followed by a call (Init does it).
+    void RefreshAnimationIds();
 
     void Awake() override;
     void Start() override;
@@ -507,6 +514,12 @@ private:
                         const platform::Vector3& position);
     // The inflictor is its team's steered unit.
     static bool IsTeamSteered(const Unit* unit);
+    // The interned names of an animation list of this unit, or null (not one, or not interned).
+    const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const;
+    // The lists that are interned, and their ids, in the same order.
+    std::array<const std::vector<std::string>*, 13> AnimationLists() const;
+    std::array<std::vector<platform::NameId>, 13> animationIds_;
+    bool animationIdsReady_ = false;
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -20,8 +20,14 @@ void CurrencyConfig::AddCurrency(Currency currency, int amount, LocalType local,
             onCompleted.Invoke(true);
             break;
         case Currency::GOLD:
-            if (BackendGM* backend = BackendGM::instance(); backend && backend->IsLogin())
+            if (BackendGM* backend = BackendGM::instance(); backend && backend->IsLogin()) {
                 PushToServer(amount, local, std::move(onCompleted));
+            } else {
+                platform::Log::Warning("currency", "%d gold for %s needs the connection; the reward stays unclaimed", amount,
+                                       LocalTypeNames::Name(local));
+                goldNeedsConnection.Emit();
+                onCompleted.Invoke(false);
+            }
             break;
         case Currency::SPIN:
             PickerWheelData::AddEnergy(amount, {});
@@ -44,27 +50,25 @@ void CurrencyConfig::AddCurrency(Currency currency, int amount, LocalType local,
 }
 
 void CurrencyConfig::PushToServer(int amount, LocalType local, Callback<bool> onCompleted) {
-    _onCompleted = std::move(onCompleted);
     BackendGM* backend = BackendGM::instance();
-    if (!backend) return;
+    if (!backend) {
+        onCompleted.Invoke(false);
+        return;
+    }
     platform::JsonValue args = platform::JsonValue::MakeObject();
     args.AddMember("amount", amount);
     args.AddMember("local", LocalTypeNames::Name(local));
     backend->RunFunction(
         "AddGold", args,
-        [](BackendGM&, const std::string& result) {
+        [onCompleted](BackendGM&, const std::string& result) {
             std::optional<platform::JsonValue> answer = platform::Json::Parse(result, "AddGold");
             if (answer && answer->IsObject())
                 if (const platform::JsonValue* gold = answer->Find(UpConfig::Gold)) UpgradeConfig::Gold = gold->AsInt();
-            Callback<bool> pending = std::move(_onCompleted);
-            _onCompleted.Reset();
-            pending.Invoke(true);
+            onCompleted.Invoke(true);
         },
-        [](BackendGM&, const platform::BackendError& error) {
+        [onCompleted](BackendGM&, const platform::BackendError& error) {
             platform::Log::Error("currency", "AddGold failed: %s", error.message.c_str());
             platform::Log::Debug("currency", "%s", error.report.c_str());
-            Callback<bool> pending = std::move(_onCompleted);
-            _onCompleted.Reset();
-            pending.Invoke(false);
+            onCompleted.Invoke(false);
         });
 }

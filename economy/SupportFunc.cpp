@@ -14,9 +14,20 @@ void SupportFunc::ReceiveAdward(std::string_view spIcon, const RewardData& rewar
                                 Callback<bool> onCompleted) {
     const int amount = rewardData.reward;
     ShopItem item;
+    if (rewardData.currency == Currency::GOLD) {
+        // Gold is credited by the server: the received popup waits for its answer and never
+        // shows for gold that was not credited.
+        std::string icon(spIcon);
+        CurrencyConfig::AddCurrency(Currency::GOLD, amount, local,
+                                    Callback<bool>([icon, amount, onCompleted](bool credited) {
+                                        if (credited && !icon.empty() && links.effReceiveCurrency)
+                                            links.effReceiveCurrency(icon, amount);
+                                        onCompleted.Invoke(credited);
+                                    }));
+        return;
+    }
     switch (rewardData.currency) {
         case Currency::GEM:
-        case Currency::GOLD:
         case Currency::MEAT:
             CurrencyConfig::AddCurrency(rewardData.currency, amount, local, std::move(onCompleted));
             break;

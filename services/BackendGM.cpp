@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "ads/AdsConfig.h"
 #include "ads/AnalyticsController.h"
+#include "battle/CfData.h"
 #include "modes/online/BtMissionConfig.h"
 #include "modes/online/CfBattleData.h"
 #include "modes/online/UpgradeConfig.h"
@@ -101,6 +103,8 @@ void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
         CheckIn();
     }
     if (CoreUser::Name().empty()) SubmitName(GetFakeName());
+    Log::Info(kLog, "logged in%s as \"%s\"", result.newlyCreated ? " to a new account" : "",
+              CoreUser::Name().empty() ? GetFakeName().c_str() : displayName.c_str());
     onLoggedIn.Invoke(true);
 }
 
@@ -126,6 +130,146 @@ void BackendGM::SubmitName(std::string_view name) {
                                                    });
 }
 
+void BackendGM::SubmitAvatar(std::string_view avatarID) {
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().UpdateAvatarUrl(avatarID, [] {}, [self](const platform::BackendError& error) {
+        if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+    });
+}
+
+// ---- statistics and boards ----
+
+void BackendGM::SendLeaderboard(int enemyDead, int gem, int dayEndless, int campNormal, int campHard, int campInsane) {
+    if (!_isLogin) {
+        Login();
+        return;
+    }
+    std::vector<platform::BackendStatistic> stats = {
+        {"kill", enemyDead},
+        {"gem", gem},
+        {"endless", dayEndless},
+        {"camp_normal", campNormal},
+        {"camp_hard", campHard},
+        {"camp_insane", campInsane},
+        {"SHOW_INTER_ADS", AdsConfig::CountShowInterAds()},
+        {"SHOW_REWARD_ADS", AdsConfig::CountShowRewardAds()},
+        {"FORCE_SHOW_REWARD", AdsConfig::CountForceShowRewardAds()},
+    };
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().UpdatePlayerStatistics(
+        stats, [] { Log::Error(kLog, "OnLeaderBoardUpdate"); },
+        [self](const platform::BackendError& error) {
+            if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+        });
+}
+
+namespace {
+
+int AvatarOf(const std::string& url) { return CoreUser::AvatarIndex(url); }
+
+}  // namespace
+
+void BackendGM::GetLeaderboard(std::string_view board, BoardCallback onCompleted) {
+    _onCompleted = std::move(onCompleted);
+    if (!_isLogin) {
+        Login();
+        BoardCallback pending = std::move(_onCompleted);
+        _onCompleted.Reset();
+        pending.Invoke(std::vector<UserEntry>{}, false);
+        return;
+    }
+    platform::Ref<BackendGM> self(this);
+    platform::Backend::Current().GetLeaderboard(
+        board, 0, CfData::maxRank,
+        [self](const std::vector<platform::BackendLeaderboardEntry>& entries) {
+            if (BackendGM* gm = self.get()) gm->OnLeaderBoardGet(entries);
+        },
+        [self](const platform::BackendError& error) {
+            if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+        });
+}
+
+void BackendGM::OnLeaderBoardGet(const std::vector<platform::BackendLeaderboardEntry>& entries) {
+    std::vector<UserEntry> list;
+    for (const platform::BackendLeaderboardEntry& e : entries) {
+        UserEntry u;
+        u.auId = e.playerId;
+        u.name = e.displayName;
+        u.gem = u.killEnemy = u.dayEndless = u.campNormal = u.campHard = u.campInsane = u.floor = u.survival = e.statValue;
+        for (const platform::BackendStatistic& s : e.statistics)
+            if (s.name == "Elo") {
+                u.elo = s.value;
+                break;
+            }
+        u.idIcon = AvatarOf(e.avatarUrl);
+        list.push_back(std::move(u));
+    }
+    BoardCallback pending = std::move(_onCompleted);
+    _onCompleted.Reset();
+    pending.Invoke(list, false);
+}
+
+void BackendGM::GetBattleLeaderboard(std::string_view battleBoard, BoardCallback onCompleted) {
+    _onCompleted = onCompleted;
+    if (!_isLogin) {
+        Login();
+        onCompleted.Invoke(std::vector<UserEntry>{}, false);
+        return;
+    }
+    platform::Backend::Current().GetLeaderboard(
+        battleBoard, 0, CfData::maxRank,
+        [onCompleted](const std::vector<platform::BackendLeaderboardEntry>& entries) {
+            std::vector<UserEntry> list;
+            int count = 0;
+            for (const platform::BackendLeaderboardEntry& e : entries) {
+                if (e.statValue <= 0) continue;
+                UserEntry u;
+                u.auId = e.playerId;
+                u.name = e.displayName;
+                u.idIcon = AvatarOf(e.avatarUrl);
+                u.gem = u.killEnemy = u.dayEndless = u.campNormal = u.campHard = u.campInsane = e.statValue;
+                u.isMine = false;
+                for (const platform::BackendStatistic& s : e.statistics) {
+                    if (s.name == "Defeat") u.defeat = s.value;
+                    else if (s.name == "Victory") u.victory = s.value;
+                    else if (s.name == "Elo") u.elo = s.value;
+                }
+                u.rank = ++count;
+                list.push_back(std::move(u));
+            }
+            onCompleted.Invoke(list, false);
+        },
+        [](const platform::BackendError& error) { LogFunctionError("GetLeaderboard", error); });
+}
+
+void BackendGM::GetMyRankBattle(std::string_view battleBoard, Callback<int> loadMineRank) {
+    if (!_isLogin) {
+        Login();
+        loadMineRank.Invoke(-1);
+        return;
+    }
+    platform::Backend::Current().GetLeaderboardAroundPlayer(
+        battleBoard, 1,
+        [loadMineRank](const std::vector<platform::BackendLeaderboardEntry>& entries) {
+            int myRank = -1;
+            for (const platform::BackendLeaderboardEntry& e : entries)
+                if (e.statValue > 0) myRank = e.position;
+            if (myRank >= 0) loadMineRank.Invoke(myRank);
+        },
+        [](const platform::BackendError&) {});
+}
+
+void BackendGM::GetRankAroundPlayer(std::string_view board, Callback<int> loadMineRank) {
+    platform::Backend::Current().GetLeaderboardAroundPlayer(
+        board, 1,
+        [loadMineRank](const std::vector<platform::BackendLeaderboardEntry>& entries) {
+            int myRank = -1;
+            for (const platform::BackendLeaderboardEntry& e : entries) myRank = e.position;
+            loadMineRank.Invoke(myRank);
+        },
+        [](const platform::BackendError&) {});
+}
+
 void BackendGM::OnErrorLeaderBoardGet(const platform::BackendError&) {
     BoardCallback pending = std::move(_onCompleted);
     _onCompleted.Reset();
@@ -143,6 +287,7 @@ void BackendGM::CheckIn() {
             if (answer && answer->IsObject()) {
                 const JsonValue* reset = answer->Find("isReset");
                 if (reset && reset->AsInt() == 1) BtMissionConfig::ResetMission();
+                Log::Info(kLog, "checked in%s", reset && reset->AsInt() == 1 ? "; the PvP missions restart" : "");
             }
             BtMissionConfig::IsCheckDone = true;
         },

@@ -19,6 +19,7 @@
 namespace platform {
 class ComponentRegistry;
 struct BackendError;
+struct BackendLeaderboardEntry;
 struct BackendLoginResult;
 class JsonValue;
 }  // namespace platform
@@ -53,6 +54,8 @@ public:
     static void SetFakeName(std::string_view value);
     // Uploads a display name; only while logged in.
     void SubmitName(std::string_view name);
+    // Uploads the avatar choice as the avatar URL text (no login test: refused while logged out).
+    void SubmitAvatar(std::string_view avatarID);
     // The server check-in after each login ("CheckIn"); its answer may restart the PvP missions.
     void CheckIn();
 
@@ -76,6 +79,22 @@ public:
                      std::function<void(BackendGM&, const std::string&)> onSuccess,
                      std::function<void(BackendGM&, const platform::BackendError&)> onError);
 
+    // ---- statistics and boards ----
+    // The classic statistics and the three advert counters (logged out: a login instead).
+    void SendLeaderboard(int enemyDead, int gem, int dayEndless, int campNormal, int campHard, int campInsane);
+    // The top of a classic board (CfData::maxRank rows) to the one pending board callback.
+    void GetLeaderboard(std::string_view board, BoardCallback onCompleted);
+    void RemoveActionGetLeaderboard() { _onCompleted.Reset(); }
+    // The top of a league board: rows with a value above 0, numbered from 1, to this call's own
+    // callback.
+    void GetBattleLeaderboard(std::string_view battleBoard, BoardCallback onCompleted);
+    // The player's place on a league board (from 0), only when ranked.
+    void GetMyRankBattle(std::string_view battleBoard, Callback<int> loadMineRank);
+    // The player's place on a classic board (from 0), or -1.
+    void GetRankAroundPlayer(std::string_view board, Callback<int> loadMineRank);
+
+    // The classic board's answer: one row per entry, every score field the entry's value.
+    void OnLeaderBoardGet(const std::vector<platform::BackendLeaderboardEntry>& entries);
     // The shared board-error answer: a pending board read receives an empty list.
     void OnErrorLeaderBoardGet(const platform::BackendError& error);
 

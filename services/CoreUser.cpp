@@ -81,6 +81,20 @@ void CoreUser::SaveName(std::string_view name) {
     if (BackendGM* backend = BackendGM::instance()) backend->SubmitName(name);
 }
 
+void CoreUser::SaveIcon(int id) {
+    if (!mineUser.auId) return;
+    SetIdIcon(id);
+    userDataChange.Emit();
+    mineUser.idIcon = IdIcon();
+    if (BackendGM* backend = BackendGM::instance()) backend->SubmitAvatar(std::to_string(IdIcon()));
+}
+
+void CoreUser::PushData(int enemyDead, int gem, int dayEndless, int campNormal, int campHard, int campInsane) {
+    if (!mineUser.auId) return;
+    if (BackendGM* backend = BackendGM::instance())
+        backend->SendLeaderboard(enemyDead, gem, dayEndless, campNormal, campHard, campInsane);
+}
+
 int CoreUser::AvatarIndex(std::string_view avatarUrl) { return ParseIndex(avatarUrl); }
 
 void CoreUser::SetIcon(std::string_view avatarUrl) {
@@ -121,10 +135,9 @@ void CoreUser::ReLoadInfo(std::string_view result) {
     if (const JsonValue* v = doc.Find("floor")) ShadowTowerConfig::floor = v->AsInt(ShadowTowerConfig::floor);
     if (const JsonValue* v = doc.Find("survival")) SurvivalConFig::survival = v->AsInt(SurvivalConFig::survival);
     UpgradeConfig::Gold = gold;
-    // Listeners see the new gold, thresholds, counters and bonuses; the record's Elo, results
-    // and league are written after them.
-    userDataChange.Emit();
     SetData(elo, bonusGoldVictory, bonusGoldDefeat, victory, defeat, gold, rank, segmentId);
+    // Raised once the record is written, so listeners see the new Elo, results and league too.
+    userDataChange.Emit();
 }
 
 void CoreUser::SetData(int elo, int bonusGoldVictory, int bonusGoldDefeat, int victory, int defeat, int gold,

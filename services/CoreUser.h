@@ -52,6 +52,10 @@ public:
     // The stored backend id into the record (the services became ready).
     void LoadData();
     void SaveName(std::string_view name);
+    // The avatar choice: stored, raised and uploaded; nothing before the backend id is known.
+    void SaveIcon(int id);
+    // The classic statistics upload (once the backend id is known).
+    void PushData(int enemyDead, int gem, int dayEndless, int campNormal, int campHard, int campInsane);
     // The avatar index from its URL text (0 when it is not a number); no event.
     void SetIcon(std::string_view avatarUrl);
     static int AvatarIndex(std::string_view avatarUrl);

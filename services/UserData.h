@@ -6,6 +6,7 @@
 //   CampLevel*       "Camp_Level_Normal" / "_Hard" / "_Insane"   highest campaign level reached
 //                    at that difficulty (default 1; the setters only raise it)
 //   DayEndless       "Day_Endless"        highest endless night reached (default 1; only raised)
+#include <string>
 #include <string_view>
 
 struct UserData {
@@ -29,6 +30,17 @@ struct UserData {
 
     static int DayEndless();
     static void SetDayEndless(int value);
+
+    // Upload shadows: the values last handed to the statistics upload.
+    static constexpr std::string_view kSaveKillEnemy = "Save_Kill_Enemy";
+    static constexpr std::string_view kSaveGem = "Save_Gem";
+    // "Save_" + the total's key.
+    static std::string GetStrSaveCamp(std::string_view key);
+
+    // Uploads the totals when one changed (more than 200 new kills, any change of `gems` (the
+    // wallet's, read by the caller), the endless night or a campaign level), then writes every
+    // shadow, sent or not.
+    static void PushData(int gems);
 
 private:
     static void Raise(std::string_view key, int value);

@@ -156,6 +156,7 @@ void Zombie::UseAnimationLists(const std::vector<std::string>& walk, const std::
     attackAnimations = attack;
     standAnimations = stand;
     deathAnimations = death;
+    RefreshAnimationIds();
 }
 
 void Zombie::SwitchToCrawl() {

@@ -1,20 +1,154 @@
 #include "platform/backend/Backend.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
+#include "platform/app/App.h"
+#include "platform/backend/LocalBackend.h"
+#include "platform/backend/detail/Wire.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/log/Log.h"
 
 namespace platform {
 
 namespace {
+
 std::atomic<Backend*> g_backend{nullptr};
+
+// The game's own backend: the local one in the data folder, or the unreachable embedded one
+// when the setting asks for it. Made at first use, and made again when the data folder changed.
+Backend& DefaultBackend() {
+    static std::mutex mutex;
+    static std::unique_ptr<Backend> backend;
+    static std::string madeFor;
+    std::lock_guard lock(mutex);
+    const std::string& folder = Application::persistentDataPath();
+    if (!backend || madeFor != folder) {
+        madeFor = folder;
+        if (LocalBackend::SettingWantsUnreachable()) {
+            Log::Info("backend", "the online backend is switched off by the setting; logins will fail");
+            backend = std::make_unique<EmbeddedBackend>();
+        } else {
+            backend = std::make_unique<LocalBackend>(LocalBackend::DefaultDatabasePath());
+        }
+    }
+    return *backend;
 }
+
+}  // namespace
 
 Backend& Backend::Current() {
     if (Backend* b = g_backend.load()) return *b;
-    static EmbeddedBackend embedded;
-    return embedded;
+    return DefaultBackend();
+}
+
+bool Backend::MayCall(std::string_view operation) const {
+    if (HasLogin()) return true;
+    Log::Error("backend", "%.*s: %s", static_cast<int>(operation.size()), operation.data(), kNotLoggedIn);
+    return false;
+}
+
+namespace {
+
+// Turns a done-answer into the two callbacks.
+template <typename OnOk>
+std::function<void(const ServerAnswer&)> Answer(OnOk onOk, Backend::ErrorCallback onError) {
+    return [onOk = std::move(onOk), onError = std::move(onError)](const ServerAnswer& answer) {
+        if (answer.error) {
+            if (onError) onError(*answer.error);
+            return;
+        }
+        onOk(answer.result);
+    };
+}
+
+BackendError Malformed(std::string_view operation) {
+    return BackendError{"InvalidResponse", "The server's answer could not be read.",
+                        "InvalidResponse: malformed answer of " + std::string(operation)};
+}
+
+}  // namespace
+
+void Backend::UpdatePlayerStatistics(const std::vector<BackendStatistic>& statistics, DoneCallback onSuccess,
+                                     ErrorCallback onError) {
+    if (!MayCall("UpdatePlayerStatistics")) return;
+    Send({"UpdatePlayerStatistics", "", backend_detail::EncodeStatistics(statistics)},
+         Answer([onSuccess](const std::string&) { if (onSuccess) onSuccess(); }, std::move(onError)));
+}
+
+void Backend::GetLeaderboard(std::string_view statistic, int startPosition, int maxCount, BoardCallback onSuccess,
+                             ErrorCallback onError) {
+    if (!MayCall("GetLeaderboard")) return;
+    Send({"GetLeaderboard", "", backend_detail::EncodeBoardRequest(statistic, startPosition, maxCount)},
+         Answer(
+             [onSuccess, onError](const std::string& result) {
+                 std::vector<BackendLeaderboardEntry> rows;
+                 if (!backend_detail::DecodeBoard(result, rows)) {
+                     if (onError) onError(Malformed("GetLeaderboard"));
+                 } else if (onSuccess) {
+                     onSuccess(rows);
+                 }
+             },
+             onError));
+}
+
+void Backend::GetLeaderboardAroundPlayer(std::string_view statistic, int maxCount, BoardCallback onSuccess,
+                                         ErrorCallback onError) {
+    if (!MayCall("GetLeaderboardAroundPlayer")) return;
+    Send({"GetLeaderboardAroundPlayer", "", backend_detail::EncodeAroundRequest(statistic, maxCount)},
+         Answer(
+             [onSuccess, onError](const std::string& result) {
+                 std::vector<BackendLeaderboardEntry> rows;
+                 if (!backend_detail::DecodeBoard(result, rows)) {
+                     if (onError) onError(Malformed("GetLeaderboardAroundPlayer"));
+                 } else if (onSuccess) {
+                     onSuccess(rows);
+                 }
+             },
+             onError));
+}
+
+void Backend::UpdateAvatarUrl(std::string_view url, DoneCallback onSuccess, ErrorCallback onError) {
+    if (!MayCall("UpdateAvatarUrl")) return;
+    Send({"UpdateAvatarUrl", "", backend_detail::EncodeText("ImageUrl", url)},
+         Answer([onSuccess](const std::string&) { if (onSuccess) onSuccess(); }, std::move(onError)));
+}
+
+void Backend::GetUserData(std::optional<std::string> playerId, DataCallback onSuccess, ErrorCallback onError) {
+    if (!MayCall("GetUserData")) return;
+    Send({"GetUserData", "", backend_detail::EncodeUserDataRequest(playerId)},
+         Answer(
+             [onSuccess, onError](const std::string& result) {
+                 BackendData data;
+                 if (!backend_detail::DecodeData(result, data)) {
+                     if (onError) onError(Malformed("GetUserData"));
+                 } else if (onSuccess) {
+                     onSuccess(data);
+                 }
+             },
+             onError));
+}
+
+void Backend::UpdateUserData(const BackendData& data, DoneCallback onSuccess, ErrorCallback onError) {
+    if (!MayCall("UpdateUserData")) return;
+    Send({"UpdateUserData", "", backend_detail::EncodeData(data)},
+         Answer([onSuccess](const std::string&) { if (onSuccess) onSuccess(); }, std::move(onError)));
+}
+
+void Backend::GetTitleData(const std::vector<std::string>& keys, DataCallback onSuccess, ErrorCallback onError) {
+    if (!MayCall("GetTitleData")) return;
+    Send({"GetTitleData", "", backend_detail::EncodeKeys(keys)},
+         Answer(
+             [onSuccess, onError](const std::string& result) {
+                 BackendData data;
+                 if (!backend_detail::DecodeData(result, data)) {
+                     if (onError) onError(Malformed("GetTitleData"));
+                 } else if (onSuccess) {
+                     onSuccess(data);
+                 }
+             },
+             onError));
 }
 
 void Backend::Install(Backend* backend) { g_backend.store(backend); }
@@ -85,6 +219,26 @@ void EmbeddedBackend::ExecuteFunction(std::string_view name, std::string_view ar
             onSuccess(answer.result);
         }
     });
+}
+
+void EmbeddedBackend::Send(const ServerCall& call, AnswerCallback onAnswer) {
+    calls_.push_back({call.operation, call.name, call.arguments});
+    ServerAnswer answer;
+    auto it = operations_.find(call.operation);
+    if (it != operations_.end()) {
+        BackendFunctionAnswer scripted = it->second(call.arguments);
+        answer.result = scripted.result.value_or("{}");
+        answer.error = scripted.error;
+    } else {
+        answer.error = loginError_;
+    }
+    Deliver([answer = std::move(answer), onAnswer = std::move(onAnswer)] {
+        if (onAnswer) onAnswer(answer);
+    });
+}
+
+void EmbeddedBackend::ScriptOperation(std::string operation, FunctionHandler handler) {
+    operations_[std::move(operation)] = std::move(handler);
 }
 
 void EmbeddedBackend::ScriptLogin(BackendLoginResult result) { login_ = std::move(result); }

@@ -18,6 +18,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     bool installed = current_.compare_exchange_strong(expected, this);
     assert(installed && "only one engine runs at a time");
     if (!installed) Log::Error("engine", "a second engine was created while one runs; the new one is not current");
+    if (installed) Time::current_.store(&time_, std::memory_order_release);
     lifecycle_ = std::make_unique<Lifecycle>();
     routines_ = std::make_unique<RoutineScheduler>();
     timers_ = std::make_unique<Timers>();
@@ -33,7 +34,7 @@ Engine::~Engine() {
     scenes_.reset();
     lifecycle_.reset();
     Engine* self = this;
-    current_.compare_exchange_strong(self, nullptr);
+    if (current_.compare_exchange_strong(self, nullptr)) Time::current_.store(nullptr, std::memory_order_release);
 }
 
 void Engine::Step() { Step(config_.frameDelta); }

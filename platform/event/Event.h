@@ -59,15 +59,16 @@ public:
     Connection Connect(Object* owner, Handler handler) { return Add(std::move(handler), Ref<Object>(owner), true); }
 
     void Emit(Args... args) const {
-        auto snapshot = state_->entries;
-        for (auto& e : snapshot) {
-            if (!IsConnected(e.id)) continue;
-            if (e.owned && !e.owner) {
-                Remove(e.id);
-                continue;
-            }
-            e.handler(args...);
+        const std::vector<Entry>& live = state_->entries;
+        if (live.empty()) return;
+        if (live.size() == 1) {
+            // The common case, without a vector for the snapshot.
+            Entry only = live.front();
+            Deliver(only, args...);
+            return;
         }
+        auto snapshot = live;
+        for (auto& e : snapshot) Deliver(e, args...);
     }
     void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
@@ -97,6 +98,14 @@ private:
                                                 [id](const Entry& e) { return e.id == id; }),
                                  s->entries.end());
         });
+    }
+    void Deliver(Entry& e, Args&... args) const {
+        if (!IsConnected(e.id)) return;
+        if (e.owned && !e.owner) {
+            Remove(e.id);
+            return;
+        }
+        e.handler(args...);
     }
     bool IsConnected(int id) const {
         for (auto& e : state_->entries)

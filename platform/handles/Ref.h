@@ -21,13 +21,29 @@ struct ObjectId {
 };
 
 // The table every handle resolves through. Slots are reused; each reuse bumps the generation.
+// Resolving is inline: a frame resolves handles hundreds of thousands of times.
 class ObjectTable {
 public:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 0;
+    };
+
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // Slot 0 is never used and keeps generation 0, so the null id resolves to null.
+        if (id.slot >= slotCount_) return nullptr;
+        const Slot& s = slots_[id.slot];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     // Number of live registrations (for leak checks in engine tests).
     static std::size_t LiveCount();
+
+private:
+    // The table's slots as last published by Register (the storage moves when it grows).
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
 };
 
 template <typename T>

@@ -70,8 +70,23 @@ void Lifecycle::Activate(Component* c) {
     if (c->enabled_ && !c->enableCalled_) {
         c->enableCalled_ = true;
         List(c);
+        if (c->startDormant_) WakeForStart(c);
         Guarded("OnEnable", c, [&] { c->OnEnable(); });
     }
+}
+
+void Lifecycle::WakeForStart(Component* c) {
+    c->startDormant_ = false;
+    dormantStart_.erase(std::remove_if(dormantStart_.begin(), dormantStart_.end(),
+                                       [c](const Ref<Component>& r) { return r.get() == c; }),
+                        dormantStart_.end());
+    // Back to its first place among those waiting, as if it had waited there all along.
+    auto at = std::find_if(pendingStart_.begin(), pendingStart_.end(), [c](const Ref<Component>& r) {
+        const Component* x = r.get();
+        return x && x->startOrder_ > c->startOrder_;
+    });
+    pendingStart_.insert(at, Ref<Component>(c));
+    startListChanged_ = true;
 }
 
 void Lifecycle::Deactivate(Component* c) {
@@ -83,6 +98,7 @@ void Lifecycle::Deactivate(Component* c) {
 void Lifecycle::List(Component* c) {
     if (c->listed_) return;
     c->listed_ = true;
+    c->startOrder_ = nextStartOrder_++;
     pendingList_.emplace_back(c);
     pendingStart_.emplace_back(c);
 }
@@ -241,7 +257,7 @@ void Lifecycle::RunEndOfFrameDestruction() {
 
 void Lifecycle::Compact() {
     auto dead = [](const Ref<Component>& r) { return !r.get(); };
-    for (auto* list : {&update_, &fixed_, &late_, &pendingList_, &pendingStart_})
+    for (auto* list : {&update_, &fixed_, &late_, &pendingList_, &pendingStart_, &dormantStart_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     needsCompact_ = false;
 }
@@ -285,19 +301,43 @@ void Lifecycle::RunFixedUpdates() {
 }
 
 void Lifecycle::RunStarts() {
-    std::size_t n = pendingStart_.size();
-    for (std::size_t i = 0; i < n && i < pendingStart_.size(); ++i) {
+    if (pendingStart_.empty()) return;
+    // Those waiting when the pass begins, in the order they first waited; a component enabled
+    // during the pass starts at the next one. The list stays sorted by start order.
+    const std::uint64_t limit = nextStartOrder_;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i].get();
-        if (!c || c->started_ || c->IsDestroying() || !c->enableCalled_) continue;
+        if (!c) continue;
+        if (c->startOrder_ >= limit) break;
+        if (c->started_ || c->IsDestroying() || !c->enableCalled_) continue;
         c->started_ = true;
+        startListChanged_ = false;
+        const std::uint64_t order = c->startOrder_;
         Guarded("Start", c, [&] { c->Start(); });
+        if (startListChanged_) {
+            // A Start switched on one waiting apart, which went back to its place: find ours.
+            std::size_t j = 0;
+            while (j < pendingStart_.size()) {
+                const Component* x = pendingStart_[j].get();
+                if (x && x->startOrder_ > order) break;
+                ++j;
+            }
+            i = j - 1;  // j > 0: ours is at or before j - 1
+        }
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](const Ref<Component>& r) {
-                                           Component* c = r.get();
-                                           return !c || c->started_;
-                                       }),
-                        pendingStart_.end());
+    // Started and gone ones leave; those switched off wait apart until switched on again.
+    std::vector<Ref<Component>> keep;
+    for (const Ref<Component>& r : pendingStart_) {
+        Component* c = r.get();
+        if (!c || c->started_) continue;
+        if (!c->enableCalled_ && !c->IsDestroying() && !c->startDormant_) {
+            c->startDormant_ = true;
+            dormantStart_.push_back(r);
+            continue;
+        }
+        keep.push_back(r);
+    }
+    pendingStart_.swap(keep);
 }
 
 void Lifecycle::RunUpdates() {

@@ -15,8 +15,6 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-
 const std::string& Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name : none;
@@ -29,14 +27,11 @@ const std::string& Component::tag() const {
 
 bool Component::CompareTag(std::string_view t) const { return gameObject_ && gameObject_->tag == t; }
 
-void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+void Component::ChangeEnabled(bool enabled) {
     enabled_ = enabled;
     if (IsDestroying()) return;
     if (Engine* e = Engine::Current()) e->lifecycle().EnabledChanged(this);
 }
-
-bool Component::isActiveAndEnabled() const { return enableCalled_; }
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();

@@ -34,15 +34,17 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    inline Transform* transform() const;  // defined in GameObject.h
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
     // The component's own switch (a disabled component gets no steps and no OnEnable).
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    void SetEnabled(bool enabled) {
+        if (enabled_ != enabled) ChangeEnabled(enabled);
+    }
+    bool isActiveAndEnabled() const { return enableCalled_; }
 
     template <typename T>
     T* GetComponent() const;
@@ -85,6 +87,8 @@ protected:
 private:
     friend class GameObject;
     friend class Lifecycle;
+    void ChangeEnabled(bool enabled);
+
     GameObject* gameObject_ = nullptr;  // the owner; outlives the component
     std::uint32_t steps_ = kStepNone;
     bool enabled_ = true;
@@ -92,6 +96,8 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     bool listed_ = false;        // entered in the step lists
+    bool startDormant_ = false;  // switched off before its start step; waits apart
+    std::uint64_t startOrder_ = 0;  // when it first waited for its start step
     bool finalized_ = false;     // OnDestroy has run
 };
 

@@ -120,6 +120,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return out;
 }
 
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
 template <typename T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->template GetComponent<T>() : nullptr;

@@ -12,10 +12,7 @@
 namespace platform {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 0;
-};
+using Slot = ObjectTable::Slot;
 
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so the zero id stays null
@@ -42,6 +39,8 @@ ObjectId ObjectTable::Register(Object* object) {
     } else {
         slot = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
+        slots_ = t.slots.data();
+        slotCount_ = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& s = t.slots[slot];
     s.object = object;
@@ -58,13 +57,6 @@ void ObjectTable::Unregister(ObjectId id) {
     s.object = nullptr;
     t.free.push_back(id.slot);
     --t.live;
-}
-
-Object* ObjectTable::Resolve(ObjectId id) {
-    Table& t = table();
-    if (id.IsNull() || id.slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.slot];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 std::size_t ObjectTable::LiveCount() { return table().live; }

@@ -42,8 +42,8 @@ public:
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
-    Vector3 position() const;
-    void SetPosition(const Vector3& p);
+    Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+    void SetPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const;

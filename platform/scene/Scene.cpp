@@ -39,10 +39,16 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
 
 void Scene::FreeMarked() {
     // Move the doomed objects out first so their destructors never see a half-erased vector.
+    // The kept ones close up in order.
     std::vector<std::unique_ptr<GameObject>> doomed;
-    auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& p) { return !p->freeNow_; });
-    for (auto it = keep; it != objects_.end(); ++it) doomed.push_back(std::move(*it));
-    objects_.erase(keep, objects_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->freeNow_)
+            doomed.push_back(std::move(objects_[i]));
+        else if (kept++ != i)
+            objects_[kept - 1] = std::move(objects_[i]);
+    }
+    objects_.resize(kept);
     doomed.clear();
 }
 

@@ -2,8 +2,9 @@
 // What the game asks of the device itself: whether a network is reachable and the device's
 // unique identifier (which names the player's backend account, so it is never logged).
 //
-// The embedded device (the default) reports no network, and as identifier the machine's own
-// id (/etc/machine-id) or, without one, a fixed desktop id. Tests set both.
+// The embedded device (the default) reports the network as reachable (the local backend is
+// always there), and as identifier the machine's own id (/etc/machine-id) or, without one, a
+// fixed desktop id. Tests set both.
 #include <string>
 
 namespace platform {
@@ -29,7 +30,7 @@ public:
     void SetUniqueIdentifier(std::string id) { id_ = std::move(id); }
 
 private:
-    bool reachable_ = false;
+    bool reachable_ = true;
     std::string id_;
 };
 

@@ -82,11 +82,6 @@ const Animation* AnimationState::Find(std::string_view name) const {
     return animation;
 }
 
-TrackEntry* AnimationState::GetCurrent(int trackIndex) const {
-    if (trackIndex < 0 || trackIndex >= static_cast<int>(tracks_.size())) return nullptr;
-    return tracks_[trackIndex];
-}
-
 TrackEntry* AnimationState::ExpandTo(int trackIndex) {
     if (trackIndex >= static_cast<int>(tracks_.size())) tracks_.resize(trackIndex + 1, nullptr);
     return tracks_[trackIndex];

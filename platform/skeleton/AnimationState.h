@@ -157,7 +157,9 @@ public:
     void ClearTracks();
 
     // The track's current entry, or null.
-    TrackEntry* GetCurrent(int trackIndex) const;
+    TrackEntry* GetCurrent(int trackIndex) const {
+        return trackIndex >= 0 && trackIndex < static_cast<int>(tracks_.size()) ? tracks_[trackIndex] : nullptr;
+    }
     int trackCount() const { return static_cast<int>(tracks_.size()); }
 
     // Every entry's callbacks, after the entry's own handlers.

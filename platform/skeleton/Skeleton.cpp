@@ -23,19 +23,23 @@ void Bone::SetToSetupPose() {
 }
 
 void Bone::UpdateWorldTransform() {
+    UpdateWorldTransform(skeleton_->x, skeleton_->y, skeleton_->scaleX, skeleton_->scaleY);
+}
+
+void Bone::UpdateWorldTransform(float skeletonX, float skeletonY, float skeletonScaleX, float skeletonScaleY) {
     const float radians = rotation * Mathf::Deg2Rad;
     const float cosine = Mathf::Cos(radians), sine = Mathf::Sin(radians);
     // Local matrix: rotation times scale.
     const float la = cosine * scaleX, lb = -sine * scaleY;
     const float lc = sine * scaleX, ld = cosine * scaleY;
     if (!parent_) {
-        const float sx = skeleton_->scaleX, sy = skeleton_->scaleY;
+        const float sx = skeletonScaleX, sy = skeletonScaleY;
         a_ = la * sx;
         b_ = lb * sx;
         c_ = lc * sy;
         d_ = ld * sy;
-        worldX_ = x * sx + skeleton_->x;
-        worldY_ = y * sy + skeleton_->y;
+        worldX_ = x * sx + skeletonX;
+        worldY_ = y * sy + skeletonY;
         return;
     }
     const Bone& p = *parent_;
@@ -94,12 +98,14 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
 }
 
 Bone* Skeleton::FindBone(std::string_view name) {
+    ResolveWorldTransform();
     for (Bone& b : bones_)
         if (b.name() == name) return &b;
     return nullptr;
 }
 
 Slot* Skeleton::FindSlot(std::string_view name) {
+    ResolveWorldTransform();
     for (Slot& s : slots_)
         if (s.name() == name) return &s;
     return nullptr;
@@ -180,6 +186,7 @@ void Skeleton::SetToSetupPose() {
 }
 
 void Skeleton::SetBonesToSetupPose() {
+    ResolveWorldTransform();  // a deferred transform is of the pose before this
     for (Bone& b : bones_) b.SetToSetupPose();
 }
 
@@ -188,7 +195,21 @@ void Skeleton::SetSlotsToSetupPose() {
 }
 
 void Skeleton::UpdateWorldTransform() {
-    for (Bone& b : bones_) b.UpdateWorldTransform();
+    worldDeferred_ = false;
+    for (Bone& b : bones_) b.UpdateWorldTransform(x, y, scaleX, scaleY);
+}
+
+void Skeleton::DeferWorldTransform() {
+    worldDeferred_ = true;
+    deferredX_ = x;
+    deferredY_ = y;
+    deferredScaleX_ = scaleX;
+    deferredScaleY_ = scaleY;
+}
+
+void Skeleton::ComputeDeferredWorldTransform() {
+    worldDeferred_ = false;
+    for (Bone& b : bones_) b.UpdateWorldTransform(deferredX_, deferredY_, deferredScaleX_, deferredScaleY_);
 }
 
 }  // namespace platform

@@ -82,6 +82,8 @@ public:
     // From the local pose and the parent's world transform (or the skeleton's position and
     // scale for a root); the parent must be up to date.
     void UpdateWorldTransform();
+    // The same with the skeleton's position and scale given.
+    void UpdateWorldTransform(float skeletonX, float skeletonY, float skeletonScaleX, float skeletonScaleY);
 
     // World transform: [a b; c d] maps bone space to skeleton space, then (worldX, worldY).
     float a() const { return a_; }
@@ -132,6 +134,11 @@ private:
 
 // A posed instance of skeleton data. It keeps its data alive. Not copyable: bones and slots
 // point at each other.
+//
+// World transforms may be deferred (DeferWorldTransform): they are then computed when the
+// bones or slots are next asked for, from the local pose and the skeleton's position and scale
+// as they were when deferred, so what a reader sees is what computing them at once would have
+// given. A battle poses hundreds of skeletons a frame and reads few of their bones.
 class Skeleton {
 public:
     // `data` must not be null. The skeleton starts in its setup pose with world transforms
@@ -143,11 +150,24 @@ public:
     const SkeletonData& data() const { return *data_; }
     const std::shared_ptr<const SkeletonData>& sharedData() const { return data_; }
 
-    std::vector<Bone>& bones() { return bones_; }
-    const std::vector<Bone>& bones() const { return bones_; }
-    Bone* rootBone() { return bones_.empty() ? nullptr : &bones_.front(); }
-    std::vector<Slot>& slots() { return slots_; }
-    const std::vector<Slot>& slots() const { return slots_; }
+    // The bones and slots, their world transforms up to date.
+    std::vector<Bone>& bones() {
+        ResolveWorldTransform();
+        return bones_;
+    }
+    const std::vector<Bone>& bones() const {
+        ResolveWorldTransform();
+        return bones_;
+    }
+    Bone* rootBone() { return bones().empty() ? nullptr : &bones_.front(); }
+    std::vector<Slot>& slots() {
+        ResolveWorldTransform();
+        return slots_;
+    }
+    const std::vector<Slot>& slots() const {
+        ResolveWorldTransform();
+        return slots_;
+    }
 
     Bone* FindBone(std::string_view name);
     int FindBoneIndex(std::string_view name) const { return data_->FindBoneIndex(name); }
@@ -189,12 +209,26 @@ public:
     void SetSlotsToSetupPose();
     // World transforms of every bone, parents first.
     void UpdateWorldTransform();
+    // UpdateWorldTransform as of now, computed when the bones or slots are next asked for
+    // (before the local pose changes again).
+    void DeferWorldTransform();
+    // A deferred computation is dropped: the caller poses the bones and defers again before
+    // anything can read them.
+    void DropDeferredWorldTransform() { worldDeferred_ = false; }
 
 private:
+    void ResolveWorldTransform() const {
+        if (worldDeferred_) const_cast<Skeleton*>(this)->ComputeDeferredWorldTransform();
+    }
+    void ComputeDeferredWorldTransform();
+
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
     std::unique_ptr<Skin> skin_;
+    // A deferred world transform and the skeleton's position and scale it is computed with.
+    bool worldDeferred_ = false;
+    float deferredX_ = 0.0f, deferredY_ = 0.0f, deferredScaleX_ = 1.0f, deferredScaleY_ = 1.0f;
 };
 
 }  // namespace platform

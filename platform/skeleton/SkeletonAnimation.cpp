@@ -87,8 +87,10 @@ void SkeletonAnimation::UpdateAnimation(float deltaTime) {
     if (updating_ == 0) replacedState_.reset();
     // A callback may have rebuilt or emptied the component; the new state is posed already.
     if (state_.get() != state || !skeleton_) return;
+    // Whatever was deferred last frame and not read since is posed over now, unseen.
+    skeleton_->DropDeferredWorldTransform();
     state->Apply(*skeleton_);
-    skeleton_->UpdateWorldTransform();
+    skeleton_->DeferWorldTransform();
 }
 
 void SkeletonAnimation::ClearState() {

@@ -128,7 +128,11 @@ void BoneTimeline::ResetToSetup(Skeleton& skeleton) const {
 
 Animation::Animation(std::string name, float duration, std::vector<BoneTimeline> timelines,
                      std::vector<SkeletonEvent> events)
-    : name_(std::move(name)), duration_(duration), timelines_(std::move(timelines)), events_(std::move(events)) {
+    : name_(std::move(name)),
+      nameId_(InternName(name_)),
+      duration_(duration),
+      timelines_(std::move(timelines)),
+      events_(std::move(events)) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const SkeletonEvent& a, const SkeletonEvent& b) { return a.time < b.time; });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/skeleton/NameId.h"
 
 namespace platform {
 
@@ -96,6 +97,7 @@ struct SkeletonEventData {
     int intValue = 0;
     float floatValue = 0.0f;
     std::string stringValue;
+    NameId nameId = 0;  // InternName(name), set when the data is read
 };
 
 // One event key of an animation, as delivered to event handlers.
@@ -107,6 +109,7 @@ struct SkeletonEvent {
     std::string stringValue;
 
     const std::string& name() const { return data->name; }
+    NameId nameId() const { return data->nameId; }
 };
 
 enum class TimelineType { Rotate, Translate, Scale };
@@ -144,6 +147,7 @@ public:
               std::vector<SkeletonEvent> events = {});
 
     const std::string& name() const { return name_; }
+    NameId nameId() const { return nameId_; }  // InternName(name())
     float duration() const { return duration_; }
     const std::vector<BoneTimeline>& timelines() const { return timelines_; }
     const std::vector<SkeletonEvent>& events() const { return events_; }
@@ -156,6 +160,7 @@ public:
 
 private:
     std::string name_;
+    NameId nameId_;
     float duration_;
     std::vector<BoneTimeline> timelines_;
     std::vector<SkeletonEvent> events_;

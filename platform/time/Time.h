@@ -4,6 +4,7 @@
 //   real time      unscaled; runs during pauses
 //   scene time     game time since the active scene was loaded
 // Inside a physics step, deltaTime is the fixed step and time is the physics clock.
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -26,22 +27,39 @@ struct TimeState {
 
 class Time {
 public:
-    static float time();
-    static double timeAsDouble();
-    static float deltaTime();
-    static float unscaledTime();
-    static double unscaledTimeAsDouble();
-    static float unscaledDeltaTime();
-    static float realtimeSinceStartup();
-    static float fixedTime();
-    static float fixedDeltaTime();
-    static float timeSinceLevelLoad();
-    static float timeScale();
+    static float time() { return (float)timeAsDouble(); }
+    static double timeAsDouble() {
+        const TimeState& s = state();
+        return s.inFixedStep ? s.fixedTime : s.time;
+    }
+    static float deltaTime() {
+        const TimeState& s = state();
+        return (float)(s.inFixedStep ? s.fixedDeltaTime : s.deltaTime);
+    }
+    static float unscaledTime() { return (float)state().unscaledTime; }
+    static double unscaledTimeAsDouble() { return state().unscaledTime; }
+    static float unscaledDeltaTime() { return (float)state().unscaledDeltaTime; }
+    static float realtimeSinceStartup() { return (float)state().unscaledTime; }
+    static float fixedTime() { return (float)state().fixedTime; }
+    static float fixedDeltaTime() { return (float)state().fixedDeltaTime; }
+    static float timeSinceLevelLoad() { return (float)(timeAsDouble() - state().sceneLoadTime); }
+    static float timeScale() { return (float)state().timeScale; }
     static void SetTimeScale(float scale);
-    static std::int64_t frameCount();
-    static int targetFrameRate();
+    static std::int64_t frameCount() { return state().frameCount; }
+    static int targetFrameRate() { return state().targetFrameRate; }
     static void SetTargetFrameRate(int fps);
-    static float maximumDeltaTime();
+    static float maximumDeltaTime() { return (float)state().maximumDeltaTime; }
+
+private:
+    friend class Engine;
+    // The running engine's clocks (Engine sets and clears them), read inline: game code asks
+    // for the time many times a frame.
+    static const TimeState& state() {
+        const TimeState* s = current_.load(std::memory_order_acquire);
+        return s ? *s : idle_;
+    }
+    static inline std::atomic<const TimeState*> current_{nullptr};
+    static inline const TimeState idle_{};
 };
 
 }  // namespace platform

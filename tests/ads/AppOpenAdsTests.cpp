@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(AppOpenAdsTest, OfflineAtStartUpNothingIsInitialised) {
+    device.SetNetworkReachable(false);
     Ads();
     AppOpenAds::CheckAndInitAOA();
     Deliver();

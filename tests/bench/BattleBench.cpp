@@ -1,9 +1,17 @@
-// Frame cost of a full battle: 250 swordsmen a side built into a melee, stepped at 60 frames a
-// second. Run: build/game_bench (see the README for the figure on this machine).
+// Frame cost of battles. BM_MeleeFrame: swordsmen a side (50, 100, 250, 500) built into a melee,
+// stepped at 60 frames a second, one frame an iteration. BM_AutoplayBattle: one whole headless
+// `--autoplay` battle on Level1 (every kind the level brings, arrows, effects) from the scene load
+// to its result, as the executable plays it without a window, a screenshot or a dump: neither
+// the presenter nor the dump runs, so neither costs anything. Run: build/game_bench (see the
+// README, "Frame cost", for the figures on this machine).
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "battle/AssetCache.h"
 #include "battle/Game.h"
@@ -69,7 +77,88 @@ void BM_MeleeFrame(benchmark::State& state) {
     AssetCache::ResetForTests();
 }
 
-BENCHMARK(BM_MeleeFrame)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeleeFrame)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// One whole battle, as `game --headless --scene Game --autoplay --level Level1 --seed 1` plays it.
+// Each battle runs in a child process of its own, so no state one battle leaves in the game's
+// statics changes the next: every iteration is the recorded battle (won after 212.0 s).
+struct BattleOutcome {
+    std::int64_t frames = 0;
+    int won = 0;
+};
+
+BattleOutcome PlayAutoplayBattle() {
+    platform::Log::SetLevel(platform::LogLevel::Error);
+    auto dir = std::filesystem::temp_directory_path() / ("game-bench-autoplay-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::Application::SetPersistentDataPath(dir.string());
+    platform::Application::SetDataPath(ASSETS_DIR);
+    BattleOutcome outcome;
+    {
+        platform::PreferenceStore prefs(dir.string());
+        prefs.Open();
+        platform::Prefs::Install(&prefs);
+        {
+            platform::EngineConfig config;
+            config.seed = 1;
+            platform::Engine engine(config);
+            platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
+            RegisterGameComponents(platform::ComponentRegistry::Global());
+            RegisterGameScenes(engine.scenes());
+            Game::levelToLoad = "Level1";
+            Game::autoplay = true;
+            engine.scenes().LoadScene("Game");
+            // To the battle's end, ten minutes of game time at most.
+            engine.RunUntil(
+                [] {
+                    const Game* game = Game::instance();
+                    return game && game->hasEnded;
+                },
+                60 * 600);
+            outcome.frames = engine.time().frameCount;
+            const Game* game = Game::instance();
+            outcome.won = game && game->winningTeam == game->friendlyTeam.get() ? 1 : 0;
+        }
+        platform::Prefs::Install(nullptr);
+    }
+    std::filesystem::remove_all(dir);
+    return outcome;
+}
+
+void BM_AutoplayBattle(benchmark::State& state) {
+    BattleOutcome last;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            const BattleOutcome outcome = PlayAutoplayBattle();
+            const bool written = write(pipeFds[1], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+            _exit(written ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        BattleOutcome outcome;
+        const bool read = child > 0 && ::read(pipeFds[0], &outcome, sizeof outcome) == static_cast<ssize_t>(sizeof outcome);
+        close(pipeFds[0]);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the battle's process failed");
+            break;
+        }
+        last = outcome;
+    }
+    state.counters["frames"] = static_cast<double>(last.frames);
+    state.counters["won"] = last.won;
+}
+
+// Wall time: the battle runs in the child process.
+BENCHMARK(BM_AutoplayBattle)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -58,14 +58,32 @@ TEST_F(CurrencyConfigTest, LocalCurrenciesAreCreditedAtOnceAndComplete) {
     EXPECT_NE(ReopenedStore()->GetString("items").find("\"gems\":50"), std::string::npos);
 }
 
-TEST_F(CurrencyConfigTest, GoldWhileLoggedOutIsDroppedWithoutCompletion) {
-    platform::GameObject::Create("Backend")->AddComponent<BackendGM>();  // its login fails
-    Frames(2);
-    std::vector<bool> calls;
-    CurrencyConfig::AddCurrency(Currency::GOLD, 500, LocalType::FREE_REWARD, Recorder(calls));
-    Frames(2);
-    EXPECT_TRUE(calls.empty());
+// Gold granted while logged out is not credited: the grant says so at once (false), so the
+// caller keeps the reward unclaimed, and the screens are told that it needs the connection.
+TEST_F(CurrencyConfigTest, GoldWhileLoggedOutCompletesWithFalseAndAsksForTheConnection) {
+    int told = 0;
+    auto connection = CurrencyConfig::goldNeedsConnection.Connect([&told] { ++told; });
+    for (bool withClient : {false, true}) {
+        if (withClient) {
+            platform::GameObject::Create("Backend")->AddComponent<BackendGM>();  // its login fails
+            Frames(2);
+        }
+        std::vector<bool> calls;
+        CurrencyConfig::AddCurrency(Currency::GOLD, 500, LocalType::FREE_REWARD, Recorder(calls));
+        Frames(2);
+        EXPECT_EQ(calls, std::vector<bool>{false});
+    }
+    EXPECT_EQ(told, 2);
     EXPECT_TRUE(backend.CallsOf("AddGold").empty());
+    EXPECT_TRUE(log.Contains("needs the connection", platform::LogLevel::Warning));
+
+    // The received popup of a gold reward never shows for gold that was not credited.
+    std::vector<std::pair<std::string, int>> shown;
+    SupportFunc::links.effReceiveCurrency = [&](const std::string& icon, int amount) { shown.emplace_back(icon, amount); };
+    std::vector<bool> calls;
+    SupportFunc::ReceiveAdward("gold", RewardData{Currency::GOLD, 100}, LocalType::HIDDEN_BOX, Recorder(calls));
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(CurrencyConfigTest, GoldGoesToTheServerAndItsAnswerSetsTheServerGold) {
@@ -92,17 +110,23 @@ TEST_F(CurrencyConfigTest, AServerErrorCompletesWithFalseAndKeepsTheGold) {
     EXPECT_EQ(UpgradeConfig::Gold, 300);
 }
 
-TEST_F(CurrencyConfigTest, OnlyTheLatestPendingGoldGrantIsCompletedOnce) {
+// Each gold grant's answer completes that grant, not whichever one is pending when it arrives.
+TEST_F(CurrencyConfigTest, EachGoldGrantIsCompletedByItsOwnAnswer) {
     LoggedIn();
-    backend.ScriptFunctionResult("AddGold", R"({"other":1})");
+    int call = 0;
+    backend.ScriptFunction("AddGold", [&call](const std::string&) {
+        return ++call == 1 ? platform::BackendFunctionAnswer{{}, platform::BackendError{"LimitExceeded", "used up", "r"}}
+                           : platform::BackendFunctionAnswer{R"({"Gold":7})", {}};
+    });
     backend.HoldAnswers(true);
     std::vector<bool> first, second;
     CurrencyConfig::AddCurrency(Currency::GOLD, 1, LocalType::ADS_PASS, Recorder(first));
     CurrencyConfig::AddCurrency(Currency::GOLD, 2, LocalType::ADS_PASS, Recorder(second));
     backend.ReleaseAnswers();
     Frames(1);
-    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(first, std::vector<bool>{false});
     EXPECT_EQ(second, std::vector<bool>{true});
+    EXPECT_EQ(UpgradeConfig::Gold, 7);
 }
 
 TEST_F(CurrencyConfigTest, ACallbackWhoseOwnerIsGoneIsDropped) {

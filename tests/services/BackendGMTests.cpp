@@ -9,6 +9,7 @@
 #include "platform/prefs/Prefs.h"
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
+#include "services/UserData.h"
 #include "tests/services/ServicesFixture.h"
 
 using platform::Prefs;
@@ -158,6 +159,92 @@ TEST_F(BackendGMTest, AnAnswerForADestroyedClientIsDropped) {
     platform::Object::DestroyImmediate(gm->gameObject());
     Frames(1);
     EXPECT_EQ(CoreUser::Name(), "");
+}
+
+}  // namespace
+
+namespace {
+
+class UploadTest : public BackendGMTest {
+protected:
+    BackendGM* LoggedIn() {
+        backend.ScriptLogin(Profile("Ann"));
+        backend.ScriptFunctionResult("CheckIn", R"({"isReset":0})");
+        backend.ScriptOperation("UpdatePlayerStatistics", [](const std::string&) { return platform::BackendFunctionAnswer{"{}", {}}; });
+        BackendGM* gm = Client();
+        Frames(2);
+        backend.ClearCalls();
+        return gm;
+    }
+    std::size_t Uploads() const {
+        std::size_t n = 0;
+        for (const auto& c : backend.Calls()) n += c.operation == "UpdatePlayerStatistics";
+        return n;
+    }
+};
+
+// The totals go up only when one of them changed; kills alone need more than 200 new ones. The
+// shadows are written whether or not anything was sent.
+TEST_F(UploadTest, TheTotalsUploadOnlyWhenOneChanged) {
+    LoggedIn();
+    UserData::PushData(0);  // a fresh install: the endless shadow (0) differs from the night (1)
+    EXPECT_EQ(Uploads(), 1u);
+    ASSERT_FALSE(backend.Calls().empty());
+    EXPECT_NE(backend.Calls().back().arguments.find(R"({"Name":"kill","Value":0})"), std::string::npos);
+    EXPECT_NE(backend.Calls().back().arguments.find(R"("SHOW_INTER_ADS")"), std::string::npos);
+    UserData::PushData(0);
+    EXPECT_EQ(Uploads(), 1u);
+    UserData::SetTotalEnemyKill(150);
+    UserData::PushData(0);
+    EXPECT_EQ(Uploads(), 1u);
+    UserData::SetTotalEnemyKill(201);
+    UserData::PushData(0);
+    EXPECT_EQ(Uploads(), 2u);
+    UserData::PushData(5);  // gems changed
+    EXPECT_EQ(Uploads(), 3u);
+    UserData::SetCampLevelHard(4);
+    UserData::PushData(5);
+    EXPECT_EQ(Uploads(), 4u);
+    EXPECT_EQ(Prefs::GetInt("Save_Camp_Level_Hard", 1), 4);
+}
+
+TEST_F(UploadTest, TheAvatarIsStoredRaisedAndUploadedOnceTheIdIsKnown) {
+    CoreUser* fresh = platform::GameObject::Create("User")->AddComponent<CoreUser>();
+    int changes = 0;
+    auto c = CoreUser::userDataChange.Connect([&] { ++changes; });
+    fresh->SaveIcon(4);  // no backend id yet: nothing
+    EXPECT_EQ(CoreUser::IdIcon(), 0);
+    EXPECT_EQ(changes, 0);
+    platform::Object::DestroyImmediate(fresh->gameObject());
+    LoggedIn();
+    user->SaveIcon(4);
+    EXPECT_EQ(CoreUser::IdIcon(), 4);
+    EXPECT_EQ(user->mineUser.idIcon, 4);
+    EXPECT_EQ(changes, 1);
+    ASSERT_FALSE(backend.Calls().empty());
+    EXPECT_EQ(backend.Calls().back().operation, "UpdateAvatarUrl");
+    EXPECT_EQ(backend.Calls().back().arguments, R"({"ImageUrl":"4"})");
+}
+
+TEST_F(UploadTest, BoardReadsWhileLoggedOutStartALoginAndAnswerEmpty) {
+    backend.ScriptLoginError({"ServiceUnavailable", "down", "r"});
+    BackendGM* gm = Client();
+    Frames(2);
+    ASSERT_FALSE(gm->IsLogin());
+    backend.ClearCalls();
+    int lists = 0, ranks = 0;
+    int rank = 0;
+    gm->GetLeaderboard("kill", BackendGM::BoardCallback::WithTarget(this, [&](const std::vector<UserEntry>& l, bool) { lists += l.empty(); }));
+    gm->GetBattleLeaderboard("KING", BackendGM::BoardCallback::WithTarget(this, [&](const std::vector<UserEntry>& l, bool) { lists += l.empty(); }));
+    gm->GetMyRankBattle("KING", Callback<int>::WithTarget(this, [&](int r) { ++ranks; rank = r; }));
+    gm->SendLeaderboard(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(ranks, 1);
+    EXPECT_EQ(rank, -1);
+    std::size_t logins = 0;
+    for (const auto& call : backend.Calls()) logins += call.operation == "Login";
+    EXPECT_EQ(logins, 4u);
+    EXPECT_TRUE(static_cast<bool>(gm->_onCompleted));  // the league read's logged-out answer keeps it stored
 }
 
 }  // namespace

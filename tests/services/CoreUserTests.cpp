@@ -56,17 +56,24 @@ TEST_F(CoreUserTest, ThresholdsCountersAndBonusesChangeOnlyWhenPresent) {
     EXPECT_EQ(user->GetBonusGoldDefeat(), 10);
 }
 
-TEST_F(CoreUserTest, ListenersSeeTheNewGoldBeforeTheRecordIsWritten) {
+// The change is raised once the whole record is written: listeners see the new Elo, results
+// and league, not the previous ones.
+TEST_F(CoreUserTest, ListenersSeeTheWholeNewProfile) {
     CoreUser* user = User();
     user->ReLoadInfo(R"({"Elo":100})");
-    int eloSeen = -1, goldSeen = -1;
+    int eloSeen = -1, goldSeen = -1, victorySeen = -1;
+    RANK_TYPE leagueSeen = RANK_TYPE::NEWBIE;
     CoreUser::userDataChange.Connect([&] {
         eloSeen = user->GetElo();
         goldSeen = UpgradeConfig::Gold;
+        victorySeen = user->GetVictory();
+        leagueSeen = user->GetRank();
     });
-    user->ReLoadInfo(R"({"Elo":200,"Gold":50})");
-    EXPECT_EQ(eloSeen, 100);
+    user->ReLoadInfo(R"({"Elo":1200,"Gold":50,"Victory":3,"rank":"UNDEAD"})");
+    EXPECT_EQ(eloSeen, 1200);
     EXPECT_EQ(goldSeen, 50);
+    EXPECT_EQ(victorySeen, 3);
+    EXPECT_EQ(leagueSeen, RANK_TYPE::UNDEAD);
 }
 
 TEST_F(CoreUserTest, NamesAvatarsAndTheBackendId) {

@@ -1,14 +1,67 @@
 #include "platform/physics2d/detail/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
+#include <dlfcn.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ctime>
 
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/detail/ContactDispatch.h"
+
+namespace {
+
+// Box2D 2.4 times every island of every step with the wall clock for a profile the engine never
+// reads: with one island per soldier that is thousands of clock reads a step. While the world
+// steps, its clock is read once (the profile's figures then read zero); everywhere else, and on
+// every other thread, the clock is the system's.
+thread_local const timeval* g_stepClock = nullptr;
+
+class StepClock {
+public:
+    StepClock() {
+        if (RealGettimeofday()(&now_, nullptr) == 0) g_stepClock = &now_;
+    }
+    ~StepClock() { g_stepClock = nullptr; }
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+
+    using Gettimeofday = int (*)(timeval*, void*);
+    static Gettimeofday RealGettimeofday() {
+        static const Gettimeofday real = [] {
+            auto next = reinterpret_cast<Gettimeofday>(dlsym(RTLD_NEXT, "gettimeofday"));
+            return next ? next : &FromClockGettime;
+        }();
+        return real;
+    }
+
+private:
+    // The same reading through clock_gettime, should the next definition not be found.
+    static int FromClockGettime(timeval* tv, void* tz) {
+        timespec ts;
+        if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return -1;
+        tv->tv_sec = ts.tv_sec;
+        tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
+        if (tz) *static_cast<struct timezone*>(tz) = {};
+        return 0;
+    }
+
+    timeval now_{};
+};
+
+}  // namespace
+
+extern "C" int gettimeofday(timeval* tv, void* tz) noexcept {
+    if (const timeval* frozen = g_stepClock; frozen && !tz) {
+        *tv = *frozen;
+        return 0;
+    }
+    return StepClock::RealGettimeofday()(tv, tz);
+}
 
 namespace platform::detail {
 
@@ -156,9 +209,11 @@ void PhysicsWorld::OnPhase(EnginePhase phase) {
     Step(static_cast<float>(e ? e->time().fixedDeltaTime : 0.02));
 }
 
-Rigidbody2D* PhysicsWorld::ResolveBody(ObjectId id) { return dynamic_cast<Rigidbody2D*>(ObjectTable::Resolve(id)); }
+// Records hold only the ids of the components that made them, and an id never resolves to
+// another object, so these casts need no run-time check.
+Rigidbody2D* PhysicsWorld::ResolveBody(ObjectId id) { return static_cast<Rigidbody2D*>(ObjectTable::Resolve(id)); }
 
-Collider2D* PhysicsWorld::ResolveCollider(ObjectId id) { return dynamic_cast<Collider2D*>(ObjectTable::Resolve(id)); }
+Collider2D* PhysicsWorld::ResolveCollider(ObjectId id) { return static_cast<Collider2D*>(ObjectTable::Resolve(id)); }
 
 // ---- records ----
 
@@ -275,11 +330,14 @@ void PhysicsWorld::ApplySettings(BodyRecord& r, const Rigidbody2D& rb) {
         b->SetEnabled(rb.simulated);
         r.appliedEnabled = rb.simulated;
     }
+    if (b->GetType() == b2_dynamicBody && (r.massDirty || rb.mass != r.appliedMass)) ApplyMass(r, rb.mass);
+}
+
+void PhysicsWorld::ApplyStepSettings(b2Body* b, const Rigidbody2D& rb) {
     b->SetLinearDamping(std::max(0.0f, rb.drag));
     b->SetAngularDamping(std::max(0.0f, rb.angularDrag));
     b->SetGravityScale(rb.gravityScale);
     b->SetBullet(rb.collisionDetectionMode == CollisionDetectionMode2D::Continuous);
-    if (b->GetType() == b2_dynamicBody && (r.massDirty || rb.mass != r.appliedMass)) ApplyMass(r, rb.mass);
 }
 
 void PhysicsWorld::ApplyMass(BodyRecord& r, float mass) {
@@ -569,6 +627,7 @@ void PhysicsWorld::Sync(bool full) {
         Rigidbody2D* rb = ResolveBody(r.owner);
         if (!rb) continue;
         ApplySettings(r, *rb);
+        ApplyStepSettings(r.body, *rb);
         if (full) PushPose(r, rb->transform());
     }
     bool all = full || topologyDirty_;
@@ -646,7 +705,10 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::Step(float h) {
     Sync(true);
     ApplyMoves(h);
-    world_->Step(h, Physics2D::velocityIterations, Physics2D::positionIterations);
+    {
+        StepClock clock;
+        world_->Step(h, Physics2D::velocityIterations, Physics2D::positionIterations);
+    }
     WriteBack();
     DeliverEvents();
 }

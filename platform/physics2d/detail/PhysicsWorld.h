@@ -168,7 +168,12 @@ private:
     void DestroyBody(int index);
     void DestroyFixture(ColliderRecord& r);
     b2Body* LiveBody(const Rigidbody2D& rb);
+    // What changes the body's kind (type, fixed rotation, simulated, mass): applied before
+    // every use of the body.
     void ApplySettings(BodyRecord& r, const Rigidbody2D& rb);
+    // What only the world step reads (damping, gravity scale, bullet): applied by Sync, which
+    // runs before every step.
+    static void ApplyStepSettings(b2Body* b, const Rigidbody2D& rb);
     void ApplyMass(BodyRecord& r, float mass);
     void PushPose(BodyRecord& r, const Transform* t);
     void NoteSynced(BodyRecord& r, const Transform* t);

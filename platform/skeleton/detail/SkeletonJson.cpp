@@ -140,6 +140,7 @@ std::shared_ptr<SkeletonData> SkeletonJsonReader::Read(const JsonValue& document
     if (!ReadBones(document) || !ReadSlots(document) || !ReadEvents(document) || !ReadSkins(document) ||
         !ReadAnimations(document) || !ReadMixes(document) || !error_.empty())
         return nullptr;
+    for (SkeletonEventData& e : data_->events_) e.nameId = InternName(e.name);
     return data;
 }
 

@@ -28,12 +28,15 @@ void SkeletonAnimator::OnPhase(EnginePhase phase) {
     if (phase != EnginePhase::Animation) return;
     const float delta = Time::deltaTime();
     // A snapshot: callbacks may enable, disable or destroy animations while we walk.
-    const std::vector<Ref<SkeletonAnimation>> snapshot = animations_;
+    std::vector<Ref<SkeletonAnimation>> snapshot;
+    snapshot.swap(snapshot_);
+    snapshot.assign(animations_.begin(), animations_.end());
     for (const Ref<SkeletonAnimation>& r : snapshot) {
         SkeletonAnimation* animation = r.get();
         if (!animation || animation->IsDestroying() || !animation->isActiveAndEnabled()) continue;
         animation->UpdateAnimation(delta);
     }
+    snapshot.swap(snapshot_);
     animations_.erase(std::remove_if(animations_.begin(), animations_.end(),
                                      [](const Ref<SkeletonAnimation>& r) { return r.IsNull(); }),
                       animations_.end());

@@ -31,6 +31,7 @@ public:
 
 private:
     std::vector<Ref<SkeletonAnimation>> animations_;
+    std::vector<Ref<SkeletonAnimation>> snapshot_;  // reused every frame
 };
 
 }  // namespace detail
