@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modes/classic/CampaignData.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -66,6 +67,8 @@ public:
     platform::Ref<platform::GameObject> screenEdgeLeft, screenEdgeRight;
     platform::Ref<platform::GameObject> screenSpaceCanvas;
     platform::Ref<platform::Text> tutorialMessage;
+    // The HUD widget whose lower edge the statues' health bars keep under; may be unset.
+    platform::Ref<platform::RectTransform> hudBoundary;
     platform::Ref<platform::GameObject> endlessDeadsDay, endlessDeadsCanNotSaveAndQuit;
     platform::Ref<platform::GameObject> backgroundScrollRect, backgroundViewPort, backgroundContent;
     platform::Ref<platform::AudioSource> backgroundMusic;
