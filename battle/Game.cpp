@@ -86,8 +86,10 @@ void Game::Start() {
     InitController::SetIsFirstPlay(false);
     platform::Time::SetTargetFrameRate(60);
     if (AdsManager* ads = AdsManager::instance()) ads->CheckAdsInter();
+    backgroundMusic = Ref<platform::AudioSource>(GetComponent<platform::AudioSource>());
     if (endlessDeadsDay) endlessDeadsDay->SetActive(false);
     AssetCache::Init(false);
+    platform::Application::SetRunInBackground(true);
     instance_ = Ref<Game>(this);
     LoadLevel();
     Level* level = Level::instance();
@@ -150,6 +152,7 @@ void Game::Start() {
     if (endlessDeadsCanNotSaveAndQuit) endlessDeadsCanNotSaveAndQuit->SetActive(false);
     AnalyticsController::LogScene(std::string(StringConfig::Scene_Game));
     CfData::CurrentScene = SCENE_NAME::Game;
+    if (endLinks.checkConnection) endLinks.checkConnection();
 }
 
 bool Game::CheckIsCampain(const std::string& levelLoad) {
@@ -440,6 +443,15 @@ void Game::Update() {
     // The back key shows and hides the pause menu until the battle is decided.
     if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && !winningTeam)
         if (GameObject* menu = hud ? hud->pauseMenu.get() : nullptr) menu->SetActive(!menu->activeSelf());
+    // The music holds while the game is paused and goes on from where it stood after.
+    if (platform::AudioSource* music = backgroundMusic.get();
+        music && music->clip && music->enabled() && music->gameObject()->activeInHierarchy()) {
+        const bool paused = platform::Time::timeScale() == 0.0f;
+        if (paused && music->isPlaying())
+            music->Pause();
+        else if (!paused && !music->isPlaying())
+            music->isPaused() ? music->UnPause() : music->Play();
+    }
 }
 
 void Game::LateUpdate() {

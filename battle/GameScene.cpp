@@ -16,6 +16,7 @@
 #include "battle/projectiles/Projectiles.h"
 #include "battle/spells/EmpowerSpells.h"
 #include "battle/spells/Spells.h"
+#include "platform/audio/Audio.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
@@ -131,6 +132,20 @@ GameObject* BuildPauseMenu(platform::Transform* hud) {
     hudui::Label("Question", sure->transform(), {0.5f, 0.5f}, {0, 0}, {380, 60}, "Are you sure?", 28, kWhite);
     sure->SetActive(false);
     menu->areyouSure = Ref<GameObject>(sure);
+    return go;
+}
+
+// The notice that an endless night can no longer be saved and left (shown by the pause menu's
+// save-and-quit after the first 30 s); its button closes it.
+GameObject* BuildCanNotSaveNotice(platform::Transform* hud) {
+    platform::Image* backdrop = hudui::Box("EndlessDeadsCanNotSaveAndQuit", hud, {0.5f, 0.5f}, {0, 0}, {1280, 720}, kDim);
+    GameObject* go = backdrop->gameObject();
+    go->SetActive(false);
+    platform::Transform* p = NoHit(hudui::Box("Panel", go->transform(), {0.5f, 0.5f}, {0, 0}, {560, 260}, kPanel))->transform();
+    hudui::Label("Message", p, {0.5f, 1}, {0, -30}, {520, 120},
+                 "A night can only be saved and left in its first 30 seconds.", 28, kWhite);
+    OnClick(hudui::TextButton("CloseNoticeButton", p, {0.5f, 0}, {0, 30}, {240, 60}, "OK", kButton),
+            [go] { go->SetActive(false); });
     return go;
 }
 
@@ -306,6 +321,10 @@ void BuildGameScene(platform::Scene&) {
     // The menus draw over everything else on the HUD; the pause menu opens over the scroll too.
     scroll->transform()->SetAsLastSibling();
     hud->pauseMenu->transform()->SetAsLastSibling();
+    // The endless night's day counter, and over the pause menu the notice it may open.
+    platform::Text* day = NoHit(hudui::Label("EndlessDeadsDay", hudObject->transform(), {0.5f, 1}, {0, -70}, {600, 50}, "",
+                                             34, kWhite));
+    GameObject* canNotSave = BuildCanNotSaveNotice(hudObject->transform());
 
     GameObject* scrollView = GameObject::Create("BackgroundScrollView");
     GameObject* viewport = GameObject::Create("Viewport");
@@ -318,6 +337,11 @@ void BuildGameScene(platform::Scene&) {
     // The controller last, so every object it refers to exists when it wakes.
     GameObject* root = GameObject::Create("Game");
     root->AddComponent<AssetCache>();
+    // The battle's music, on the controller's own object; it starts once the battle does.
+    auto* music = root->AddComponent<platform::AudioSource>();
+    music->clip = platform::Audio::FindClip("BattleMusic");
+    music->loop = true;
+    music->outputAudioMixerGroup = "Music";
     Game* game = root->AddComponent<Game>();
     game->hud = Ref<Hud>(hud);
     game->screenEdgeLeft = Ref<GameObject>(left);
@@ -330,6 +354,8 @@ void BuildGameScene(platform::Scene&) {
     game->backgroundScrollRect = Ref<GameObject>(scrollView);
     game->backgroundViewPort = Ref<GameObject>(viewport);
     game->backgroundContent = Ref<GameObject>(content);
+    game->endlessDeadsDay = Ref<GameObject>(day->gameObject());
+    game->endlessDeadsCanNotSaveAndQuit = Ref<GameObject>(canNotSave);
 }
 
 void RegisterBattleComponents(platform::ComponentRegistry& registry) {

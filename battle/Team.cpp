@@ -1,5 +1,7 @@
 #include "battle/Team.h"
 
+#include "core/SoundManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,11 +73,16 @@ void Team::QueueUnit(UnitTypes::Type type) {
                  (friendly || !game ? 1.0f : game->difficultyModifers.unitCost);
     bool tooDear = cost > gold;
     bool noRoom = population + d->population > Game::POPULATION_LIMIT;
-    if (friendly && (tooDear || noRoom) && game && game->hud) {
-        if (tooDear)
-            game->hud->NotEnoughGold();
-        else
-            game->hud->NotEnoughPopulation();
+    if (friendly && (tooDear || noRoom)) {
+        if (game && game->hud) {
+            if (tooDear)
+                game->hud->NotEnoughGold();
+            else
+                game->hud->NotEnoughPopulation();
+        }
+        platform::Camera* camera = platform::Camera::main();
+        SoundManager::PlayRandomSound("Error", camera ? camera->transform()->position() : platform::Vector3(0, 0, 0),
+                                      0.25f, false, 0, SoundManager::MIXER_GROUP::UI);
     }
     if (tooDear || noRoom) return;
     gold -= static_cast<int>(std::floor(cost));

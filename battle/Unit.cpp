@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "battle/AssetCache.h"
+#include "battle/BattleEffects.h"
 #include "battle/Game.h"
 #include "battle/HealthBar.h"
 #include "battle/Level.h"
@@ -81,7 +82,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
-    if (v.IsReading()) animationIdsReady_ = false;  // the lists may change: text until the next Init
+    if (v.IsReading()) internedLists_.clear();  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);
@@ -558,29 +559,18 @@ bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 
 // ---------------------------------------------------------------- animation
 
-std::array<const std::vector<std::string>*, 13> Unit::AnimationLists() const {
-    return {&runAnimations,           &runWhileBlockingAnimations,    &standAnimations,
-            &standWhileBlockingAnimations, &attackAnimations,         &attackAnimationsSecondLine,
-            &attackWhileBlockingAnimations, &deathAnimations,         &headShotDeathAnimations,
-            &headShotSpearDeathAnimations, &blockAnimations,          &idleAnimations,
-            &fallAnimations};
-}
-
 void Unit::RefreshAnimationIds() {
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i) {
+    internedLists_ = {&runAnimations,           &runWhileBlockingAnimations, &standAnimations,
+                      &standWhileBlockingAnimations, &attackAnimations,      &attackAnimationsSecondLine,
+                      &attackWhileBlockingAnimations, &deathAnimations,      &headShotDeathAnimations,
+                      &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
+                      &fallAnimations};
+    AddKindAnimationLists(internedLists_);
+    animationIds_.resize(internedLists_.size());
+    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
-        for (const std::string& name : *lists[i]) animationIds_[i].push_back(platform::InternName(name));
+        for (const std::string& name : *internedLists_[i]) animationIds_[i].push_back(platform::InternName(name));
     }
-    animationIdsReady_ = true;
-}
-
-const std::vector<platform::NameId>* Unit::AnimationIdsOf(const std::vector<std::string>& names) const {
-    if (!animationIdsReady_) return nullptr;
-    const auto lists = AnimationLists();
-    for (std::size_t i = 0; i < lists.size(); ++i)
-        if (lists[i] == &names) return &animationIds_[i];
-    return nullptr;
 }
 
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
@@ -1229,6 +1219,20 @@ bool Unit::CurrentSkinFieldHas(std::string_view flag) const {
     return s && s->HasPerk(flag);
 }
 
+// A struck statue or barricade chips: the shared stone particle system moves to the structure's
+// x and y at the depth of its own renderer and throws one or two chips.
+void Unit::ThrowStoneChips() {
+    StoneParticleSystem* stones = StoneParticleSystem::instance();
+    platform::ParticleSystem* chips = stones ? stones->particleSystem.get() : nullptr;
+    if (!chips) return;
+    const Vector3 p = transform()->position();
+    const platform::Renderer* r = skeletonRenderer.get();
+    if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
+    const float z = r ? r->transform()->position().z : p.z;
+    chips->transform()->SetPosition({p.x, p.y, z});
+    chips->Emit(platform::Random::Range(1, 3));
+}
+
 platform::Bounds Unit::RendererBounds() const {
     const platform::Renderer* r = skeletonRenderer.get();
     if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
@@ -1304,6 +1308,7 @@ void Unit::Damage(float amount, float direction, Unit* inflictor, bool isHeadSho
 
     if (inflictor && !IsStructure() && AssetCache::GetEffectPrefab("Blood"))
         if (platform::GameObject* blood = AssetCache::GetEffect("Blood")) blood->transform()->SetPosition(p);
+    if (inflictor && IsStructure()) ThrowStoneChips();
 
     amount *= 1.0f / healthMutliplier;
     if (game && team && team == game->enemyTeam.get()) amount *= 1.0f / game->difficultyModifers.health;

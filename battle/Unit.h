@@ -377,6 +377,8 @@ public:
     bool IsMilitaryUnit() const { return type != Type::MINER && type != Type::STATUE; }
     // Statues and barricades: no skin perks, no team needed.
     bool IsStructure() const { return type == Type::STATUE || type == Type::BARRICADE; }
+    // A struck structure throws one or two stone chips (when the battle has its stone system).
+    void ThrowStoneChips();
     bool IsStunned() const;
     float GetAttackDamage() const { return attackDamage; }
     bool IsFrozen() const { return hasBeenFrozen; }
@@ -471,6 +473,8 @@ protected:
     }
     // Interns the animation lists; every change of a list is followed by a call (Init does it).
     void RefreshAnimationIds();
+    // A kind's own animation lists, interned with the unit's (none).
+    virtual void AddKindAnimationLists(std::vector<const std::vector<std::string>*>& /*lists*/) const {}
 
     void Awake() override;
     void Start() override;
@@ -515,11 +519,15 @@ private:
     // The inflictor is its team's steered unit.
     static bool IsTeamSteered(const Unit* unit);
     // The interned names of an animation list of this unit, or null (not one, or not interned).
-    const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const;
-    // The lists that are interned, and their ids, in the same order.
-    std::array<const std::vector<std::string>*, 13> AnimationLists() const;
-    std::array<std::vector<platform::NameId>, 13> animationIds_;
-    bool animationIdsReady_ = false;
+    const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const {
+        for (std::size_t i = 0; i < internedLists_.size(); ++i)
+            if (internedLists_[i] == &names) return &animationIds_[i];
+        return nullptr;
+    }
+    // The lists interned at the last RefreshAnimationIds (empty before it, and after a template
+    // read until the next), and their ids in the same order.
+    std::vector<const std::vector<std::string>*> internedLists_;
+    std::vector<std::vector<platform::NameId>> animationIds_;
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -20,10 +20,13 @@
 // Main thread only.
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <ranges>
 #include <span>
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -61,6 +64,45 @@ std::optional<std::vector<T>> ReadOptionalArray(platform::FieldVisitor& v, std::
 [[noreturn]] void ThrowDuplicateKey();
 [[noreturn]] void ThrowReadOnly();
 
+
+// A live view of a map's keys (Member 0) or values (Member 1), a forward range. Written out
+// because std::views::keys over an unordered_map does not build with clang 14 and libstdc++ 12.
+template <typename Map, int Member>
+class MapMemberView {
+    using Base = decltype(std::declval<Map&>().begin());
+
+public:
+    class iterator {
+    public:
+        using difference_type = std::ptrdiff_t;
+        using value_type = std::remove_cvref_t<decltype(std::get<Member>(*std::declval<Base>()))>;
+        using iterator_category = std::forward_iterator_tag;
+        iterator() = default;
+        explicit iterator(Base it) : it_(it) {}
+        decltype(auto) operator*() const { return (std::get<Member>(*it_)); }
+        iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator old = *this;
+            ++it_;
+            return old;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        Base it_{};
+    };
+
+    explicit MapMemberView(Map& map) : map_(&map) {}
+    iterator begin() const { return iterator(map_->begin()); }
+    iterator end() const { return iterator(map_->end()); }
+    std::size_t size() const { return map_->size(); }
+
+private:
+    Map* map_;
+};
 }  // namespace detail
 
 template <typename TKey, typename TValue, typename Hash = std::hash<TKey>, typename KeyEqual = std::equal_to<TKey>>
@@ -145,8 +187,8 @@ public:
     }
 
     // Live views of the keys and values (they create the live map).
-    auto Keys() { return std::views::keys(LiveMap()); }
-    auto Values() { return std::views::values(LiveMap()); }
+    auto Keys() { return detail::MapMemberView<std::remove_reference_t<decltype(LiveMap())>, 0>(LiveMap()); }
+    auto Values() { return detail::MapMemberView<std::remove_reference_t<decltype(LiveMap())>, 1>(LiveMap()); }
 
     // Whether the live map has been created (for the inspector and tests).
     bool HasLiveMap() const { return _dict.has_value(); }
@@ -289,8 +331,10 @@ public:
         detail::ThrowKeyNotFound();
     }
     const TValue& operator[](const TKey& key) const { return Get(key); }
-    auto Keys() const { return std::views::keys(*_dictionary); }
-    auto Values() const { return std::views::values(*_dictionary); }
+    auto Keys() const { return detail::MapMemberView<const std::remove_reference_t<decltype(*_dictionary)>, 0>(*_dictionary); }
+    auto Values() const {
+        return detail::MapMemberView<const std::remove_reference_t<decltype(*_dictionary)>, 1>(*_dictionary);
+    }
     std::size_t Count() const { return _dictionary->size(); }
     bool IsReadOnly() const { return true; }
     bool Contains(const value_type& pair) const {

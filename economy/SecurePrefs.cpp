@@ -243,6 +243,13 @@ void SPrefs::Save() { Prefs::Save(); }
 std::string ProtectedPlayerPrefs::GetString(std::string_view key) {
     const std::string name(key);
     Log::Debug(kLog, "Attempt to pull %s", name.c_str());
+    const std::string marker = name + std::string(kPlainNewerSuffix);
+    if (Prefs::GetInt(marker, 0) == 1 && Prefs::HasKey(key)) {
+        if (SPrefs::HasKey(key))
+            Log::Warning(kLog, "\"%s\" was last saved while the encrypted store was off; its newer plain copy is read",
+                         name.c_str());
+        return Prefs::GetString(key);
+    }
     if (SPrefs::HasKey(key)) {
         Log::Debug(kLog, "Pull %s from encrypted store", name.c_str());
         const SecurePrefsSettings* s = Settings();
@@ -251,9 +258,7 @@ std::string ProtectedPlayerPrefs::GetString(std::string_view key) {
         if (!Prefs::HasKey(entry)) return std::string();
         std::string stored = Prefs::GetString(entry);
         if (std::optional<std::string> text = Cryptor::TryDecrypt(stored)) return *text;
-        std::string aside = name + std::string(kDamagedSuffix);
-        Prefs::SetString(aside, stored);
-        Prefs::Save();
+        const std::string aside = Prefs::KeepAside(name + std::string(kDamagedSuffix), stored);
         Log::Error(kLog, "the encrypted copy of \"%s\" does not decrypt (kept as \"%s\"); reading its plain copy",
                    name.c_str(), aside.c_str());
     }
@@ -261,7 +266,17 @@ std::string ProtectedPlayerPrefs::GetString(std::string_view key) {
 }
 
 void ProtectedPlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    const std::string marker = std::string(key) + std::string(kPlainNewerSuffix);
+    if (!Settings()) {
+        // Only the plain copy can advance: mark it newer in the same flush, so the stale
+        // encrypted copy never wins once the settings are usable again.
+        Prefs::SetString(key, value);
+        Prefs::SetInt(marker, 1);
+        Prefs::Save();
+        return;
+    }
     SPrefs::SetString(key, value);
+    Prefs::DeleteKey(marker);
     Prefs::Save();
     Prefs::SetString(key, value);
     Prefs::Save();

@@ -92,13 +92,19 @@ struct ProtectedPlayerPrefs {
     // Where an encrypted copy that does not decrypt is kept aside (plain entry key + this), so
     // the fresh record written over it later does not destroy it.
     static constexpr std::string_view kDamagedSuffix = "_damaged_encrypted";
+    // A plain int 1 under (plain entry key + this) marks a plain copy saved while the encrypted
+    // layer was off: it is newer than the encrypted copy, which is then not read. The next save
+    // with the layer on writes both copies and clears the mark.
+    static constexpr std::string_view kPlainNewerSuffix = "_plain_newer";
 
-    // The encrypted copy when it exists. When it exists but does not decrypt, the plain copy
+    // The plain copy when it is marked newer (see kPlainNewerSuffix), logged when an encrypted
+    // copy exists. Otherwise the encrypted copy when it exists. When it exists but does not decrypt, the plain copy
     // (logged, and the encrypted value kept aside) rather than the empty text, so a damaged
     // encrypted copy never wipes a record that still has its plain copy. Otherwise the plain
     // copy, or the empty text.
     static std::string GetString(std::string_view key);
-    // Encrypted copy, flush, plain copy, flush.
+    // Encrypted copy (clearing the newer-plain mark), flush, plain copy, flush. Without usable
+    // settings: the plain copy and the newer-plain mark, one flush.
     static void SetString(std::string_view key, std::string_view value);
     // Either copy exists.
     static bool HasKey(std::string_view key);

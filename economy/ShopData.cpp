@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -38,6 +39,37 @@ constexpr const char* kLog = "shop";
 constexpr std::string_view kDamagedItemsKey = "items_damaged";
 
 platform::Connection g_sceneLoadedConnection;
+
+// Keeps a wallet text that cannot be read fully; the key that holds it.
+std::string KeepDamagedRecord(const std::string& text) { return Prefs::KeepAside(kDamagedItemsKey, text); }
+
+bool IsWholeInt(const JsonValue* v) {
+    return v && v->IsInteger() && v->AsInt64() >= std::numeric_limits<int>::min() &&
+           v->AsInt64() <= std::numeric_limits<int>::max();
+}
+
+// What of a parsed wallet record cannot be read as it stands.
+std::vector<std::string> WalletProblems(const JsonValue& record) {
+    std::vector<std::string> problems;
+    for (const platform::JsonMember& m : record.Members()) {
+        if (m.name == "gems" || m.name == "meats") {
+            if (!IsWholeInt(&m.value)) problems.push_back("\"" + m.name + "\" is not a 32-bit whole number");
+        } else if (m.name == "hasDisabledAds") {
+            if (!m.value.IsBool()) problems.push_back("\"hasDisabledAds\" is not true or false");
+        } else if (m.name == "inventory") {
+            if (!m.value.IsObject()) {
+                problems.push_back("\"inventory\" is not an object");
+                continue;
+            }
+            for (const platform::JsonMember& item : m.value.Members())
+                if (!IsWholeInt(&item.value))
+                    problems.push_back("inventory \"" + item.name + "\" is not a 32-bit whole number");
+        } else {
+            problems.push_back("\"" + m.name + "\" is not a member of the wallet");
+        }
+    }
+    return problems;
+}
 
 // ---- reward redemption helpers ----
 
@@ -139,14 +171,19 @@ std::optional<PartnerSettings> ReadPartnerSettings() {
     return settings;
 }
 
-// The answer as logged: the e-mail masked should the partner echo it, and a long answer cut.
-std::string ReplyForLog(std::string reply, const std::string& email) {
+// Every occurrence of `secret` in `text` replaced by `masked`.
+void ReplaceAll(std::string& text, const std::string& secret, const std::string& masked) {
+    if (secret.empty()) return;
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + masked.size()))
+        text.replace(at, secret.size(), masked);
+}
+
+// Partner text as logged: the e-mail masked and the token hidden should the partner echo them,
+// and a long answer cut.
+std::string ReplyForLog(std::string reply, const std::string& email, const std::string& authtoken) {
     constexpr std::size_t kMaxLogged = 1000;
-    if (!email.empty()) {
-        const std::string masked = MaskEmail(email);
-        for (std::size_t at = reply.find(email); at != std::string::npos; at = reply.find(email, at + masked.size()))
-            reply.replace(at, email.size(), masked);
-    }
+    ReplaceAll(reply, authtoken, "***");
+    ReplaceAll(reply, email, MaskEmail(email));
     if (reply.size() > kMaxLogged) {
         reply.resize(kMaxLogged);
         reply += "...";
@@ -254,14 +291,14 @@ void ShopData::Load() {
         if (!parsed || !parsed->IsObject()) return std::nullopt;
         return parsed;
     };
+    const std::string plain = Prefs::GetString(kItemsKey);
     std::optional<JsonValue> parsed = readRecord(text);
-    if (!parsed || !parsed->Find("gems")) {
-        std::string plain = Prefs::GetString(kItemsKey);
+    if (!parsed || !IsWholeInt(parsed->Find("gems"))) {
         std::optional<JsonValue> plainRecord = plain != text ? readRecord(plain) : std::nullopt;
-        if (plainRecord && plainRecord->Find("gems")) {
-            Log::Warning(kLog, "the wallet record read has no gems; using its plain copy");
-            if (!text.empty()) Prefs::SetString(kDamagedItemsKey, text);
-            text = std::move(plain);
+        if (plainRecord && IsWholeInt(plainRecord->Find("gems"))) {
+            Log::Warning(kLog, "the wallet record read has no readable gems; using its plain copy");
+            if (!text.empty()) KeepDamagedRecord(text);
+            text = plain;
             parsed = std::move(plainRecord);
         }
     }
@@ -282,9 +319,15 @@ void ShopData::Load() {
 
     const JsonValue* storedGems = record.Find("gems");
     if (damaged || !storedGems) {
-        Log::Error(kLog, "the stored wallet record cannot be read; it is kept under \"%.*s\"",
-                   static_cast<int>(kDamagedItemsKey.size()), kDamagedItemsKey.data());
-        Prefs::SetString(kDamagedItemsKey, text);
+        Log::Error(kLog, "the stored wallet record cannot be read; it is kept under \"%s\"",
+                   KeepDamagedRecord(text).c_str());
+    } else if (const std::vector<std::string> problems = WalletProblems(record); !problems.empty()) {
+        // Read as well as it can be (a number beyond 32 bits at its limit, a wrong type as 0),
+        // but the original is kept whole before anything is saved over it.
+        const std::string aside = KeepDamagedRecord(text);
+        for (const std::string& p : problems)
+            Log::Warning(kLog, "the stored wallet record: %s; the whole record is kept under \"%s\"", p.c_str(),
+                         aside.c_str());
     }
     gems = storedGems ? storedGems->AsInt() : 0;
     gemsToDisplay = static_cast<float>(gems);
@@ -292,6 +335,16 @@ void ShopData::Load() {
     if (const JsonValue* stored = record.Find("inventory"); stored && stored->IsObject()) {
         inventory.clear();
         for (const platform::JsonMember& m : stored->Members()) inventory.emplace_back(m.name, m.value.AsInt());
+    }
+    // Never the smaller balance without a word: a plain copy that holds more gems than the copy
+    // read is kept aside (it may be an edit, or a save the encrypted copy missed).
+    if (plain != text) {
+        if (std::optional<JsonValue> other = readRecord(plain); other && IsWholeInt(other->Find("gems")) &&
+                                                                 other->Find("gems")->AsInt() > gems) {
+            Log::Warning(kLog, "the plain copy of the wallet holds more gems (%d) than the copy read (%d); it is kept "
+                               "under \"%s\"",
+                         other->Find("gems")->AsInt(), gems, Prefs::KeepAside("items_plain", plain).c_str());
+        }
     }
     if (plainCopyMissing && storedGems) {
         Log::Warning(kLog, "the plain copy of the wallet record was missing; written again from the encrypted copy");
@@ -391,7 +444,9 @@ void ShopData::GiveGems(int amount, std::string_view, bool hasAnimation, std::st
     if (amount == 0) return;
     Load();
     int before = gems;
-    gems += amount;
+    // Saturating: a balance near the 32-bit limit never wraps to a negative one.
+    gems = static_cast<int>(std::clamp<long long>(static_cast<long long>(gems) + amount,
+                                                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     Save();
     if (hasAnimation && links.spawnGemRewardEffect) {
         links.spawnGemRewardEffect(before, gems, origin);
@@ -516,6 +571,31 @@ void ShopData::OstravelFinalizeRequest() {
     Save();
 }
 
+std::optional<std::string> ShopData::ReadPartnerAnswer(const platform::HttpResponse& response, const std::string& email,
+                                                     const std::string& authtoken) {
+    // Only the status and the length at Info; the answer itself, masked, for debugging.
+    Log::Info(kLog, "Reply: HTTP %ld, %zu bytes", response.statusCode, response.body.size());
+    Log::Debug(kLog, "Reply body: %s", ReplyForLog(response.body, email, authtoken).c_str());
+    // An error status is no confirmation, whatever its body says.
+    if (response.statusCode < 200 || response.statusCode >= 300) {
+        Log::Warning(kLog, "the partner answered HTTP %ld; the record stays pending", response.statusCode);
+        return std::nullopt;
+    }
+    std::optional<JsonValue> answer = platform::Json::ParseQuiet(response.body);
+    if (!answer || !answer->IsObject()) {
+        Log::Warning(kLog, "the partner's answer is no JSON object; the record stays pending");
+        return std::nullopt;
+    }
+    const JsonValue* confirmation = answer->Find("confirmation_id");
+    if (!confirmation) {
+        Log::Info(kLog, "confirmation_id was not in return json");
+        return std::nullopt;
+    }
+    const std::string id = confirmation->IsString() ? confirmation->AsString() : platform::Json::Dump(*confirmation);
+    Log::Info(kLog, "Sucess!! Transaction complete - %s", ReplyForLog(id, email, authtoken).c_str());
+    return id;
+}
+
 platform::Routine ShopData::OstravelRequest() {
     Log::Info(kLog, "Send request to ostravel");
     if (!ostravelItemToRedeem) {
@@ -548,24 +628,8 @@ platform::Routine ShopData::OstravelRequest() {
                      response.error.c_str());
         co_return;
     }
-    Log::Info(kLog, "Reply: %s", ReplyForLog(response.body, sent.email).c_str());
-    // An error status is no confirmation, whatever its body says.
-    if (response.statusCode < 200 || response.statusCode >= 300) {
-        Log::Warning(kLog, "the partner answered HTTP %ld; the record stays pending", response.statusCode);
-        co_return;
-    }
-    std::optional<JsonValue> answer = platform::Json::ParseQuiet(response.body);
-    if (!answer || !answer->IsObject()) {
-        Log::Warning(kLog, "the partner's answer is no JSON object; the record stays pending");
-        co_return;
-    }
-    const JsonValue* confirmation = answer->Find("confirmation_id");
-    if (!confirmation) {
-        Log::Info(kLog, "confirmation_id was not in return json");
-        co_return;
-    }
-    const std::string id = confirmation->IsString() ? confirmation->AsString() : platform::Json::Dump(*confirmation);
-    Log::Info(kLog, "Sucess!! Transaction complete - %s", id.c_str());
+    std::optional<std::string> id = ReadPartnerAnswer(response, sent.email, settings->authtoken);
+    if (!id) co_return;
     // A record replaced while the request was out is not the one the partner confirmed.
     if (!ostravelItemToRedeem || ostravelItemToRedeem->transactionId != sent.transactionId) {
         Log::Warning(kLog, "the pending record changed during the request; the new one stays pending");

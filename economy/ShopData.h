@@ -8,7 +8,11 @@
 // Stored record "items" (one JSON object, members in this order), written through the protected
 // preferences as an encrypted and a plain copy; the encrypted one is read first:
 //     {"gems":120,"meats":500,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":2}}
-// with the inventory in the order its entries were first created. "1stOpen" (int) is 1 once
+// with the inventory in the order its entries were first created. A record that cannot be read
+// whole (not JSON, a count that is no 32-bit whole number, an unknown member) is read as far as
+// it can be and kept whole under "items_damaged" (numbered "-2"... for another text) before
+// anything is saved over it; a plain copy holding more gems than the copy read is kept under
+// "items_plain", with a warning. "1stOpen" (int) is 1 once
 // the start items were granted. A pending reward-redemption record lives under
 // "ostravelItemToRedeem" as engine JSON; the log shows it with the e-mail masked.
 //
@@ -30,6 +34,7 @@ namespace platform {
 class ComponentRegistry;
 class FieldVisitor;
 class GameObject;
+struct HttpResponse;
 }  // namespace platform
 
 class ShopData : public platform::Component {
@@ -174,6 +179,12 @@ public:
     // record pending. Nothing is retried.
     static platform::Routine OstravelRequest();
     static std::string getPlatform() { return "android"; }
+    // The confirmation id of a partner answer, or nullopt (logged) when the answer confirms
+    // nothing: an HTTP error status, a body that is no JSON object, or one without
+    // "confirmation_id". The log never shows the token or the e-mail: Info gives the status and
+    // the length only, the masked body goes to Debug.
+    static std::optional<std::string> ReadPartnerAnswer(const platform::HttpResponse& response,
+                                                        const std::string& email, const std::string& authtoken);
 
     // Back to the start-up state, links included.
     static void ResetForTests();

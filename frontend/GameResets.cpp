@@ -32,6 +32,7 @@
 #include "battle/AudioPlayer.h"
 #include "frontend/CanvasHelper.h"
 #include "frontend/GameSetup.h"
+#include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
@@ -73,6 +74,7 @@ void ResetGameState() {
     SoundSettingsData::ResetForTests();
     CfData::ResetForTests();
     // The screens.
+    InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
     // The front end's kit: the overlay, the popup layer and its cache, the interface sounds,

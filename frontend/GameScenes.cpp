@@ -14,11 +14,7 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/OnlineModeComponents.h"
-#include "services/BackendGM.h"
-#include "services/CoreUser.h"
 #include "services/MailGM.h"
-#include "services/RemoteConfig.h"
-#include "services/ServicesBootstrap.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
@@ -30,21 +26,6 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         // The update notice, decided from the remote values the loader holds at start (the
         // cached ones); its alert and panel arrive with the menu screens.
         platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
-        // The profile, the backend client and the remote configuration, kept across scenes:
-        // the client logs in at its start; the loader fills the values from its cache and, once
-        // the bootstrap is ready, from the fetch. (Until the start-up scene's own services are
-        // built.)
-        if (!BackendGM::instance()) {
-            platform::GameObject* services = platform::GameObject::Create("OnlineServices");
-            services->AddComponent<CoreUser>();
-            services->AddComponent<BackendGM>();
-            platform::Object::DontDestroyOnLoad(services);
-            if (!RemoteConfig::instance.get())
-                platform::GameObject::Create("RemoteConfig")->AddComponent<RemoteConfig>();
-            platform::GameObject* bootstrap = platform::GameObject::Create("ServicesBootstrap");
-            bootstrap->AddComponent<ServicesBootstrap>();
-            platform::Object::DontDestroyOnLoad(bootstrap);
-        }
     });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);

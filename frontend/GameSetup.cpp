@@ -7,6 +7,7 @@
 #include "ads/Notifications.h"
 #include "battle/Game.h"
 #include "economy/SupportFunc.h"
+#include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
@@ -42,8 +43,11 @@ void CreateServices() {
     g_services = platform::Ref<platform::GameObject>(go);
 }
 
-// Hooks whose owner is built but sits above the caller.
+// Hooks whose owner is built but sits above the caller (the others wait for an owner that is
+// not built yet; the wiring test lists them).
 void InstallLinks() {
+    Game::endLinks.checkConnection = [] { InternetChecker::CheckConnection(); };
+    AdsManager::links.checkConnection = [] { InternetChecker::CheckConnection(); };
     // The battle leaves through the loading overlay, run on the persistent popup layer.
     Game::endLinks.loadLevelWithOverlay = [](const std::string& scene, bool showImage) {
         FrontEnd::LoadLevel(scene, showImage);

@@ -4,7 +4,8 @@
 // - the stored classic campaign is read;
 // - the services every scene calls (backend client, remote configuration, adverts, consent,
 //   app-open adverts, notifications) are created on one object kept across scenes, on the
-//   platform's embedded defaults (no login of this run, no advert ready);
+//   platform's defaults (the local backend, where the client logs in at its start; no advert
+//   ready);
 // - the hooks of the stores and the battle that wait for a part of the game built above them
 //   are installed here, where both sides can be named.
 // A hook whose owner is not built yet stays unset; the wiring test lists those by name.

@@ -11,6 +11,14 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libpng-dev libcurl4-openssl-dev libsqlite3-dev fonts-dejavu-core
 )
 
+# --sanitize: the sanitizer build in build-asan/ (clang, AddressSanitizer with leak checks,
+# UndefinedBehaviorSanitizer and the libFuzzer targets), which needs clang and its runtimes.
+SANITIZE=0
+if [ "${1:-}" = "--sanitize" ]; then
+  SANITIZE=1
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -25,5 +33,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
+if [ "$SANITIZE" = 1 ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGAME_SANITIZE=ON -DGAME_FUZZ=ON > /dev/null
+  cmake --build build-asan -j"$(nproc)"
+  exit 0
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$(nproc)"

@@ -108,10 +108,9 @@ void Miner::Init(Team* newTeam) {
             for (const Level::UnitOverrides& o : level->enemyTeam.customUnits) {
                 if (o.unit != Type::MINER) continue;
                 bagSize = static_cast<int>(o.minerBagSizeMultiplier * static_cast<float>(bagSize));
-                // The rate is a speed factor and stays fractional: cut to a whole number, any
-                // multiplier below 1 would stop the swing altogether and the miner would hold its
-                // spot for ever without bringing in any gold.
-                miningRate = miningRate * o.minerMiningRateMultiplier;
+                // Cut to a whole number as the level data expects: x1.5 gives 1, x2.5 gives 2, and
+                // a multiplier below 1 gives 0 (that miner swings no more).
+                miningRate = std::trunc(miningRate * o.minerMiningRateMultiplier);
             }
     }
 

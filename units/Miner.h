@@ -47,6 +47,9 @@ public:
     float increaseBagSize = 0.0f;
 
     std::string TypeName() const override { return "Miner"; }
+    void AddKindAnimationLists(std::vector<const std::vector<std::string>*>& lists) const override {
+        lists.push_back(&mineAnimations);
+    }
     void VisitFields(platform::FieldVisitor& v) override;
     void VisitState(platform::FieldVisitor& v) override;
 

@@ -39,6 +39,9 @@ public:
     float rageRunningDragDecrease = 0.0f;  // running drag removed while the rage spell runs
 
     std::string TypeName() const override { return "Zeduvuduri"; }
+    void AddKindAnimationLists(std::vector<const std::vector<std::string>*>& lists) const override {
+        lists.push_back(&jumpAttackAnimations);
+    }
     void VisitFields(platform::FieldVisitor& v) override;
     void VisitState(platform::FieldVisitor& v) override;
 

@@ -84,6 +84,9 @@ public:
     bool isImmuneToHeadShots = false;
 
     std::string TypeName() const override { return "Zombie"; }
+    void AddKindAnimationLists(std::vector<const std::vector<std::string>*>& lists) const override {
+        lists.insert(lists.end(), {&pounceAttackAnimations, &crawlAttackAnimations});
+    }
     void VisitFields(platform::FieldVisitor& v) override;
     void VisitState(platform::FieldVisitor& v) override;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -75,16 +77,82 @@ CampaignSlotRecord RecordFromState() {
 // Stored seconds are read back whole: the fraction is dropped.
 float WholeSeconds(double seconds) { return static_cast<float>(std::trunc(seconds)); }
 
-// The parsed record of a slot: nullopt when the slot has none (quietly) or its text is not a
-// JSON object (logged; the text is left as it is).
-std::optional<JsonValue> ReadRecord(const std::string& key) {
-    if (!Prefs::HasKey(key)) return std::nullopt;
-    const std::string text = Prefs::GetString(key);
-    std::optional<JsonValue> doc = platform::Json::Parse(text, key);
-    if (doc && doc->IsObject()) return doc;
-    Log::Error(kLog, "record '%s' is not a JSON object (%zu bytes); read as a slot without a record", key.c_str(),
-               text.size());
-    return std::nullopt;
+// What one stored text of a slot gave; the same text is parsed, checked and logged once.
+struct CachedRecord {
+    std::string text;
+    std::optional<JsonValue> doc;        // nullopt: not a JSON object
+    std::vector<std::string> problems;   // members that could not be read as their field
+};
+
+std::vector<std::pair<std::string, CachedRecord>>& RecordCache() {
+    static std::vector<std::pair<std::string, CachedRecord>> cache;
+    return cache;
+}
+
+// The members a slot's record is read from; any other is a member this build cannot read.
+constexpr std::string_view kRecordMembers[] = {
+    "level", "difficulty", "upgradePoints", "time", "hasShownAttackTip", "hasShownDefendTip", "isCampaignFinished",
+    "finishedCampaignLevelSelected", "isTrackingTotalPlayTime", "totalTime", kUpgradesMember};
+
+// The members of a parsed record that cannot be read as their field: wrong type, out of range,
+// an upgrade level that is no 32-bit integer, or a member this build does not know.
+std::vector<std::string> RecordProblems(const JsonValue& doc) {
+    std::vector<std::string> problems;
+    CampaignSlotRecord probe;
+    platform::Json::FromValue(doc, probe, &problems);
+    for (const platform::JsonMember& m : doc.Members())
+        if (std::find(std::begin(kRecordMembers), std::end(kRecordMembers), m.name) == std::end(kRecordMembers))
+            problems.push_back(m.name + ": not a member of the record");
+    if (const JsonValue* stored = doc.Find(kUpgradesMember)) {
+        if (!stored->IsObject()) {
+            problems.push_back("upgrades: expected object");
+        } else {
+            for (const platform::JsonMember& m : stored->Members()) {
+                const double d = m.value.AsDouble();
+                const bool whole = m.value.IsNumber() && std::trunc(d) == d &&
+                                   d >= static_cast<double>(std::numeric_limits<int>::min()) &&
+                                   d <= static_cast<double>(std::numeric_limits<int>::max());
+                if (!whole) problems.push_back("upgrades." + m.name + ": expected a whole number");
+            }
+        }
+    }
+    return problems;
+}
+
+// The record of a slot: null when the slot has none (quietly) or its text is not a JSON
+// object. A text that is not a record, or has members that cannot be read, is kept aside whole
+// (under "campaign<n>_damaged") before anything can be saved over it, and logged once. `fresh`
+// tells whether this text was read for the first time (its problems are logged then only).
+const CachedRecord* ReadRecord(const std::string& key, bool* fresh = nullptr) {
+    if (fresh) *fresh = false;
+    if (!Prefs::HasKey(key)) return nullptr;
+    std::string text = Prefs::GetString(key);
+    auto& cache = RecordCache();
+    auto it = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
+    if (it != cache.end() && it->second.text == text) return &it->second;
+    if (it == cache.end()) it = cache.insert(cache.end(), {key, CachedRecord{}});
+    CachedRecord& entry = it->second;
+    if (fresh) *fresh = true;
+    entry.doc = platform::Json::Parse(text, key);
+    entry.problems.clear();
+    if (entry.doc && !entry.doc->IsObject()) entry.doc.reset();
+    if (entry.doc) entry.problems = RecordProblems(*entry.doc);
+    if (!entry.doc || !entry.problems.empty()) {
+        const std::string aside = Prefs::KeepAside(key + "_damaged", text);
+        if (!entry.doc)
+            Log::Error(kLog, "record '%s' is not a JSON object (%zu bytes); kept as '%s', read as a slot without a record",
+                       key.c_str(), text.size(), aside.c_str());
+        else
+            Log::Warning(kLog, "record '%s' has members that cannot be read; the whole record is kept as '%s'",
+                         key.c_str(), aside.c_str());
+    }
+    entry.text = std::move(text);
+    return &entry;
+}
+
+const JsonValue* ReadRecordDoc(const std::string& key) {
+    const CachedRecord* record = ReadRecord(key);
+    return record && record->doc ? &*record->doc : nullptr;
 }
 
 struct CatalogueEntry {
@@ -222,17 +290,19 @@ void CampaignData::Load() {
         isLoaded = true;
         return;
     }
-    std::optional<JsonValue> doc = ReadRecord(key);
-    if (!doc) {
+    bool fresh = false;
+    const CachedRecord* cached = ReadRecord(key, &fresh);
+    if (!cached || !cached->doc) {
         isLoaded = true;
         return;
     }
+    const JsonValue* doc = &*cached->doc;
+    if (fresh)
+        for (const std::string& p : cached->problems)
+            Log::Warning(kLog, "record '%s': %s (kept the current value)", key.c_str(), p.c_str());
 
     CampaignSlotRecord record = RecordFromState();
-    std::vector<std::string> problems;
-    platform::Json::FromValue(*doc, record, &problems);
-    for (const std::string& p : problems)
-        Log::Warning(kLog, "record '%s': %s (kept the current value)", key.c_str(), p.c_str());
+    platform::Json::FromValue(*doc, record);
 
     // During a battle the level being played stays (the soldiers reload the slot as they are
     // created, and the battle's win advances from the level it was started on).
@@ -249,16 +319,9 @@ void CampaignData::Load() {
         totalTime = WholeSeconds(record.totalTime);
 
     if (const JsonValue* stored = doc->Find(kUpgradesMember)) {
-        if (!stored->IsObject()) {
-            Log::Warning(kLog, "record '%s': upgrades: expected object (no upgrade levels read)", key.c_str());
-        } else {
-            for (const platform::JsonMember& m : stored->Members()) {
-                if (m.value.IsNumber())
-                    upgrades.Set(m.name, m.value.AsInt());
-                else
-                    Log::Warning(kLog, "record '%s': upgrades.%s: expected number (skipped)", key.c_str(),
-                                 m.name.c_str());
-            }
+        if (stored->IsObject()) {
+            for (const platform::JsonMember& m : stored->Members())
+                if (m.value.IsNumber()) upgrades.Set(m.name, m.value.AsInt());
         }
     }
 
@@ -317,28 +380,28 @@ bool CampaignData::DoesACampaignSaveExist() {
 // ---- summaries ----
 
 int CampaignData::GetSaveSlotProgress(int saveSlot) {
-    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    const JsonValue* doc = ReadRecordDoc(SlotKey(saveSlot));
     if (!doc) return -1;
     const JsonValue* v = doc->Find("level");
     return v && v->IsNumber() ? v->AsInt() : -1;
 }
 
 int CampaignData::GetSaveSlotDifficulty(int saveSlot) {
-    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    const JsonValue* doc = ReadRecordDoc(SlotKey(saveSlot));
     if (!doc) return -1;
     const JsonValue* v = doc->Find("difficulty");
     return v && v->IsNumber() ? v->AsInt() : -1;
 }
 
 float CampaignData::GetSaveSlotTime(int saveSlot) {
-    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    const JsonValue* doc = ReadRecordDoc(SlotKey(saveSlot));
     if (!doc) return 0;
     const JsonValue* v = doc->Find("time");
     return v && v->IsNumber() ? WholeSeconds(v->AsDouble()) : 0.0f;
 }
 
 bool CampaignData::GetSaveSlotIsFinished(int saveSlot) {
-    std::optional<JsonValue> doc = ReadRecord(SlotKey(saveSlot));
+    const JsonValue* doc = ReadRecordDoc(SlotKey(saveSlot));
     if (!doc) return false;
     if (const JsonValue* v = doc->Find("level"); v && v->IsNumber() && v->AsInt() < maxLevel) return false;
     return doc->Get("isCampaignFinished").AsBool(false);
@@ -476,6 +539,7 @@ void CampaignData::ResetForTests() {
     TemplateComponent().reset();
     data = nullptr;
     links = Links{};
+    RecordCache().clear();
 }
 
 void RegisterCampaignDataComponents(platform::ComponentRegistry& registry) {

@@ -23,8 +23,11 @@
 // The slot number also tells a battle its mode: 0 to 2 are the campaign saves, 10 the
 // tournament, 11 the endless nights, 15 the second endless mode (CfData::slotEndllessSparta).
 //
-// A stored record that is not a JSON object is logged and read as a slot without a record, but
-// it is not rewritten by that read: the stored text stays until the next Save.
+// A stored record that is not a JSON object is read as a slot without a record; one with
+// members that cannot be read (wrong type, out of range, unknown) is read as far as it can be.
+// Either way the whole text is first kept aside under "campaign" + slot + "_damaged" (numbered
+// "-2", "-3"... when that holds another text), so the next Save cannot destroy it, and logged
+// once. Each stored text is parsed once: the reloads of a battle reuse what it gave.
 //
 // Main thread only.
 #include <cstddef>

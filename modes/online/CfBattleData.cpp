@@ -5,10 +5,27 @@
 
 using platform::Prefs;
 
-void CfBattleData::SetBattleData(std::string_view id) { battleIds.append(id); }
+void CfBattleData::SetBattleData(std::string_view id) {
+    if (id.empty()) return;
+    // Opens the list, or closes a run of the old form, with a separator.
+    if (battleIds.empty() || battleIds.back() != kBattleIdSeparator) battleIds.push_back(kBattleIdSeparator);
+    battleIds.append(id);
+    battleIds.push_back(kBattleIdSeparator);
+}
 
 bool CfBattleData::IsHasBattle(std::string_view id) {
-    return !battleIds.empty() && battleIds.find(id) != std::string::npos;
+    if (id.empty() || battleIds.empty()) return false;
+    const std::string_view list = battleIds;
+    // Before the first separator: ids of the old form, joined with nothing between them, which
+    // only a search of their text can read. After it: one id between each two separators.
+    std::size_t start = list.find(kBattleIdSeparator);
+    if (list.substr(0, start).find(id) != std::string_view::npos) return true;
+    while (start != std::string_view::npos && start + 1 < list.size()) {
+        const std::size_t end = list.find(kBattleIdSeparator, start + 1);
+        if (list.substr(start + 1, end - start - 1) == id) return true;
+        start = end;
+    }
+    return false;
 }
 
 std::string CfBattleData::SaveTeams() { return Prefs::GetString(cf_SaveTeam); }

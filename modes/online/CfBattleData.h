@@ -44,9 +44,13 @@ struct CfBattleData {
     static inline std::string friendTeams;   // the player's own saved army for a world-boss fight
     static inline std::string enemyId;       // backend id of the opponent being fought
     static inline std::string enemyTeams;    // the opponent's saved army
-    static inline std::string battleIds;     // ids of the opponents beaten in this run, joined
+    // Ids of the opponents beaten in this run, each between two kBattleIdSeparator (",E1,23,"),
+    // so "12" does not read as beaten. Text before the first separator is of the old form (ids
+    // joined with nothing between them) and is still read, by searching it.
+    static inline std::string battleIds;
+    static constexpr char kBattleIdSeparator = ',';
 
-    // Appends the id to battleIds (the id alone when it was empty).
+    // Appends the id between separators to battleIds (an empty id adds nothing).
     static void SetBattleData(std::string_view id);
     static bool IsHasBattle(std::string_view id);
     static void ResetBattleData() { battleIds.clear(); }

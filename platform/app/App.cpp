@@ -21,6 +21,7 @@ struct AppState {
     bool sleepNever = false;
     std::optional<Rect> safeArea;  // none: the whole screen
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    bool runInBackground = false;
 };
 AppState& state() {
     static AppState s;
@@ -29,6 +30,8 @@ AppState& state() {
 }  // namespace
 
 RuntimePlatform Application::platform() { return state().platform; }
+bool Application::runInBackground() { return state().runInBackground; }
+void Application::SetRunInBackground(bool run) { state().runInBackground = run; }
 void Application::SetPlatform(RuntimePlatform p) { state().platform = p; }
 bool Application::isMobilePlatform() { return state().platform != RuntimePlatform::LinuxPlayer; }
 
@@ -90,6 +93,7 @@ void Application::ResetForTests() {
     s.safeArea.reset();
     s.orientation = ScreenOrientation::LandscapeLeft;
     s.sleepNever = false;
+    s.runInBackground = false;
 }
 
 int Screen::width() { return state().width; }

@@ -39,6 +39,10 @@ public:
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& openedUrls();
     static void Quit();
+    // Whether the game keeps stepping while its window or app is in the background (off at
+    // start). The desktop loop never pauses; a player that pauses in the background reads it.
+    static bool runInBackground();
+    static void SetRunInBackground(bool run);
     static void ResetForTests();
 };
 

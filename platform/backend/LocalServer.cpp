@@ -96,6 +96,15 @@ struct Rules {
     int userDataMaxKeys = 50, userDataMaxValueBytes = 10000;
 
     static Rules From(std::string_view text) {
+        try {
+            return Read(text);
+        } catch (const std::exception& e) {
+            Log::Error(kLog, "the online rules table does not fit its form (%s); built-in rules apply", e.what());
+            return Rules{};
+        }
+    }
+
+    static Rules Read(std::string_view text) {
         Rules r;
         Json doc = ParseOr(text, Json::object());
         if (!doc.is_object() || doc.empty()) Log::Error(kLog, "the online rules table is missing or unreadable; built-in rules apply");
@@ -203,10 +212,9 @@ struct LocalServer::Impl {
     bool OpenDatabase() {
         const std::string& path = config.databasePath;
         const bool memory = path == ":memory:" || path.empty();
-        const bool existed = !memory && std::filesystem::exists(path);
         std::string problem;
         if (db.Open(memory ? ":memory:" : path)) {
-            problem = CheckSchema(existed);
+            problem = CheckSchema();
             if (problem.empty()) return true;
         } else {
             problem = "it does not open (" + db.LastError() + ")";
@@ -237,7 +245,7 @@ struct LocalServer::Impl {
             Log::Error(kLog, "a new backend database cannot be made at %s: %s", path.c_str(), db.LastError().c_str());
             return false;
         }
-        problem = CheckSchema(false);
+        problem = CheckSchema();
         if (!problem.empty()) {
             Log::Error(kLog, "a new backend database cannot be set up: %s", problem.c_str());
             db.Close();
@@ -247,24 +255,31 @@ struct LocalServer::Impl {
     }
 
     // Empty when the database is usable (made fresh when it holds nothing), else the reason.
-    std::string CheckSchema(bool existed) {
+    std::string CheckSchema() {
         if (config.databasePath != ":memory:" && !config.databasePath.empty()) {
-            Statement wal(db, "PRAGMA journal_mode=WAL");
-            if (!wal.Step()) return "it is not a readable database (" + db.LastError() + ")";
+            {
+                Statement wal(db, "PRAGMA journal_mode=WAL");
+                if (!wal.Step()) return "it is not a readable database (" + db.LastError() + ")";
+            }
             // In WAL mode this keeps the file whole through a crash; only the last calls may be lost.
             if (!db.Exec("PRAGMA synchronous=NORMAL")) return "it is not a readable database (" + db.LastError() + ")";
         }
-        Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE type='table'");
-        if (!tables.Step()) return "it is not a readable database (" + db.LastError() + ")";
-        const std::int64_t tableCount = tables.Int(0);
+        std::int64_t tableCount = 0;
+        {
+            Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE type='table'");
+            if (!tables.Step()) return "it is not a readable database (" + db.LastError() + ")";
+            tableCount = tables.Int(0);
+        }
         if (tableCount == 0) return CreateSchema() ? std::string() : "its tables cannot be made (" + db.LastError() + ")";
-        Statement version(db, "SELECT value FROM meta WHERE key='schema_version'");
-        if (!version.Step()) return "it has no schema version";
-        long long v = std::atoll(version.Text(0).c_str());
+        long long v = 0;
+        {
+            Statement version(db, "SELECT value FROM meta WHERE key='schema_version'");
+            if (!version.Step()) return "it has no schema version";
+            v = std::atoll(version.Text(0).c_str());
+        }
         if (v > kSchemaVersion)
             return "its schema version " + std::to_string(v) + " is newer than this game's " + std::to_string(kSchemaVersion);
         if (v < 1) return "its schema version is not valid";
-        (void)existed;
         return {};
     }
 
@@ -307,6 +322,21 @@ struct LocalServer::Impl {
     // The seeded players, their armies, levels and statistics, the world-boss holders and the
     // title data; inside the schema's transaction.
     bool Seed() {
+        if (!db.Exec("SAVEPOINT seed")) return false;
+        bool ok = false;
+        try {
+            ok = SeedRows();
+        } catch (const std::exception& e) {
+            Log::Error(kLog, "the seed of the backend does not fit its form (%s); the database starts without it", e.what());
+        }
+        if (!ok) {
+            Log::Error(kLog, "the seeded players and title data are not stored: %s", db.LastError().c_str());
+            db.Exec("ROLLBACK TO seed");
+        }
+        return db.Exec("RELEASE seed");
+    }
+
+    bool SeedRows() {
         Json seed = ParseOr(config.seedJson, Json::object());
         if (seed.is_object()) {
             for (const Json& p : seed.value("players", Json::array())) {

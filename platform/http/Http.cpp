@@ -43,6 +43,27 @@ long Milliseconds(double seconds, double fallback) {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+// A header name is an HTTP token: letters, digits and !#$%&'*+-.^_`|~, nothing else (no space,
+// colon or tab, through which a name could carry a header of its own).
+bool IsHeaderName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// A header value holds no control character but the tab: a line break would start another
+// header and a NUL would cut the value short.
+bool IsHeaderValue(const std::string& value) {
+    for (char c : value) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) return false;
+    }
+    return true;
+}
+
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -135,8 +156,12 @@ private:
             return false;
         }
         for (const HttpHeader& h : t.request.headers) {
-            if (h.name.empty() || HasLineBreak(h.name) || HasLineBreak(h.value)) {
-                error = "a header name or value holds a line break or is empty";
+            if (!IsHeaderName(h.name)) {
+                error = "a header name is empty or holds a character other than letters, digits and !#$%&'*+-.^_`|~";
+                return false;
+            }
+            if (!IsHeaderValue(h.value)) {
+                error = "a header value holds a line break, a NUL or another control character";
                 return false;
             }
             std::string line = h.name + ": " + h.value;

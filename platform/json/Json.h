@@ -28,7 +28,7 @@ struct JsonMember;
 class JsonValue {
 public:
     JsonValue() = default;
-    JsonValue(std::nullptr_t) {}
+    JsonValue(std::nullptr_t);
     JsonValue(bool value);
     JsonValue(float value);
     JsonValue(double value);
@@ -133,6 +133,10 @@ struct JsonMember {
     std::string name;
     JsonValue value;
 };
+
+// Defined once JsonMember is complete: a constructor body needs the member vector's destructor,
+// which clang instantiates at once (a vector of an incomplete type is usable only after that).
+inline JsonValue::JsonValue(std::nullptr_t) {}
 
 // Writes a record's fields, in field order, into an object.
 class JsonWriter final : public FieldVisitor {

@@ -1,5 +1,6 @@
 #include "platform/prefs/Prefs.h"
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -50,6 +51,8 @@ void PreferenceStore::EnsureOpenLocked() {
 
 bool PreferenceStore::LoadLocked() {
     values_.clear();
+    unreadable_.clear();
+    otherMembers_.clear();
     dirty_ = false;
     if (const int stale = detail::RemoveStaleTempFiles(path_); stale > 0)
         Log::Info(kCategory, "removed %d temp file(s) left by an interrupted save", stale);
@@ -97,6 +100,8 @@ bool PreferenceStore::LoadLocked() {
                 entry.kind = Kind::Float;
                 if (!v.IsNumber())
                     problem = "\"float\" is not a number";
+                else if (!std::isfinite(v.AsFloat()))
+                    problem = "\"float\" is beyond the float range";
                 else
                     entry.f = v.AsFloat();
             } else if (typed.name == "text") {
@@ -110,12 +115,33 @@ bool PreferenceStore::LoadLocked() {
             }
         }
         if (problem) {
-            Log::Warning(kCategory, "%s: key \"%s\" skipped: %s", path_.c_str(), m.name.c_str(), problem);
+            // Not readable, but not ours to drop: written back as it stands at every flush.
+            Log::Warning(kCategory, "%s: key \"%s\" skipped: %s (kept in the file as it is)", path_.c_str(),
+                         m.name.c_str(), problem);
+            unreadable_.insert_or_assign(m.name, m.value);
             continue;
         }
         values_.insert_or_assign(m.name, std::move(entry));
     }
+    for (const JsonMember& m : doc->Members())
+        if (m.name != "version" && m.name != "values") otherMembers_.push_back(m);
     return true;
+}
+
+void PreferenceStore::KeepUnreadableAsideLocked(std::string_view key) {
+    auto it = unreadable_.find(key);
+    if (it == unreadable_.end()) return;
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = std::string(key) + ".damaged-" + std::to_string(n);
+        if (!values_.contains(aside) && !unreadable_.contains(aside)) break;
+    }
+    Log::Warning(kCategory, "%s: the unreadable entry \"%s\" is replaced; its old value is kept as \"%s\"",
+                 path_.c_str(), it->first.c_str(), aside.c_str());
+    JsonValue old = std::move(it->second);
+    unreadable_.erase(it);
+    unreadable_.emplace(std::move(aside), std::move(old));
+    dirty_ = true;
 }
 
 void PreferenceStore::KeepAsideLocked(const char* reason) {
@@ -134,10 +160,22 @@ void PreferenceStore::KeepAsideLocked(const char* reason) {
 std::string PreferenceStore::SerializeLocked() const {
     std::string out = "{\n    \"version\": " + std::to_string(kFileVersion) + ",\n    \"values\": {";
     bool first = true;
-    for (const auto& [key, entry] : values_) {
+    auto startEntry = [&](const std::string& key) {
         out += first ? "\n        " : ",\n        ";
         first = false;
         out += Json::Dump(JsonValue(key));
+    };
+    // The readable entries and the unreadable ones kept as they were, merged in key order.
+    auto kept = unreadable_.begin();
+    auto writeKeptBefore = [&](const std::string* key) {
+        for (; kept != unreadable_.end() && (!key || kept->first < *key); ++kept) {
+            startEntry(kept->first);
+            out += ": " + Json::Dump(kept->second);
+        }
+    };
+    for (const auto& [key, entry] : values_) {
+        writeKeptBefore(&key);
+        startEntry(key);
         switch (entry.kind) {
             case Kind::Int: out += ": {\"int\": " + Json::Dump(JsonValue(entry.i)); break;
             case Kind::Float: out += ": {\"float\": " + Json::Dump(JsonValue(entry.f)); break;
@@ -145,7 +183,11 @@ std::string PreferenceStore::SerializeLocked() const {
         }
         out += '}';
     }
-    out += first ? "}\n}\n" : "\n    }\n}\n";
+    writeKeptBefore(nullptr);
+    out += first ? "}" : "\n    }";
+    // Members of a later file version this build does not know, kept for it.
+    for (const JsonMember& m : otherMembers_) out += ",\n    " + Json::Dump(JsonValue(m.name)) + ": " + Json::Dump(m.value);
+    out += "\n}\n";
     return out;
 }
 
@@ -156,6 +198,7 @@ const PreferenceStore::Entry* PreferenceStore::FindLocked(std::string_view key) 
 
 void PreferenceStore::PutLocked(std::string_view key, Entry entry) {
     EnsureOpenLocked();
+    KeepUnreadableAsideLocked(key);
     auto it = values_.find(key);
     if (it == values_.end())
         values_.emplace(std::string(key), std::move(entry));
@@ -209,6 +252,7 @@ bool PreferenceStore::HasKey(std::string_view key) {
 void PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard<std::mutex> lock(mutex_);
     EnsureOpenLocked();
+    KeepUnreadableAsideLocked(key);
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
@@ -219,6 +263,8 @@ void PreferenceStore::DeleteAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     EnsureOpenLocked();
     values_.clear();
+    unreadable_.clear();
+    otherMembers_.clear();
     dirty_ = true;
 }
 
@@ -330,6 +376,20 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     return WithStore(true, false, [&](PreferenceStore& s) { return s.Save(); });
+}
+
+std::string Prefs::KeepAside(std::string_view baseKey, std::string_view text) {
+    for (int n = 1;; ++n) {
+        std::string key(baseKey);
+        if (n > 1) key += "-" + std::to_string(n);
+        if (HasKey(key)) {
+            if (GetString(key) == text) return key;
+            continue;
+        }
+        SetString(key, text);
+        Save();
+        return key;
+    }
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 //   the folder), so a crash at any moment leaves either the old or the new file, whole.
 // - A corrupt file is logged, read as empty and kept aside as `prefs.json.corrupt-<n>`; it is
 //   never overwritten.
+// - An entry that cannot be read (a damaged type tag, a value not of its type) is logged, reads
+//   as absent and is written back unchanged at every flush. Setting or deleting its key keeps
+//   the old entry under `<key>.damaged-<n>`, so only DeleteAll ever drops it.
 //
 // Every operation takes the store's mutex; the game uses it from the main thread.
 #include <cstdint>
@@ -17,6 +20,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/json/Json.h"
 
 namespace platform {
 
@@ -67,6 +73,8 @@ private:
     void EnsureOpenLocked();
     bool LoadLocked();
     void KeepAsideLocked(const char* reason);
+    // Renames the unreadable entry of `key`, if any, to a free "<key>.damaged-<n>".
+    void KeepUnreadableAsideLocked(std::string_view key);
     std::string SerializeLocked() const;
     const Entry* FindLocked(std::string_view key) const;
     void PutLocked(std::string_view key, Entry entry);
@@ -80,6 +88,10 @@ private:
     bool flushBlocked_ = false;
     bool dirty_ = false;
     std::map<std::string, Entry, std::less<>> values_;
+    // Entries of the file that could not be read, as they stood; never in values_ too.
+    std::map<std::string, JsonValue, std::less<>> unreadable_;
+    // Top-level members other than "version" and "values" (a later file version's), in order.
+    std::vector<JsonMember> otherMembers_;
 };
 
 // The game's access to the store of this run. With no store installed, reads give the defaults
@@ -100,6 +112,10 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static bool Save();
+    // Keeps `text` under `baseKey` (or "<baseKey>-2", "-3"... when that holds another text) and
+    // flushes; returns the key that holds it. A text already kept under one of them is not
+    // written again. For damaged records, so a fresh record saved later cannot destroy them.
+    static std::string KeepAside(std::string_view baseKey, std::string_view text);
 };
 
 }  // namespace platform

@@ -49,7 +49,9 @@ bool ReadRows(FILE* file, FrameBuffer& out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    png_bytep* rows = nullptr;
+    // Volatile: it is set after setjmp, and the error branch (reached by longjmp from a
+    // truncated or broken file) must see the allocated rows to free them.
+    png_bytep* volatile rows = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_free(png, rows);
         png_destroy_read_struct(&png, &info, nullptr);

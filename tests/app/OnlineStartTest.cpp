@@ -54,4 +54,19 @@ TEST(OnlineStartTest, ADamagedDatabaseIsKeptAsideAndAFreshOneUsed) {
     EXPECT_EQ(kept, 1);
 }
 
+// The remote values: a start uses the cached ones at once; the fetched ones replace them and
+// are cached for the next start (the update notice is decided at the start of the scene).
+TEST(OnlineStartTest, TheCachedRemoteValuesServeTheNextStart) {
+    testing_support::TempDir data;
+    std::ofstream(data.path() / "remote_config.json")
+        << R"({"mails": "{\"ID\":1,\"Version\":\"99.0\",\"Messages\":\"Faster boards\"}"})";
+    const std::string args = "--headless --frames 30 --data-dir " + data.str();
+    GameRun first = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("Remote data loaded and ready"), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find("a newer version"), std::string::npos) << first.output;
+    GameRun second = RunGame(args);
+    EXPECT_NE(second.output.find("a newer version 99.0 is available"), std::string::npos) << second.output;
+}
+
 }  // namespace

@@ -76,7 +76,6 @@ std::vector<Hook> EveryHook() {
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
-    "Game::endLinks.checkConnection",                // InternetChecker
     "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
     "Game::endLinks.tournamentHasWon",               // TournamentData
     "Game::endLinks.tournamentFinish",               // TournamentData
@@ -97,7 +96,6 @@ const std::set<std::string> kOpenHooks = {
     "ShopData::links.refreshHomeBar",                // the home bar
     "SupportFunc::links.awardedChest",               // AwardedChestPopup
     "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
-    "AdsManager::links.checkConnection",             // InternetChecker
 };
 
 class WiringTest : public services_test::ServicesTest {

@@ -7,6 +7,7 @@
 #include "battle/Formation.h"
 #include "battle/Level.h"
 #include "battle/Unit.h"
+#include "core/SoundManager.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
 #include "platform/audio/Audio.h"
@@ -181,6 +182,11 @@ TEST_F(BattleSpineTest, TheQueueChargesGoldAndPopulationAndBuildsOverPhysicsStep
 TEST_F(BattleSpineTest, RefusedPurchasesChangeNothingAndFlashTheHud) {
     LoadBattle("Level1");
     StartBattle();
+    // Each refused purchase of the player's army plays "Error" at the camera on the UI group.
+    std::vector<SoundManager::SoundRequest> errors;
+    platform::ScopedConnection listening = SoundManager::requested.Connect([&](const SoundManager::SoundRequest& r) {
+        if (r.sound == "Error") errors.push_back(r);
+    });
     friendly().gold = 10;
     friendly().QueueUnit(UnitTypes::GIANT);
     EXPECT_EQ(friendly().gold, 10);
@@ -194,6 +200,20 @@ TEST_F(BattleSpineTest, RefusedPurchasesChangeNothingAndFlashTheHud) {
     friendly().population = Game::POPULATION_LIMIT - 1;
     friendly().QueueUnit(UnitTypes::ZEDUVUDURI);
     EXPECT_EQ(friendly().population, Game::POPULATION_LIMIT) << "exactly 250 is allowed";
+
+    ASSERT_EQ(errors.size(), 2u) << "one for the gold, one for the room; none for the bought unit";
+    const platform::Vector3 camera = platform::Camera::main()->transform()->position();
+    for (const auto& e : errors) {
+        EXPECT_FLOAT_EQ(e.volume, 0.25f);
+        EXPECT_EQ(e.priority, 0);
+        EXPECT_FALSE(e.onlyIfOnScreen);
+        EXPECT_EQ(e.mixerGroup, SoundManager::MIXER_GROUP::UI);
+        EXPECT_FLOAT_EQ(e.position.x, camera.x);
+    }
+    // The enemy's refused purchases are silent.
+    enemy().gold = 0;
+    enemy().QueueUnit(UnitTypes::GIANT);
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST_F(BattleSpineTest, TheEnemyPaysTheDifficultyCost) {

@@ -204,7 +204,7 @@ TEST_F(EndOfBattleTest, EachGameTypeReportsItsWinOnEveryCall) {
         int floors, survivals;
         D win;
     } cases[] = {
-        {G::BATTLE, false, "foefoe", 0, 0, D::WIN_PVP},
+        {G::BATTLE, false, ",foe,foe,", 0, 0, D::WIN_PVP},
         {G::BATTLE, true, "", 0, 0, D::WIN_PVP},
         {G::SHADOW_TOWER, false, "", 2, 0, D::WIN_TOWER},
         {G::SURVIVAL, false, "", 0, 2, D::WIN_SURVIVAL},

@@ -246,8 +246,11 @@ TEST_F(ProjectileTest, BarricadesAreHitByBothSidesEvenFarOffTheLaneAndNeverByAHe
         Frames(15);
         EXPECT_TRUE(arrow->hasStopped) << side->direction;
         EXPECT_FLOAT_EQ(1000.0f - barricade->health, 20.0f) << "no head-shot bonus on a barricade";
-        platform::Object::DestroyImmediate(barricade->gameObject());
+        // The arrow sticks in the barricade as its child, so it goes first: destroying the
+        // barricade destroys the arrow with it.
+        EXPECT_EQ(arrow->transform()->parent(), barricade->transform());
         platform::Object::DestroyImmediate(arrow->gameObject());
+        platform::Object::DestroyImmediate(barricade->gameObject());
     }
 }
 

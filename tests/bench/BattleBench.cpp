@@ -79,6 +79,13 @@ void BM_MeleeFrame(benchmark::State& state) {
 
 BENCHMARK(BM_MeleeFrame)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The same melee over the same span of every size: its first ten seconds after the warm-up
+// (600 frames), so the sizes compare like with like (BM_MeleeFrame plays each size for as many
+// frames as fit its time, and a small army's fight is nearly over by then).
+void BM_MeleeSpan(benchmark::State& state) { BM_MeleeFrame(state); }
+
+BENCHMARK(BM_MeleeSpan)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Iterations(600)->Unit(benchmark::kMillisecond);
+
 // One whole battle, as `game --headless --scene Game --autoplay --level Level1 --seed 1` plays it.
 // Each battle runs in a child process of its own, so no state one battle leaves in the game's
 // statics changes the next: every iteration is the recorded battle (won after 212.0 s).

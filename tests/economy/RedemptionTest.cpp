@@ -84,7 +84,9 @@ TEST_P(RedemptionConfirmedTest, SendsTheRecordAndAConfirmationMarksItRedeemedAnd
     EXPECT_EQ(StoredRecord(), std::string(R"({"email":")") + kEmail +
                                   R"(","transactionId":"tx-1","itemId":"item-7","hasBeenRedeemed":true})");
     EXPECT_TRUE(log.Contains("Send request to ostravel"));
-    EXPECT_TRUE(log.Contains("Reply: " + GetParam().answer));
+    EXPECT_TRUE(log.Contains("Reply: HTTP 200, " + std::to_string(GetParam().answer.size()) + " bytes",
+                             LogLevel::Info));
+    EXPECT_TRUE(log.Contains("Reply body: " + GetParam().answer));
     EXPECT_TRUE(log.Contains("Sucess!! Transaction complete - " + GetParam().loggedId));
 
     Restart();
@@ -159,6 +161,23 @@ TEST_F(RedemptionTest, AnEmailPastAsciiArrivesIntactInAnAsciiBody) {
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->Get("email").AsString(), email);
     EXPECT_TRUE(ShopData::ostravelItemToRedeem->hasBeenRedeemed);
+}
+
+TEST_F(RedemptionTest, APartnerThatEchoesTheRequestNeverPutsTheTokenOrTheEmailInTheLog) {
+    const std::string echo = std::string(R"({"request":{"authtoken":")") + kToken + R"(","email":")" + kEmail +
+                             R"("},"confirmation_id":")" + kToken + R"("})";
+    server.SetAnswer(ScriptedAnswer::Reply(200, echo));
+    ASSERT_TRUE(RunRequest());
+    EXPECT_TRUE(ShopData::ostravelItemToRedeem->hasBeenRedeemed);
+    EXPECT_TRUE(log.Contains("Sucess!! Transaction complete - ***", LogLevel::Info));
+    EXPECT_TRUE(log.Contains(R"("authtoken":"***","email":"p***@example.org")"));
+    ExpectNoLineHolds(kToken);
+    ExpectNoLineHolds(kEmail);
+    // Info carries no part of the answer at all.
+    for (const platform::LogLine& line : log.Lines())
+        if (line.level >= LogLevel::Info) {
+            EXPECT_EQ(line.message.find("authtoken"), std::string::npos) << line.message;
+        }
 }
 
 TEST_F(RedemptionTest, ARecordReplacedDuringTheRequestIsNotTheOneConfirmed) {

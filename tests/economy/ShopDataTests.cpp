@@ -373,3 +373,70 @@ TEST_F(ShopDataTest, AMissingPlainCopyIsWrittenAgainAtLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopDataTest, AWalletWhoseGemsAreNoNumberOrBeyond32BitsIsKeptAsideWithAWarning) {
+    struct Case {
+        const char* record;
+        int gemsRead;
+    } cases[] = {
+        {R"({"gems":"1200","meats":40,"hasDisabledAds":false,"inventory":{}})", 0},
+        {R"({"gems":12345678901,"meats":40,"hasDisabledAds":false,"inventory":{}})", 2147483647},
+        {R"({"gems":-12345678901,"meats":40,"hasDisabledAds":false,"inventory":{}})", -2147483647 - 1},
+        {R"({"gems":120,"meats":40,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":"2"}})", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Prefs::DeleteAll();
+        ProtectedPlayerPrefs::SetString("items", c.record);  // both copies alike
+        Restart();
+        log.Clear();
+        ShopData::Load();
+        EXPECT_EQ(ShopData::gems, c.gemsRead);
+        EXPECT_EQ(log.Count("the whole record is kept under \"items_damaged\"", platform::LogLevel::Warning), 1);
+        // A won battle saves the wallet; the original stays aside.
+        ShopData::GiveGems(20);
+        EXPECT_EQ(ReopenedStore()->GetString("items_damaged"), c.record);
+    }
+}
+
+TEST_F(ShopDataTest, ABrokenSettingsFileNeverRollsTheWalletBack) {
+    ShopData::Load();
+    ShopData::GiveGems(100);
+    // The settings file turns unusable: only the plain copy can advance.
+    SecurePrefsSettings::OverrideForTests(std::nullopt);
+    ShopData::GiveGems(20);
+    EXPECT_EQ(ShopData::gems, 120);
+    // Good again in a later run: the newer plain copy wins over the stale encrypted one.
+    SecurePrefsSettings::ResetForTests();
+    Restart();
+    log.Clear();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 120);
+    EXPECT_TRUE(log.Contains("its newer plain copy is read", platform::LogLevel::Warning));
+    ShopData::GiveGems(1);
+    EXPECT_EQ(BothCopies(), R"({"gems":121,"meats":500,"hasDisabledAds":false,"inventory":{}})");
+    EXPECT_FALSE(ReopenedStore()->HasKey("items_plain_newer"));
+    Restart();
+    log.Clear();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 121);
+    EXPECT_FALSE(log.Contains("newer plain copy"));
+}
+
+TEST_F(ShopDataTest, APlainCopyWithMoreGemsThanTheCopyReadIsWarnedAboutAndKept) {
+    ShopData::Load();
+    ShopData::GiveGems(30);
+    const std::string edited = R"({"gems":500,"meats":500,"hasDisabledAds":false,"inventory":{}})";
+    Prefs::SetString("items", edited);
+    Prefs::Save();
+    Restart();
+    ShopData::Load();
+    EXPECT_EQ(ShopData::gems, 30) << "the encrypted copy is read";
+    EXPECT_TRUE(log.Contains("holds more gems (500) than the copy read (30)", platform::LogLevel::Warning));
+    ShopData::GiveGems(1);
+    EXPECT_EQ(ReopenedStore()->GetString("items_plain"), edited);
+}
+
+}  // namespace

@@ -321,8 +321,8 @@ struct OverrideCase {
 
 class MinerOverrideTest : public testing_support::BattleTest, public ::testing::WithParamInterface<OverrideCase> {};
 
-// The enemy's level overrides: the bag is cut to whole coins; the rate stays a fraction, so a
-// multiplier below 1 slows the miner instead of stopping it.
+// The enemy's level overrides: the bag is cut to whole coins and so is the rate (x2.5 gives 2,
+// x0.8 gives 0); the player's miner keeps its own.
 TEST_P(MinerOverrideTest, TheEnemysLevelOverridesScaleBagAndRate) {
     const OverrideCase c = GetParam();
     LoadBattle("Level1");
@@ -343,7 +343,8 @@ TEST_P(MinerOverrideTest, TheEnemysLevelOverridesScaleBagAndRate) {
 
 INSTANTIATE_TEST_SUITE_P(Miner, MinerOverrideTest,
                          ::testing::Values(OverrideCase{1.0f, 1.0f, 100, 1.0f}, OverrideCase{1.5f, 2.0f, 150, 2.0f},
-                                           OverrideCase{0.333f, 0.8f, 33, 0.8f}), testing_support::CaseIndexName());
+                                           OverrideCase{1.0f, 2.5f, 100, 2.0f}, OverrideCase{1.0f, 1.5f, 100, 1.0f},
+                                           OverrideCase{0.333f, 0.8f, 33, 0.0f}), testing_support::CaseIndexName());
 
 // ---------------------------------------------------------------- a whole battle
 

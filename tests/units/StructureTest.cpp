@@ -146,6 +146,53 @@ TEST_P(StatueAndBarricadeImmunityTest, PoisonBurnSlowAndFreezeDoNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Statue, StatueAndBarricadeImmunityTest, ::testing::Values("Statues/Statue", "Units/Barricade"));
 
+// ---------------------------------------------------------------- stone chips of a struck structure
+
+struct ChipsCase {
+    const char* path;
+    bool byInflictor;
+    bool chips;  // the stone system throws one or two chips at the struck body
+};
+
+class StoneChipsTest : public UnitTest, public ::testing::WithParamInterface<ChipsCase> {};
+
+TEST_P(StoneChipsTest, AStructureStruckByAnInflictorThrowsOneOrTwoChipsWhereItStands) {
+    const ChipsCase c = GetParam();
+    MakeBattle();
+    platform::GameObject* stones = platform::GameObject::Create("Stones");
+    stones->AddComponent<platform::ParticleSystem>();
+    auto* system = stones->AddComponent<StoneParticleSystem>();
+    Frames(1);
+    ASSERT_EQ(StoneParticleSystem::instance(), system);
+    platform::ParticleSystem* chips = system->particleSystem.get();
+
+    Unit* target = Spawn(c.path, {3.0f, -4.0f, 0.0f});
+    const bool barricade = std::string(c.path) == "Units/Barricade";
+    target->Init(barricade ? nullptr : enemy());
+    Unit* striker = Spawn("Units/Zeduvuduri", {0.0f, -3.5f, 0.0f});
+    striker->Init(friendly());
+
+    for (int hit = 0; hit < 6; ++hit) {
+        const int before = chips->particleCount();
+        target->Damage(1.0f, 1.0f, c.byInflictor ? striker : nullptr, false, true, Unit::DAMAGE_TYPE::NORMAL);
+        const int thrown = chips->particleCount() - before;
+        if (c.chips) {
+            EXPECT_GE(thrown, 1) << c.path;
+            EXPECT_LE(thrown, 2) << c.path;
+            EXPECT_FLOAT_EQ(chips->transform()->position().x, 3.0f);
+            EXPECT_FLOAT_EQ(chips->transform()->position().y, -4.0f);
+        } else {
+            EXPECT_EQ(thrown, 0) << c.path;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, StoneChipsTest,
+                         ::testing::Values(ChipsCase{"Statues/Statue", true, true},
+                                           ChipsCase{"Units/Barricade", true, true},
+                                           ChipsCase{"Statues/Statue", false, false},
+                                           ChipsCase{"Units/Zeduvuduri", true, false}));
+
 // ---------------------------------------------------------------- barricade
 
 using BarricadeTest = UnitTest;

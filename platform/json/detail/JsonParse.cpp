@@ -1,6 +1,7 @@
 // Json::Parse: nlohmann's SAX parser builds our JsonValue directly (no intermediate nlohmann
 // document). Every failure becomes a log line and nullopt; nothing escapes as an exception.
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,9 @@ public:
     bool number_integer(Json::number_integer_t v) { return Put(JsonValue(static_cast<std::int64_t>(v))); }
     bool number_unsigned(Json::number_unsigned_t v) { return Put(JsonValue(static_cast<std::uint64_t>(v))); }
     bool number_float(Json::number_float_t v, const Json::string_t& text) {
+        // Text such as 1e400 reads as infinity, which no JSON text can hold: it could not be
+        // written back, so it is refused like any other malformed text.
+        if (!std::isfinite(v)) return Fail("number beyond the range of a double");
         JsonValue value(static_cast<double>(v));
         // The float nearest the text itself, not the double rounded again.
         float f = 0.0f;

@@ -302,6 +302,63 @@ TEST_F(CampaignDataTest, ACorruptRecordReadsAsFreshAndIsKeptUntilTheNextSave) {
     EXPECT_EQ(Flushed(0), kFreshRecord);
 }
 
+TEST_F(CampaignDataTest, ADamagedRecordIsKeptAsideWarnedOnceAndReadOnceThroughABattle) {
+    std::string record = R"({"level":9,"difficulty":0,"upgradePoints":5,"time":0,"hasShownAttackTip":false,)"
+                         R"("hasShownDefendTip":false,"isCampaignFinished":false,"finishedCampaignLevelSelected":13,)"
+                         R"("isTrackingTotalPlayTime":false,"totalTime":0,"upgrades":{"miner_bag":2}})";
+    record.resize(record.size() - 7);
+    Store(0, record);
+    log.Clear();
+    CampaignData::Load();
+    // A battle: every soldier made reads its upgrades, the summaries read the slot, the win saves.
+    for (int soldier = 0; soldier < 28; ++soldier) CampaignData::GetUpgradeLevel(CampaignData::U_MINER_BAG);
+    CampaignData::GetSaveSlotProgress(0);
+    EXPECT_TRUE(CampaignData::NextLevel());
+    EXPECT_EQ(log.Count("not valid JSON", LogLevel::Warning), 1) << "parsed once";
+    EXPECT_EQ(log.Count("campaign0", LogLevel::Error), 1) << "logged once";
+    EXPECT_TRUE(log.Contains("kept as 'campaign0_damaged'", LogLevel::Error));
+    PreferenceStore reopened(dataDir.path());
+    EXPECT_EQ(reopened.GetString("campaign0_damaged"), record) << "the damaged text survives the save";
+    EXPECT_NE(reopened.GetString("campaign0").find(R"("level":2)"), std::string::npos);
+
+    // Read again in a later run: already kept, so no second copy.
+    Restart();
+    CampaignData::Load();
+    CampaignData::Save();
+    PreferenceStore again(dataDir.path());
+    EXPECT_FALSE(again.HasKey("campaign0_damaged-2"));
+    EXPECT_EQ(again.GetString("campaign0_damaged"), record);
+}
+
+TEST_F(CampaignDataTest, ARecordWithMembersThatCannotBeReadIsKeptAsideWhole) {
+    const std::vector<std::string> records = {
+        R"({"level":"ten","upgradePoints":3})",
+        R"({"level":4,"upgradePoints":3000000000})",
+        R"({"level":4,"upgrades":{"miner_bag":1.5}})",
+        R"({"level":4,"upgrades":[2]})",
+        R"({"level":4,"unlockedHeroes":["Pelthar"]})",
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(records[i]);
+        Restart();
+        Prefs::DeleteAll();
+        Store(0, records[i]);
+        log.Clear();
+        CampaignData::Load();
+        CampaignData::GetUpgradeLevel(CampaignData::U_MINER_BAG);
+        CampaignData::Save();
+        EXPECT_EQ(log.Count("the whole record is kept as 'campaign0_damaged'", LogLevel::Warning), 1);
+        EXPECT_EQ(PreferenceStore(dataDir.path()).GetString("campaign0_damaged"), records[i]);
+    }
+    // A record this build reads whole is not copied.
+    Restart();
+    Prefs::DeleteAll();
+    Store(0, kFreshRecord);
+    CampaignData::Load();
+    CampaignData::Save();
+    EXPECT_FALSE(PreferenceStore(dataDir.path()).HasKey("campaign0_damaged"));
+}
+
 TEST_F(CampaignDataTest, AStoredIntegerInPlaceOfTheRecordIsCorrupt) {
     Prefs::SetInt("campaign0", 7);
     CampaignData::Load();

@@ -22,14 +22,30 @@ class EloSupportTest : public services_test::ServicesTest {};
 class SurvivalGMTest : public services_test::ServicesTest {};
 class BattleGameUITest : public services_test::ServicesTest {};
 
-TEST_F(CfBattleDataTest, BeatenOpponentsAreJoinedWithoutSeparator) {
+TEST_F(CfBattleDataTest, BeatenOpponentsAreKeptApartSoAnIdInsideTwoOthersIsNotFought) {
     EXPECT_FALSE(CfBattleData::IsHasBattle("A1"));
-    CfBattleData::SetBattleData("A1");
-    CfBattleData::SetBattleData("B2");
-    EXPECT_EQ(CfBattleData::battleIds, "A1B2");
-    EXPECT_TRUE(CfBattleData::IsHasBattle("B2"));
+    CfBattleData::SetBattleData("E1");
+    CfBattleData::SetBattleData("23");
+    EXPECT_EQ(CfBattleData::battleIds, ",E1,23,");
+    EXPECT_TRUE(CfBattleData::IsHasBattle("E1"));
+    EXPECT_TRUE(CfBattleData::IsHasBattle("23"));
+    for (const char* other : {"12", "E", "3", "1,2", ""}) EXPECT_FALSE(CfBattleData::IsHasBattle(other)) << other;
+    CfBattleData::SetBattleData("");
+    EXPECT_EQ(CfBattleData::battleIds, ",E1,23,");
     CfBattleData::ResetBattleData();
-    EXPECT_FALSE(CfBattleData::IsHasBattle("A1"));
+    EXPECT_FALSE(CfBattleData::IsHasBattle("E1"));
+}
+
+TEST_F(CfBattleDataTest, AListOfTheOldFormIsStillReadAndGrowsInTheNewOne) {
+    CfBattleData::battleIds = "A1B2";  // joined with nothing between
+    EXPECT_TRUE(CfBattleData::IsHasBattle("A1"));
+    EXPECT_TRUE(CfBattleData::IsHasBattle("B2"));
+    EXPECT_FALSE(CfBattleData::IsHasBattle("C3"));
+    CfBattleData::SetBattleData("C3");
+    EXPECT_EQ(CfBattleData::battleIds, "A1B2,C3,");
+    EXPECT_TRUE(CfBattleData::IsHasBattle("C3"));
+    EXPECT_TRUE(CfBattleData::IsHasBattle("A1"));
+    EXPECT_FALSE(CfBattleData::IsHasBattle("B2C3"));
 }
 
 TEST_F(CfBattleDataTest, InterstitialsInArmyBattlesWaitForTheBattleCount) {

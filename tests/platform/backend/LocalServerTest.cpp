@@ -368,6 +368,21 @@ TEST_F(LocalServerTest, ANewerSchemaIsKeptAsideToo) {
     EXPECT_TRUE(Json::parse(a.result)["NewlyCreated"].get<bool>());
 }
 
+TEST_F(LocalServerTest, TablesOfTheWrongFormAreLoggedAndTheServerStillServes) {
+    LocalServer::Config config = Config();
+    config.rulesJson = R"({"eloK": "high", "armyPrices": [1, 2]})";
+    config.seedJson = R"({"players": [{"id": "5EED1", "elo": "strong"}]})";
+    config.titleDataJson = "[not json";
+    LocalServer server(std::move(config));
+    ASSERT_TRUE(server.IsOpen());
+    EXPECT_TRUE(log.Contains("built-in rules apply", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("does not fit its form", LogLevel::Error));
+    std::string me = Login(server, "me");
+    Json profile = Call(server, me, "CompleteFloor");
+    EXPECT_EQ(profile["floor"], 0);  // no authored floors
+    EXPECT_TRUE(Op(server, me, "GetLeaderboard", {{"StatisticName", "Elo"}, {"StartPosition", 0}, {"MaxResultsCount", 10}})["Leaderboard"].size() == 1);
+}
+
 TEST_F(LocalServerTest, TenThousandMixedCallsKeepEveryInvariant) {
     LocalServer server(Config((dir.path() / "backend.db").string()));
     std::vector<std::string> players;

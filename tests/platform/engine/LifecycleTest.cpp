@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     }
     std::function<void(Recorder&)> onUpdate;
     std::function<void(Recorder&)> onAwake;
+    std::function<void(Recorder&)> onStart;
 
 protected:
     void Awake() override {
@@ -30,7 +32,10 @@ protected:
         if (onAwake) onAwake(*this);
     }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
     void Update() override {
         Note("Update");
         if (onUpdate) onUpdate(*this);
@@ -66,6 +71,39 @@ TEST_F(LifecycleTest, CreationAndEnableRunAtAddStartBeforeFirstFrameStep) {
     calls.clear();
     Frames(1);  // 0.0333 s: one physics step first
     EXPECT_EQ(calls, (V{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AComponentSwitchedOffBeforeItsStartStartsWhenSwitchedOnInTheOrderItWasFirstEnabled) {
+    auto* a = GameObject::Create("a")->AddComponent<Recorder>("A");
+    auto* b = GameObject::Create("b")->AddComponent<Recorder>("B");
+    a->SetEnabled(false);
+    Frames(3);
+    calls.clear();
+    // Switched on again after frames without a start, A starts ahead of D, which waits after it.
+    a->SetEnabled(true);
+    GameObject::Create("d")->AddComponent<Recorder>("D");
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(calls, (V{"B.FixedUpdate", "A.Start", "D.Start", "A.Update", "B.Update", "D.Update", "A.LateUpdate",
+                        "B.LateUpdate", "D.LateUpdate"}));
+
+    // Switched on by the Start of one that waited after it, it starts at the next pass.
+    auto* e = GameObject::Create("e")->AddComponent<Recorder>("E");
+    auto* f = GameObject::Create("f")->AddComponent<Recorder>("F");
+    e->SetEnabled(false);
+    Frames(1);  // F starts; E waits apart
+    auto* g = GameObject::Create("g")->AddComponent<Recorder>("G");
+    g->onStart = [&](Recorder&) { e->SetEnabled(true); };
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "G.Start"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "E.Start"), 0);
+    calls.clear();
+    Frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "E.Start"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "G.Start"), 0);
+    (void)b;
+    (void)f;
 }
 
 TEST_F(LifecycleTest, DestroyDisablesAtOnceAndFreesAtEndOfFrame) {

@@ -141,6 +141,41 @@ INSTANTIATE_TEST_SUITE_P(
                     "1\r\nX-Injected: 2"}),
     testing_support::CaseIndexName());
 
+TEST_F(HttpTest, HeaderNamesAreTokensAndValuesHoldNoNulOrLineBreak) {
+    server.SetAnswer(ScriptedAnswer::Reply(200, "{}"));
+    struct Row {
+        std::string name;
+        std::string value;
+        bool sent;
+    } rows[] = {
+        {"X-Custom_1.a~!#$%&'*+^`|", "plain value\twith a tab", true},
+        {"X-Injected: yes\tX-A", "1", false},
+        {"X Space", "1", false},
+        {"X:Colon", "1", false},
+        {"", "1", false},
+        {"X-\x01", "1", false},
+        {"X-\xC3\xA9", "1", false},
+        {"X-Value", std::string("cut\0short", 9), false},
+        {"X-Value", "1\rX-Injected: 2", false},
+        {"X-Value", "1\nX-Injected: 2", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.name) + " = " + testing::PrintToString(r.value));
+        const std::size_t before = server.Requests().size();
+        HttpRequest request;
+        request.url = server.Url("/h");
+        request.headers = {{r.name, r.value}};
+        std::shared_ptr<HttpOperation> op = Send(request);
+        Deliver();
+        ASSERT_TRUE(op->IsDone());
+        EXPECT_EQ(op->response().transportError, !r.sent);
+        ASSERT_EQ(server.Requests().size(), before + (r.sent ? 1 : 0));
+        if (r.sent) {
+            EXPECT_EQ(server.Requests().back().Header(r.name), r.value);
+        }
+    }
+}
+
 TEST(HttpUrlTest, OnlyAbsoluteHttpAndHttpsUrlsWithAHostAreAllowed) {
     struct Row {
         const char* url;

@@ -2,11 +2,13 @@
 // complete save, never a mix of two and never a torn file.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -116,6 +118,59 @@ TEST(PrefsCrash, KilledWhileSavingLeavesOneWholeGeneration) {
         EXPECT_EQ(folder.Files(), std::vector<std::string>{"prefs.json"});
         fileGeneration = gen;
     }
+}
+
+// The same without timing: the child is killed by SIGKILL exactly when its save's write reaches
+// byte `limit` (the file-size limit raises SIGXFSZ there, whose handler kills the process), for
+// limits spread over the whole new file, from the first byte to the last.
+void KillSelf(int) { ::kill(::getpid(), SIGKILL); }
+
+TEST(PrefsCrash, KilledAtAnyByteOfTheWriteLeavesTheOldOrTheNewFileWhole) {
+    prefs_test::TempFolder folder;
+    constexpr int kSmallKeys = 200;
+    auto fill = [](PreferenceStore& store, int g) {
+        for (int k = 0; k < kSmallKeys; ++k) store.SetString("s" + std::to_string(k), TextFor(g, k));
+        store.SetInt("gen", g);
+    };
+    {
+        PreferenceStore first(folder.Path());
+        fill(first, 1);
+        ASSERT_TRUE(first.Flush());
+    }
+    const auto size = static_cast<long>(std::filesystem::file_size(folder.Path() / PreferenceStore::kFileName));
+    int gen = 1, killed = 0;
+    for (long limit = 0; limit <= size + 64; limit += size / 9) {
+        SCOPED_TRACE("killed at byte " + std::to_string(limit));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetConsoleOutput(false);
+            PreferenceStore store(folder.Path());
+            store.Open();
+            fill(store, store.GetInt("gen") + 1);
+            std::signal(SIGXFSZ, KillSelf);
+            const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            ::_exit(store.Flush() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(wasKilled || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            << "the writer stopped otherwise, status " << status;
+        killed += wasKilled;
+
+        LogCapture log;
+        PreferenceStore store(folder.Path());
+        ASSERT_TRUE(store.Open());
+        EXPECT_FALSE(log.Contains("corrupt", LogLevel::Warning));
+        const int now = store.GetInt("gen");
+        EXPECT_EQ(now, wasKilled ? gen : gen + 1) << "a killed save changes nothing; a finished one everything";
+        for (int k = 0; k < kSmallKeys; ++k) EXPECT_EQ(store.GetString("s" + std::to_string(k)), TextFor(now, k));
+        EXPECT_EQ(folder.Files(), std::vector<std::string>{"prefs.json"});
+        gen = now;
+    }
+    EXPECT_GE(killed, 9) << "most limits fall inside the write";
 }
 
 }  // namespace

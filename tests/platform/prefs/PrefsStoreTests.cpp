@@ -10,7 +10,10 @@
 #include <csignal>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/platform/prefs/PrefsTestSupport.h"
@@ -233,6 +236,55 @@ TEST(PrefsStore, BadEntriesAreSkippedAndTheRestIsRead) {
         EXPECT_FALSE(store.HasKey(bad)) << bad;
         EXPECT_TRUE(log.Contains(std::string("key \"") + bad + "\" skipped", LogLevel::Warning)) << bad;
     }
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(PrefsStore, UnreadableEntriesAreWrittenBackUnchangedAndNeverLostToANewValue) {
+    TempFolder folder;
+    WriteText(folder.Path() / "prefs.json", R"({"version":1,"values":{
+        "LEVEL_NORMAL_COMPLETE": {"hnt": 1},
+        "campaign0": {"txet": "{\"level\":9}"},
+        "big": {"float": 1e300},
+        "good": {"int": 3}
+    },"later": {"x": [1, 2]}})");
+    const std::map<std::string, std::string> unreadable = {
+        {"LEVEL_NORMAL_COMPLETE", R"({"hnt":1})"}, {"campaign0", R"({"txet":"{\"level\":9}"})"},
+        {"big", R"({"float":1e+300})"}};
+    // The entries of a file as parsed JSON, compact.
+    auto entries = [&] {
+        std::optional<JsonValue> doc = Json::Parse(ReadText(folder.Path() / "prefs.json"));
+        std::map<std::string, std::string> out;
+        if (doc)
+            for (const JsonMember& m : doc->Get("values").Members()) out[m.name] = Json::Dump(m.value);
+        return out;
+    };
+    {
+        PreferenceStore store(folder.Path());
+        EXPECT_TRUE(store.Open());
+        EXPECT_FALSE(store.HasKey("campaign0"));
+        EXPECT_EQ(store.GetInt("LEVEL_NORMAL_COMPLETE", -1), -1);
+        store.SetInt("other", 1);
+        ASSERT_TRUE(store.Flush());
+    }
+    std::map<std::string, std::string> flushed = entries();
+    for (const auto& [key, text] : unreadable) EXPECT_EQ(flushed[key], text) << key;
+    EXPECT_EQ(Json::Dump(Json::Parse(ReadText(folder.Path() / "prefs.json"))->Get("later")), "{\"x\":[1,2]}");
+    {
+        // Writing over one keeps the old entry aside; deleting another does too.
+        LogCapture log;
+        PreferenceStore store(folder.Path());
+        store.SetString("campaign0", "{}");
+        store.DeleteKey("LEVEL_NORMAL_COMPLETE");
+        ASSERT_TRUE(store.Flush());
+        EXPECT_TRUE(log.Contains("kept as \"campaign0.damaged-1\"", LogLevel::Warning));
+    }
+    flushed = entries();
+    EXPECT_EQ(flushed["campaign0"], R"({"text":"{}"})");
+    EXPECT_EQ(flushed["campaign0.damaged-1"], unreadable.at("campaign0"));
+    EXPECT_EQ(flushed["LEVEL_NORMAL_COMPLETE.damaged-1"], unreadable.at("LEVEL_NORMAL_COMPLETE"));
+    EXPECT_EQ(flushed.count("LEVEL_NORMAL_COMPLETE"), 0u);
+    EXPECT_EQ(flushed["big"], unreadable.at("big"));
+    EXPECT_EQ(flushed["good"], R"({"int":3})");
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"prefs.json"});
 }
 

@@ -200,4 +200,24 @@ TEST(PngTest, FailuresAreLoggedNotFatal) {
     EXPECT_GE(log.Count("", LogLevel::Error), 5);
 }
 
+// Cut anywhere, a PNG is refused with nothing leaked (the sanitizer build checks the leaks):
+// inside the image data the reader fails after it has allocated its row table.
+TEST(PngTest, APngCutAtAnyLengthIsRefusedWithoutALeak) {
+    testing_support::TempDir dir;
+    LogCapture log;
+    FrameBuffer fb(48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) fb.Set(x, y, {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 7),
+                                                   static_cast<std::uint8_t>((x * y) & 0xFF), 255});
+    const std::string whole = dir.str() + "/whole.png";
+    ASSERT_TRUE(WritePng(fb, whole));
+    const auto size = std::filesystem::file_size(whole);
+    const std::string cut = dir.str() + "/cut.png";
+    for (std::uintmax_t length = 8; length < size; length += 13) {
+        std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(cut, length);
+        EXPECT_FALSE(ReadPng(cut).has_value()) << length;
+    }
+}
+
 }  // namespace

@@ -68,6 +68,13 @@ TEST_F(SkeletonDataTest, LoadsBonesSlotsSkinsEventsAndAnimations) {
     EXPECT_EQ(run->events()[1].stringValue, "Step2");
     EXPECT_FLOAT_EQ(run->events()[1].floatValue, 0.5f);
     EXPECT_EQ(data->FindAnimation("Attack")->events()[0].intValue, 3);
+    // Names are interned once: the same text has the same id in every skeleton and caller.
+    EXPECT_EQ(run->nameId(), InternName("Run"));
+    EXPECT_NE(run->nameId(), data->FindAnimation("Attack")->nameId());
+    EXPECT_EQ(run->events()[0].nameId(), InternName(run->events()[0].name()));
+    EXPECT_EQ(data->FindEvent("Greet")->nameId, InternName("Greet"));
+    EXPECT_EQ(NameText(run->nameId()), "Run");
+    EXPECT_EQ(InternName(""), 0u);
     ASSERT_EQ(run->timelines().size(), 1u);
     EXPECT_EQ(run->timelines()[0].type, TimelineType::Rotate);
     EXPECT_EQ(run->timelines()[0].boneIndex, data->FindBoneIndex("arm"));

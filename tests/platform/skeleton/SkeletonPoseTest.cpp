@@ -53,6 +53,35 @@ TEST_F(SkeletonPoseTest, WorldTransformsComposeDownTheParentChainAndMirror) {
     EXPECT_EQ(skeleton.FindBone("nope"), nullptr);
 }
 
+TEST_F(SkeletonPoseTest, ADeferredWorldTransformReadsAsOfWhenItWasDeferred) {
+    Skeleton eager(data), lazy(data);
+    for (Skeleton* s : {&eager, &lazy}) {
+        s->scaleX = 2;
+        s->x = 3;
+    }
+    eager.UpdateWorldTransform();
+    lazy.DeferWorldTransform();
+    // Moving and mirroring the skeleton after the deferral changes nothing a reader sees.
+    lazy.scaleX = -1;
+    lazy.x = -7;
+    const Bone& a = *eager.FindBone("hand");
+    const Bone& b = *lazy.FindBone("hand");
+    EXPECT_EQ(a.worldX(), b.worldX());
+    EXPECT_EQ(a.worldY(), b.worldY());
+    EXPECT_EQ(a.a(), b.a());
+    EXPECT_EQ(a.d(), b.d());
+
+    // Setting the bones to the setup pose first computes what was deferred, from the pose before.
+    Skeleton posed(data), deferred(data);
+    for (Skeleton* s : {&posed, &deferred}) s->FindBone("arm")->rotation = 30;
+    posed.UpdateWorldTransform();
+    deferred.DeferWorldTransform();
+    deferred.SetBonesToSetupPose();
+    EXPECT_EQ(deferred.FindBone("hand")->worldX(), posed.FindBone("hand")->worldX());
+    EXPECT_EQ(deferred.FindBone("hand")->worldY(), posed.FindBone("hand")->worldY());
+    EXPECT_FLOAT_EQ(deferred.FindBone("arm")->rotation, 90.0f);
+}
+
 TEST_F(SkeletonPoseTest, FlipXSetsTheSignOfScaleXAndPointsMapBothWays) {
     Skeleton skeleton(data);
     skeleton.scaleX = 1.5f;

@@ -1,0 +1,39 @@
+#include "frontend/InternetChecker.h"
+
+#include "ads/PlayerData.h"
+#include "core/TimeData.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "platform/sdk/Device.h"
+#include "services/RemoteData.h"
+
+namespace {
+constexpr const char* kLog = "connection";
+}
+
+// Both outcomes are logged as the check's result, not as failures: an offline player is a
+// normal case, and the line in every battle's start would otherwise read as an error.
+void InternetChecker::CheckConnection() {
+    if (IsCheckInternetConnect()) {
+        platform::Log::Warning(kLog, "No Internet connection.");
+        ShowPopup();
+    } else {
+        platform::Log::Info(kLog, "Has Internet connection.");
+    }
+}
+
+bool InternetChecker::IsCheckInternetConnect() {
+    const double now = TimeData::Now();
+    if (platform::Device::Current().IsNetworkReachable() || !RemoteData::CheckInternet_Enable) return false;
+    return now - _nextTime >= 0 && PlayerData::UserDay() >= RemoteData::CheckInternet_UserDay;
+}
+
+void InternetChecker::ShowPopup() {
+    SetNextTime();
+    // The popup arrives with the menu screens; until its template exists the warning above is
+    // what the player's log shows.
+    if (!platform::Resources::Exists(kPopup)) return;
+    if (const platform::Template* popup = platform::Resources::Load(kPopup)) platform::Resources::Instantiate(popup);
+}
+
+void InternetChecker::SetNextTime() { _nextTime = TimeData::Now() + RemoteData::CheckInternet_WaitTime; }
