@@ -8,6 +8,7 @@
 #include "battle/Level.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
 #include "platform/time/Time.h"
@@ -18,7 +19,6 @@ namespace {
 using platform::Vector2;
 using platform::Vector3;
 
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 float VelocityX(const Unit* u) { return u->rigidbody2d ? u->rigidbody2d->velocity().x : 0.0f; }
 
@@ -62,7 +62,7 @@ void Ai::Update() {
         RunToTarget(u, spot, false);
         const Vector3 p = u->transform()->position();
         const float dx = spot.x - p.x, dy = spot.y - p.y;
-        if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(Sign(dx)));
+        if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(platform::Mathf::Sign(dx)));
     } else {
         bool endsStep = false;
         if (FollowFormation(endsStep)) {
@@ -113,7 +113,7 @@ bool Ai::FollowFormation(bool& endsStep) {
             if (u->type == Unit::Type::OLMIRA)
                 FaceDirection(Direction());
             else
-                FaceDirection(static_cast<int>(Sign(t->transform()->position().x - p.x)));
+                FaceDirection(static_cast<int>(platform::Mathf::Sign(t->transform()->position().x - p.x)));
         }
     }
     const float gap = std::fabs(x - p.x);
@@ -194,7 +194,7 @@ void Ai::UpdateTarget() {
         }
         const float bx = barricade->transform()->position().x - ux;
         const float tx = aimed->transform()->position().x - ux;
-        if (std::fabs(bx) < std::fabs(tx) && Sign(bx) == Sign(tx)) target = platform::Ref<Unit>(barricade);
+        if (std::fabs(bx) < std::fabs(tx) && platform::Mathf::Sign(bx) == platform::Mathf::Sign(tx)) target = platform::Ref<Unit>(barricade);
     }
 }
 
@@ -205,9 +205,9 @@ platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit* self) {
     float x = tp.x;
     if (targetUnit->rigidbody2d) {
         const float vx = VelocityX(targetUnit);
-        if (Sign(vx) == Sign(tp.x - up.x)) x += 0.8f * vx;
+        if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
     }
-    x += self->attackRangeMultiplier * Sign(up.x - x) * self->attackRange * 0.7f;
+    x += self->attackRangeMultiplier * platform::Mathf::Sign(up.x - x) * self->attackRange * 0.7f;
     return {x, targetUnit->type == Unit::Type::BARRICADE ? up.y : tp.y};
 }
 
@@ -216,7 +216,7 @@ void Ai::RunToTarget(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
     const Vector3 p = self->transform()->position();
     const float dx = goal.x - p.x;
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
-    const float want = Sign(dx);
+    const float want = platform::Mathf::Sign(dx);
     const float now = platform::Time::time();
     Ai* selfAi = self->ai.get();
     const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
@@ -253,7 +253,7 @@ bool Ai::CanAttack(Unit* targetUnit, Unit* self) {
     float f = 0.8f;
     if (targetUnit->rigidbody2d) {
         const float vx = VelocityX(targetUnit);
-        if (Sign(vx) == Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
+        if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
     }
     return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/UnitType.h"
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 

@@ -9,7 +9,7 @@
 #include "ads/InitController.h"
 #include "ads/StringConfig.h"
 #include "battle/AssetCache.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/Hud.h"
 #include "battle/HudUnitButton.h"
 #include "battle/Level.h"

@@ -1,7 +1,7 @@
 #include "battle/GameScene.h"
 
 #include "battle/AssetCache.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/Game.h"
 #include "battle/BattleMenus.h"
 #include "battle/ArcherControls.h"
@@ -45,15 +45,7 @@ GameObject* ScreenEdge(const char* name, float x) {
 
 // ---- the HUD's layout, in canvas units of the 1280x720 reference resolution ----
 
-const Color kWhite(1, 1, 1, 1);
-const Color kInk(0.15f, 0.1f, 0.05f, 1);
-const Color kPanel(0.12f, 0.12f, 0.16f, 0.85f);
-const Color kButton(0.3f, 0.26f, 0.2f, 0.95f);
-const Color kAttack(0.7f, 0.18f, 0.15f, 0.95f);
-const Color kDefend(0.2f, 0.35f, 0.65f, 0.95f);
-const Color kGarrison(0.35f, 0.5f, 0.25f, 0.95f);
-const Color kCancel(0.75f, 0.1f, 0.1f, 1);
-const Color kDim(0, 0, 0, 0.55f);
+using namespace hudui::palette;
 
 template <typename F>
 void OnClick(platform::Button* button, F action) {

@@ -12,6 +12,7 @@
 
 #include "core/UnitType.h"
 #include "platform/handles/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 #include "platform/object/Component.h"
 
@@ -164,6 +165,24 @@ platform::Text* Label(const char* name, platform::Transform* parent, platform::V
 platform::Button* TextButton(const char* name, platform::Transform* parent, platform::Vector2 anchor,
                              platform::Vector2 position, platform::Vector2 size, const std::string& caption,
                              const platform::Color& color);
+// The HUD's one palette: the battle screen and the result screens.
+namespace palette {
+inline const platform::Color kWhite(1, 1, 1, 1);
+inline const platform::Color kInk(0.15f, 0.1f, 0.05f, 1);
+inline const platform::Color kGold(1.0f, 0.84f, 0.3f, 1);
+inline const platform::Color kButton(0.3f, 0.26f, 0.2f, 0.95f);
+inline const platform::Color kGo(0.2f, 0.5f, 0.25f, 0.95f);
+inline const platform::Color kAttack(0.7f, 0.18f, 0.15f, 0.95f);
+inline const platform::Color kDefend(0.2f, 0.35f, 0.65f, 0.95f);
+inline const platform::Color kGarrison(0.35f, 0.5f, 0.25f, 0.95f);
+inline const platform::Color kCancel(0.75f, 0.1f, 0.1f, 1);
+inline const platform::Color kPanel(0.12f, 0.12f, 0.16f, 0.85f);  // the battle screen's panels
+inline const platform::Color kDim(0, 0, 0, 0.55f);                // behind the battle screen's popups
+// The result screens sit over the battle, a little more opaque.
+inline const platform::Color kResultPanel(0.12f, 0.12f, 0.16f, 0.9f);
+inline const platform::Color kResultDim(0, 0, 0, 0.6f);
+inline const platform::Color kEndless(0.18f, 0.1f, 0.22f, 0.9f);  // the endless night's result panel
+}  // namespace palette
 // Decoration and labels let clicks through to what lies under them.
 template <typename G>
 G* NoHit(G* graphic) {

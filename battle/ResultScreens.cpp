@@ -20,13 +20,7 @@ using platform::Transform;
 
 namespace {
 
-const Color kDim(0, 0, 0, 0.6f);
-const Color kPanel(0.12f, 0.12f, 0.16f, 0.9f);
-const Color kEndless(0.18f, 0.1f, 0.22f, 0.9f);
-const Color kWhite(1, 1, 1, 1);
-const Color kGold(1.0f, 0.84f, 0.3f, 1);
-const Color kButton(0.3f, 0.26f, 0.2f, 0.95f);
-const Color kGo(0.2f, 0.5f, 0.25f, 0.95f);
+using namespace hudui::palette;
 
 using hudui::NoHit;
 
@@ -47,10 +41,10 @@ GameObject* WayOutButton(const char* name, Transform* parent, float x, const cha
 
 // A full-screen backdrop that takes the clicks meant for the battlefield, and its panel.
 GameObject* Screen(const char* name, Transform* hudRoot, Transform** panel) {
-    GameObject* screen = hudui::Box(name, hudRoot, {0.5f, 0.5f}, {0, 0}, {1280, 720}, kDim)->gameObject();
+    GameObject* screen = hudui::Box(name, hudRoot, {0.5f, 0.5f}, {0, 0}, {1280, 720}, kResultDim)->gameObject();
     // Hidden before its components are added, so nothing of it wakes until a result opens it.
     screen->SetActive(false);
-    *panel = NoHit(hudui::Box("Panel", screen->transform(), {0.5f, 0.5f}, {0, 0}, {560, 500}, kPanel))->transform();
+    *panel = NoHit(hudui::Box("Panel", screen->transform(), {0.5f, 0.5f}, {0, 0}, {560, 500}, kResultPanel))->transform();
     return screen;
 }
 
@@ -58,7 +52,7 @@ GameObject* BuildWinScreen(Transform* hudRoot) {
     Transform* p = nullptr;
     GameObject* screen = Screen("WinScreen", hudRoot, &p);
     auto* menu = screen->AddComponent<WinMenu>();
-    menu->standardBackground.Set(NoHit(hudui::Box("StandardBackground", p, {0.5f, 0.5f}, {0, 0}, {560, 500}, kPanel))->gameObject());
+    menu->standardBackground.Set(NoHit(hudui::Box("StandardBackground", p, {0.5f, 0.5f}, {0, 0}, {560, 500}, kResultPanel))->gameObject());
     GameObject* endless = NoHit(hudui::Box("EndlessBackground", p, {0.5f, 0.5f}, {0, 0}, {560, 500}, kEndless))->gameObject();
     endless->SetActive(false);
     menu->endlessBackground.Set(endless);
@@ -122,7 +116,7 @@ void BuildResultScreens(GameObject* hudRoot, Hud& hud) {
     // The restart that the tournament hides (a lost round cannot be replayed).
     hud.restartButton = Ref<GameObject>(restart);
     hud.unitUnlockedMenu = Ref<GameObject>(BuildUnitUnlockedMenu(root));
-    GameObject* message = NoHit(hudui::Box("PersonalityMessage", root, {0.5f, 1}, {0, -90}, {640, 90}, kPanel))->gameObject();
+    GameObject* message = NoHit(hudui::Box("PersonalityMessage", root, {0.5f, 1}, {0, -90}, {640, 90}, kResultPanel))->gameObject();
     message->SetActive(false);
     hudui::Label("Text", message->transform(), {0.5f, 0.5f}, {0, 0}, {600, 80}, "", 22, kWhite);
     hud.personalityMessage = Ref<GameObject>(message);

@@ -9,6 +9,7 @@
 #include "battle/Hud.h"
 #include "battle/Unit.h"
 #include "economy/AchievementsData.h"
+#include "modes/classic/CampaignData.h"
 #include "modes/online/BattleConfig.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -16,7 +17,6 @@
 #include "platform/render/Render.h"
 #include "platform/time/Time.h"
 #include "battle/Ai.h"
-#include "units/CastleArcher.h"
 #include "battle/Statue.h"
 
 using platform::Ref;
@@ -45,7 +45,7 @@ Team::Team(platform::GameObject* castle_, platform::GameObject* wall_, int direc
             }
     }
     SetWallRenderOrders();
-    castleArchers = std::make_unique<CastleArchers>(this);
+    if (makeCastleArchers) castleArchers = makeCastleArchers(this);
 }
 
 Team::~Team() = default;
@@ -91,6 +91,12 @@ void Team::QueueUnit(UnitTypes::Type type) {
         AchievementsData::Unlock(AchievementsData::AchievementType::MAX_POPULATION);
     if (friendly) {
         if (const auto* skin = d->GetCurrentSkin(); skin && skin->hasIncreasedBuildSpeed) b *= 0.5f;
+        // The tournament avatar's perk: its own kind builds faster.
+        if (CampaignData::IsInTournamentMode() && Unit::links.tournamentAvatarType) {
+            const UnitTypes::Type avatar = Unit::links.tournamentAvatarType();
+            if (avatar == UnitTypes::GIANT && type == UnitTypes::GIANT) b *= 0.5f;
+            if (avatar == UnitTypes::ZEDUVUDURI && type == UnitTypes::ZEDUVUDURI) b *= 0.8f;
+        }
     }
     buildQueue.push_back({type, b, b});
     numberOfUnitsInBuildQueues[type] += 1;

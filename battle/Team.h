@@ -18,7 +18,16 @@ namespace platform {
 class GameObject;
 }
 
-class CastleArchers;
+
+// The army's wall archers as the army steps them; their kind lives with the soldiers (units/),
+// whose registration installs Team::makeCastleArchers.
+class TeamWallArchers {
+public:
+    virtual ~TeamWallArchers() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+    virtual void FixedUpdate() = 0;
+};
 class Statue;
 class Unit;
 
@@ -112,8 +121,10 @@ public:
     float nextFormationUpdateDelay = 1;
     float lastAttackX = 0;
     float averageMilitaryPositionX = 0;
-    // The wall archers, stepped with the army's units (none without the archer template).
-    std::unique_ptr<CastleArchers> castleArchers;
+    // The wall archers, stepped with the army's units (empty without the archer template; none
+    // until the soldiers' kinds are registered).
+    std::unique_ptr<TeamWallArchers> castleArchers;
+    static inline std::unique_ptr<TeamWallArchers> (*makeCastleArchers)(Team* team) = nullptr;
 
 private:
     platform::Ref<Unit> unitSelected_;

@@ -3,7 +3,7 @@
 // switches the army between garrison, defend and attack from the balance of forces. A plain
 // object created by the level, stepped every frame once the battle has started.
 #include "core/UnitType.h"
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 
 class Team;
 

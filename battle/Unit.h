@@ -19,6 +19,11 @@
 // keeps that order: its own restores, InitBase, its upgrades, LoadDataPvp (all but the miner),
 // its own Ai. Statue and Barricade replace Init entirely (no InitBase, no LoadDataPvp).
 //
+// Its definitions are split by concern: Unit.cpp (fields, set-up, slots and skins, numbers,
+// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp (frame and
+// physics steps, drag, running), UnitCombat.cpp (swings and hits), UnitDamage.cpp (damage,
+// healing, death) and UnitStatusEffects.cpp (poison, burn, slow, freeze, stun).
+//
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>
 #include <functional>
@@ -114,6 +119,8 @@ public:
     static inline Links links;
     // Back to the start-up statics (links, the shared regeneration timer).
     static void ResetForTests();
+    // Game time now (s): the clock of every timer a unit keeps.
+    static float Now();
 
     // ---- instance fields, in declaration order ----
     int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)
@@ -438,17 +445,23 @@ protected:
     void PrepareStructureBody(platform::Renderer* renderer);
     // The base part of Init; see the top of this file.
     void InitBase(Team* team);
+    // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
+    // `running` (the running drag, which a kind may lighten).
+    float DragRule(float running);
     // Keeps the template's numbers the first time, restores them later.
     void RememberOrRestoreTemplateValues();
+    // Calls f(live, original) for every template number and its `original...` field.
+    template <typename F>
+    void ForEachTemplateValue(F&& f);
     // Ends every status effect and swing state, so a reused unit starts its new life clean:
     // burn, slow, freeze, poison, stun, pending life steal, block and the skeleton's time scale.
     void ClearStatusEffects();
     // Finds the skeleton, body and colliders in the unit's tree where not found yet.
     void FindBodyParts();
-    // A perk flag of the current skin ("hasBuildCostDecrease").
-    bool SkinHas(std::string_view flag) const;
+    // A perk flag of the current skin (&Tarnfold::Skin::hasBuildCostDecrease).
+    bool SkinHas(Tarnfold::Skin::Perk perk) const;
     // A perk flag of the currentSkin field itself (false when it is not set, as on structures).
-    bool CurrentSkinFieldHas(std::string_view flag) const;
+    bool CurrentSkinFieldHas(Tarnfold::Skin::Perk perk) const;
     // The renderer bounds the floating numbers are placed over (the unit's position without one).
     platform::Bounds RendererBounds() const;
     // Sound S (volume, priority, group) at a position: the link when set, else the battle
@@ -518,6 +531,8 @@ private:
                         const platform::Vector3& position);
     // The inflictor is its team's steered unit.
     static bool IsTeamSteered(const Unit* unit);
+    // The battle input exists: units act and draw their health bars only in a battle scene with one.
+    static bool HasUserInterface();
     // The interned names of an animation list of this unit, or null (not one, or not interned).
     const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const {
         for (std::size_t i = 0; i < internedLists_.size(); ++i)

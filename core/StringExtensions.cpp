@@ -80,6 +80,13 @@ std::optional<double> StringExtensions::TryToDouble(std::string_view value) { re
 
 std::optional<float> StringExtensions::TryToFloat(std::string_view value) { return ParseFloating<float>(value); }
 
+std::optional<int> StringExtensions::ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 double StringExtensions::ToDouble(std::string_view value) {
     if (auto parsed = TryToDouble(value)) return *parsed;
     throw std::invalid_argument("Input string was not in a correct format: '" + std::string(value) + "'");

@@ -19,6 +19,9 @@ struct StringExtensions {
     // The quiet forms: nullopt instead of throwing.
     static std::optional<double> TryToDouble(std::string_view value);
     static std::optional<float> TryToFloat(std::string_view value);
+    // The text is exactly one decimal int (an optional "-", digits, nothing around them); none
+    // otherwise, also when out of range.
+    static std::optional<int> ParseInt(std::string_view text);
     // The shortest text that reads back as the same double, "." as decimal point.
     static std::string FromDouble(double value);
 

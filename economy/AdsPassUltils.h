@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/Currency.h"
+#include "core/Currency.h"
 
 namespace platform {
 class FieldVisitor;

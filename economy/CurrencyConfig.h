@@ -3,7 +3,7 @@
 // that holds them (the wallet, the wheel energy, the hidden-box keys, or the server-held gold
 // through the server function "AddGold").
 #include "core/DelegateExtensions.h"
-#include "economy/Currency.h"
+#include "core/Currency.h"
 #include "platform/event/Event.h"
 
 struct CurrencyConfig {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "economy/Currency.h"
+#include "core/Currency.h"
 
 namespace platform {
 class ComponentRegistry;

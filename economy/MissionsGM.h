@@ -14,7 +14,7 @@
 
 #include "core/UnitType.h"
 #include "core/Singleton.h"
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 
 namespace platform {
 class ComponentRegistry;

@@ -46,12 +46,6 @@ std::string SaltedName(std::string_view salt, std::string_view key) {
     return name;
 }
 
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -181,7 +175,7 @@ int SPrefs::GetIntCustomSalt(std::string_view salt, std::string_view key, int de
     if (!SecureHasKey(name)) return defaultValue;
     std::optional<std::string> text = Cryptor::TryDecrypt(Prefs::GetString(Cryptor::Hash(name)));
     if (!text || text->empty()) return defaultValue;
-    return ParseInt(*text).value_or(defaultValue);
+    return StringExtensions::ParseInt(*text).value_or(defaultValue);
 }
 
 int SPrefs::GetInt(std::string_view key, int defaultValue) {

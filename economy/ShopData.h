@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 #include "platform/object/Component.h"
 #include "platform/routines/Routine.h"
 

@@ -33,28 +33,6 @@ void Skin::VisitFields(platform::FieldVisitor& v) {
     v.Visit("hasUserControlledExtraSpeed", hasUserControlledExtraSpeed);
 }
 
-bool Skin::HasPerk(std::string_view flag) const {
-    const std::pair<std::string_view, bool> perks[] = {
-        {"hasLifeSteal", hasLifeSteal},
-        {"hasDamageReflect", hasDamageReflect},
-        {"hasIncreasedBuildSpeed", hasIncreasedBuildSpeed},
-        {"hasStunReduction", hasStunReduction},
-        {"hasSlowWhenDamageEnemy", hasSlowWhenDamageEnemy},
-        {"hasBonusToZombie", hasBonusToZombie},
-        {"isResistantToPoison", isResistantToPoison},
-        {"hasBuildCostDecrease", hasBuildCostDecrease},
-        {"hasExtraHealth", hasExtraHealth},
-        {"hasUserControlledBurn", hasUserControlledBurn},
-        {"hasUserControlledSpeedAndAttackSpeed", hasUserControlledSpeedAndAttackSpeed},
-        {"hasUserControlledFreeze", hasUserControlledFreeze},
-        {"hasUserControlledSplash", hasUserControlledSplash},
-        {"hasUserControlledExtraSpeed", hasUserControlledExtraSpeed},
-    };
-    for (const auto& [name, value] : perks)
-        if (name == flag) return value;
-    return false;
-}
-
 std::array<Skin::SlotMapping, 5> Skin::GetAllSlotMappings() const {
     return {{
         {weaponAttachments, "weapon"},

@@ -62,8 +62,10 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-    // The perk flag of that field name; false for a name that is no perk.
-    bool HasPerk(std::string_view flag) const;
+    // A perk is one of the flags above, named by its member (&Skin::hasLifeSteal), so a misspelt
+    // perk does not build.
+    using Perk = bool Skin::*;
+    bool HasPerk(Perk perk) const { return this->*perk; }
 
     // weapon "weapon", bag "bag", helmet "helm", quiver "Quiver1", arrow "Arrow1", in that order.
     std::array<SlotMapping, 5> GetAllSlotMappings() const;

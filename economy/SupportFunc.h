@@ -8,7 +8,7 @@
 
 #include "core/UnitType.h"
 #include "core/DelegateExtensions.h"
-#include "economy/Currency.h"
+#include "core/Currency.h"
 #include "platform/time/DateTime.h"
 
 struct SupportFunc {

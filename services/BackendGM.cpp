@@ -4,7 +4,7 @@
 
 #include "ads/AdsConfig.h"
 #include "ads/AnalyticsController.h"
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "modes/online/BtMissionConfig.h"
 #include "modes/online/CfBattleData.h"
 #include "modes/online/UpgradeConfig.h"

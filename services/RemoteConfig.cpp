@@ -24,15 +24,13 @@ constexpr const char* kLog = "remote";
 
 std::string CacheKey(const char* name) { return std::string(RemoteConfig::prefix) + name; }
 
+// A remote int: blanks around it and a leading "+" allowed.
 std::optional<int> ParseInt(std::string_view text) {
     std::string_view t = text;
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
     while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    int value = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return value;
+    return StringExtensions::ParseInt(t);
 }
 
 // Reads every member from the cache, the current value being the default.

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "economy/Currency.h"
+#include "core/Currency.h"
 #include "platform/json/Json.h"
 
 using platform::JsonValue;

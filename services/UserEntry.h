@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 
 struct UserEntry {
     std::optional<std::string> auId;  // backend player id; unset until known

@@ -11,6 +11,7 @@
 #include "battle/projectiles/ArrowEffect.h"
 #include "economy/SkinData.h"
 #include "modes/classic/CampaignData.h"
+#include "platform/math/Mathf.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/physics2d/Physics2D.h"
@@ -26,9 +27,7 @@ namespace {
 
 constexpr const char* kLog = "Archer";
 
-float Now() { return platform::Time::time(); }
 
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 float VelocityOf(const Unit* u, bool y) {
     if (!u || !u->rigidbody2d) return 0.0f;
@@ -167,7 +166,7 @@ void Archer::ReleaseAttack() {
     if (!sa || !sa->state()) return;
     PlaySound("ShootBow", 1.0f, true, 200, "DUCK2");
     sa->state()->ClearTrack(1);
-    const bool fast = IsUserControlled() && SkinHas("hasUserControlledSpeedAndAttackSpeed");
+    const bool fast = IsUserControlled() && SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed);
     if (platform::TrackEntry* e = sa->state()->SetAnimation(1, RandomOf(attackAnimations), false)) {
         e->SetTrackTime(RELEASE_TIME);
         e->timeScale = fast ? USER_CONTROLLED_ATTACK_SPEED : 1.0f;
@@ -329,7 +328,7 @@ void Archer::DoUpdate() {
     Game::SetRenderLayer(gameObject(), transform()->position().y);
 
     const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
-    const std::string walk(Sign(vx) != directionFacing ? WALK_BACK_ANIMATION : WALK_ANIMATION);
+    const std::string walk(Mathf::Sign(vx) != directionFacing ? WALK_BACK_ANIMATION : WALK_ANIMATION);
     auto playStand = [this] {
         const std::vector<std::string>& names =
             IsBlocking() && !standWhileBlockingAnimations.empty() ? standWhileBlockingAnimations : standAnimations;
@@ -432,7 +431,7 @@ Vector2 ArcherAi::GetTargetAttackSpot(Unit* t, Unit* u) {
     const Vector3 up = u->transform()->position();
     if (IsCastle()) return {WallPositionX(), tp.y};
     const float range = GetRange();
-    const float side = Sign(up.x - tp.x);
+    const float side = Mathf::Sign(up.x - tp.x);
     float x;
     if (ShouldKite()) {
         x = tp.x + side * 0.9f * range;
@@ -462,7 +461,7 @@ void RunStraight(Unit* self, Vector2 goal, bool adjustYEarly, bool turn) {
     const Vector3 p = self->transform()->position();
     const float dx = goal.x - p.x;
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
-    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * Sign(dx) : self->runPower * dx;
+    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * Mathf::Sign(dx) : self->runPower * dx;
     self->Run(xSpeed, ySpeed, turn);
 }
 
@@ -498,7 +497,7 @@ void ArcherAi::Update() {
         const float lead = std::fabs(dx) / ARROW_SPEED * VelocityOf(t, false);
         bool able = false;
         const float theta = AimAngle(std::fabs(lead + dx), able, ARROW_SPEED);
-        const float side = Sign(dx);
+        const float side = Mathf::Sign(dx);
         a->targetAim = a->directionFacing == 1.0f ? -side * theta : side * theta;
         a->directionFacing = side;
         if (able && std::fabs(tp.y - up.y) < 1.0f) {
@@ -536,9 +535,9 @@ void ArcherAi::Update() {
             RunToTarget(a, spot, false);
         }
         if (std::fabs(spot.x - up.x) < 0.2f)
-            a->FaceDirection(static_cast<int>(Sign(t->transform()->position().x - up.x)));
+            a->FaceDirection(static_cast<int>(Mathf::Sign(t->transform()->position().x - up.x)));
     } else if (AtWaypoint(a, waypoint)) {
-        if (t) FaceDirection(static_cast<int>(Sign(t->transform()->position().x - up.x)));
+        if (t) FaceDirection(static_cast<int>(Mathf::Sign(t->transform()->position().x - up.x)));
         hasMadeItToFormationAfterSpawn = true;
     } else {
         RunToTarget(a, waypoint, true);

@@ -55,6 +55,10 @@ CastleArchers::CastleArchers(Team* owner) : team(owner) {
 
 CastleArchers::~CastleArchers() = default;
 
+CastleArchers* CastleArchers::Of(Team* team) {
+    return team ? dynamic_cast<CastleArchers*>(team->castleArchers.get()) : nullptr;
+}
+
 void CastleArchers::Update() {
     for (std::size_t i = 0; i < archers.size(); ++i)
         if (Archer* a = archers[i].get()) a->DoUpdate();

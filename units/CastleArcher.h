@@ -6,25 +6,28 @@
 // up), the first archers walk to their posts one behind the wall and shoot from there.
 #include <vector>
 
+#include "battle/Team.h"
 #include "platform/handles/Ref.h"
 
 class Archer;
 class Team;
 
-class CastleArchers {
+class CastleArchers : public TeamWallArchers {
 public:
     static constexpr int NUM_CASTLE_ARCHERS = 4;
     static constexpr int ARMY_PER_ARCHER = 3;  // garrisoned soldiers that bring one archer out
 
     explicit CastleArchers(Team* team);
+    // The army's wall archers (null when it has none).
+    static CastleArchers* Of(Team* team);
     ~CastleArchers();
     CastleArchers(const CastleArchers&) = delete;
     CastleArchers& operator=(const CastleArchers&) = delete;
 
     // Frame, after-frame and physics steps, called by the army.
-    void Update();
-    void LateUpdate();
-    void FixedUpdate();
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
     // Every archer leaves play without dying; the list is emptied.
     void Remove();
 

@@ -11,6 +11,7 @@
 #include "economy/AchievementsData.h"
 #include "economy/SkinData.h"
 #include "modes/classic/CampaignData.h"
+#include "platform/math/Mathf.h"
 #include "platform/json/Fields.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/skeleton/SkeletonAnimation.h"
@@ -25,10 +26,6 @@ using platform::Vector2;
 using platform::Vector3;
 
 namespace {
-
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
-
-float Now() { return platform::Time::time(); }
 
 // Skeleton-space reach of a working spot and of a pickaxe.
 constexpr float kAtSpot = 0.1f;
@@ -236,7 +233,7 @@ void Miner::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 void Miner::MineGold(::Mine* mine) {
     if (!mine) return;
     targetMine = mine;
-    if (!IsUserControlled()) FaceDirection(static_cast<int>(Sign(mine->transform()->position().x - transform()->position().x)));
+    if (!IsUserControlled()) FaceDirection(static_cast<int>(Mathf::Sign(mine->transform()->position().x - transform()->position().x)));
     if (IsBagFull() || mineAnimations.empty()) return;
 
     const float speed = SwingSpeed();
@@ -354,7 +351,7 @@ void MinerAi::RunToTarget(Unit* self, Vector2 goal, bool adjustYEarly) {
     const Vector3 p = self->transform()->position();
     const float dx = goal.x - p.x;
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
-    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * Sign(dx) : self->runPower * dx;
+    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * Mathf::Sign(dx) : self->runPower * dx;
     self->Run(xSpeed, ySpeed, true);
 }
 

@@ -16,7 +16,6 @@ using platform::Vector3;
 
 namespace {
 
-float Now() { return platform::Time::time(); }
 
 }  // namespace
 

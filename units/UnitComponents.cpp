@@ -13,12 +13,15 @@
 #include "battle/Mine.h"
 #include "units/Miner.h"
 #include "battle/Statue.h"
+#include "battle/Team.h"
+#include "units/CastleArcher.h"
 #include "units/Vezuzida.h"
 #include "units/Zeduvuduri.h"
 #include "units/Zombie.h"
 #include "units/ZombieConversionChannel.h"
 
 void RegisterUnitComponents(platform::ComponentRegistry& registry) {
+    Team::makeCastleArchers = [](Team* team) -> std::unique_ptr<TeamWallArchers> { return std::make_unique<CastleArchers>(team); };
     registry.Register<Unit>("Unit");
     registry.Register<HealthBar>("HealthBar");
     registry.Register<Statue>("Statue");

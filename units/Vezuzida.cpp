@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kLog = "Vezuzida";
 
-float Now() { return platform::Time::time(); }
 
 std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, int level) {
     if (!skin) return {};

@@ -20,7 +20,6 @@ using platform::Vector3;
 
 namespace {
 
-float Now() { return platform::Time::time(); }
 
 // +1 for a point ahead of x or level with it, -1 behind.
 float Side(float dx) { return dx >= 0.0f ? 1.0f : -1.0f; }

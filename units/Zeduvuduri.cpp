@@ -17,7 +17,6 @@ using platform::Vector3;
 
 namespace {
 
-float Now() { return platform::Time::time(); }
 
 // The slot's attachment of a skin at an upgrade level, empty when the skin has none.
 std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, int level) {
@@ -101,23 +100,12 @@ void Zeduvuduri::DoFixedUpdate() {
 }
 
 void Zeduvuduri::UpdateDrag() {
+    // The shared rule, the rage lightening the running drag (not the stunned or blocking one).
+    // Unlike the base step, this kind's drag is not scaled by a slow or freeze, and its fall
+    // leaves the skeleton's speed alone.
     platform::Rigidbody2D* body = rigidbody2d.get();
     if (!body) return;
-    float drag;
-    if (IsFalling()) {
-        platform::TrackEntry* e = Current(0);
-        drag = e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
-    } else if (IsStunned()) {
-        drag = runningDrag;
-    } else if (Now() - lastRunCommand >= 0.1f) {
-        drag = Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
-    } else if (IsBlocking() && blockingDrag != 0.0f) {
-        // The raised shield slows the run as in the base rule (and the rage does not lighten it).
-        drag = blockingDrag;
-    } else {
-        drag = IsRaging() ? runningDrag - rageRunningDragDecrease : runningDrag;
-    }
-    body->drag = drag;
+    body->drag = DragRule(IsRaging() ? runningDrag - rageRunningDragDecrease : runningDrag);
 }
 
 // ---------------------------------------------------------------- combat

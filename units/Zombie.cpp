@@ -30,7 +30,6 @@ namespace {
 
 constexpr const char* kLog = "Zombie";
 
-float Now() { return platform::Time::time(); }
 
 float SignOf(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 

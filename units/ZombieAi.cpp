@@ -4,6 +4,7 @@
 
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics2d/Physics2D.h"
 #include "battle/Statue.h"
 #include "units/Zombie.h"
@@ -12,8 +13,6 @@ using platform::Vector2;
 using platform::Vector3;
 
 namespace {
-
-float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
 float VelocityX(const Unit* u) { return u->rigidbody2d ? u->rigidbody2d->velocity().x : 0.0f; }
 
@@ -57,7 +56,7 @@ void ZombieAi::Update() {
         if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
         const float dx = spot.x - p.x, dy = spot.y - p.y;
         const bool far = std::sqrt(dx * dx + dy * dy + p.z * p.z) >= 1.0f;
-        if (z->isRangedZombie || !far) FaceDirection(static_cast<int>(Sign(t->transform()->position().x - p.x)));
+        if (z->isRangedZombie || !far) FaceDirection(static_cast<int>(platform::Mathf::Sign(t->transform()->position().x - p.x)));
         RunToTarget(z, spot, false);
         return;
     }
@@ -88,11 +87,11 @@ bool ZombieAi::CanAttack(Unit* t, Unit* u) {
     float f = 0.8f;
     if (t->rigidbody2d) {
         const float vx = VelocityX(t);
-        if (Sign(vx) == Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
+        if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
     }
     const float reach = u->attackRange * u->attackRangeMultiplier * f;
     // A barricade is struck from 1.5 short of it.
-    const float tx = barricade ? tp.x + 1.5f * Sign(up.x - tp.x) : tp.x;
+    const float tx = barricade ? tp.x + 1.5f * platform::Mathf::Sign(up.x - tp.x) : tp.x;
     if (std::fabs(tx - up.x) >= reach) return false;
     const Zombie* z = zombie_.get();
     if (z && z->isSummoner) return true;
@@ -107,7 +106,7 @@ Vector2 ZombieAi::GetTargetAttackSpot(Unit* t, Unit* u) {
     const float gap = std::fabs(tp.x - up.x);
     // A thrower in range stays where it is; otherwise it keeps 3 units off on its own side.
     if (gap < u->attackRange && gap > 0.9f && !IsBehindOwnWall()) return {up.x, tp.y};
-    return {tp.x + RANGED_STAND_OFF * Sign(up.x - tp.x), tp.y};
+    return {tp.x + RANGED_STAND_OFF * platform::Mathf::Sign(up.x - tp.x), tp.y};
 }
 
 float ZombieAi::AiDistance(Unit* t, Unit* u) {

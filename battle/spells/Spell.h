@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 

@@ -1,6 +1,6 @@
+#include "platform/assert/Assert.h"
 #include "platform/engine/Engine.h"
 
-#include <cassert>
 #include <cmath>
 
 #include "platform/lifecycle/Lifecycle.h"
@@ -16,7 +16,7 @@ std::atomic<Engine*> Engine::current_{nullptr};
 Engine::Engine(EngineConfig config) : config_(config) {
     Engine* expected = nullptr;
     bool installed = current_.compare_exchange_strong(expected, this);
-    assert(installed && "only one engine runs at a time");
+    CONTRACT_ASSERT(installed, "only one engine runs at a time");
     if (!installed) Log::Error("engine", "a second engine was created while one runs; the new one is not current");
     if (installed) Time::current_.store(&time_, std::memory_order_release);
     lifecycle_ = std::make_unique<Lifecycle>();

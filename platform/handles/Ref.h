@@ -8,6 +8,8 @@
 #include <functional>
 #include <type_traits>
 
+#include "platform/assert/Assert.h"
+
 namespace platform {
 
 class Object;
@@ -57,8 +59,17 @@ public:
 
     // The object, or nullptr once it has been destroyed.
     T* get() const { return static_cast<T*>(ObjectTable::Resolve(id_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a null or destroyed handle is a broken contract: test it first.
+    T* operator->() const {
+        T* object = get();
+        CONTRACT_ASSERT(object, "Ref: reached through a null or destroyed handle");
+        return object;
+    }
+    T& operator*() const {
+        T* object = get();
+        CONTRACT_ASSERT(object, "Ref: reached through a null or destroyed handle");
+        return *object;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool IsNull() const { return get() == nullptr; }
 

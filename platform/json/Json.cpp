@@ -1,8 +1,8 @@
 // The document type and the text writer. Parsing is in detail/JsonParse.cpp, records in
 // detail/JsonFields.cpp.
+#include "platform/assert/Assert.h"
 #include "platform/json/Json.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -174,13 +174,13 @@ const std::vector<JsonValue>& JsonValue::Elements() const {
 
 void JsonValue::BecomeObject() {
     if (type_ == JsonType::Object) return;
-    assert(type_ == JsonType::Null && "JsonValue: member access on a value that is not an object");
+    CONTRACT_ASSERT(type_ == JsonType::Null, "JsonValue: member access on a value that is not an object");
     *this = MakeObject();
 }
 
 void JsonValue::BecomeArray() {
     if (type_ == JsonType::Array) return;
-    assert(type_ == JsonType::Null && "JsonValue: element access on a value that is not an array");
+    CONTRACT_ASSERT(type_ == JsonType::Null, "JsonValue: element access on a value that is not an array");
     *this = MakeArray();
 }
 

@@ -2,11 +2,11 @@
 // Colours: Color holds float channels (nominally 0..1, not clamped), Color32 holds bytes.
 // Converting to Color32 clamps and rounds half to even; == on Color is approximate, like the
 // vectors.
-#include <cassert>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
+#include "platform/assert/Assert.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Vector.h"
 
@@ -38,11 +38,11 @@ struct Color {
     static const Color clear;
 
     float& operator[](int index) {
-        assert(index >= 0 && index < 4);
+        CONTRACT_ASSERT(index >= 0 && index < 4, "a component index is 0..3");
         return index == 3 ? a : index == 2 ? b : index == 1 ? g : r;
     }
     float operator[](int index) const {
-        assert(index >= 0 && index < 4);
+        CONTRACT_ASSERT(index >= 0 && index < 4, "a component index is 0..3");
         return index == 3 ? a : index == 2 ? b : index == 1 ? g : r;
     }
 

@@ -3,10 +3,10 @@
 // engine's order: rotate about z first, then x, then y (q = qy * qx * qz). == compares the
 // rotations by their dot product, so q and -q (the same rotation) are not equal, as in the
 // engine.
-#include <cassert>
 #include <iosfwd>
 #include <string>
 
+#include "platform/assert/Assert.h"
 #include "platform/math/Vector.h"
 
 namespace platform {
@@ -25,11 +25,11 @@ struct Quaternion {
     static const Quaternion identity;
 
     float& operator[](int index) {
-        assert(index >= 0 && index < 4);
+        CONTRACT_ASSERT(index >= 0 && index < 4, "a component index is 0..3");
         return index == 3 ? w : index == 2 ? z : index == 1 ? y : x;
     }
     float operator[](int index) const {
-        assert(index >= 0 && index < 4);
+        CONTRACT_ASSERT(index >= 0 && index < 4, "a component index is 0..3");
         return index == 3 ? w : index == 2 ? z : index == 1 ? y : x;
     }
 

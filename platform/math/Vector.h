@@ -2,11 +2,11 @@
 // 2D and 3D vectors with the engine's semantics: == is approximate (squared distance below
 // 1e-10), normalising a vector of length <= 1e-5 gives zero, angles are in degrees, and
 // Vector2 <-> Vector3 convert implicitly (z dropped / z = 0).
-#include <cassert>
 #include <cmath>
 #include <iosfwd>
 #include <string>
 
+#include "platform/assert/Assert.h"
 #include "platform/math/Mathf.h"
 
 namespace platform {
@@ -40,11 +40,11 @@ struct Vector2 {
     static const Vector2 negativeInfinity;
 
     float& operator[](int index) {
-        assert(index >= 0 && index < 2);
+        CONTRACT_ASSERT(index >= 0 && index < 2, "a component index is 0..1");
         return index == 1 ? y : x;
     }
     float operator[](int index) const {
-        assert(index >= 0 && index < 2);
+        CONTRACT_ASSERT(index >= 0 && index < 2, "a component index is 0..1");
         return index == 1 ? y : x;
     }
 
@@ -105,11 +105,11 @@ struct Vector3 {
     static const Vector3 negativeInfinity;
 
     float& operator[](int index) {
-        assert(index >= 0 && index < 3);
+        CONTRACT_ASSERT(index >= 0 && index < 3, "a component index is 0..2");
         return index == 2 ? z : index == 1 ? y : x;
     }
     float operator[](int index) const {
-        assert(index >= 0 && index < 3);
+        CONTRACT_ASSERT(index >= 0 && index < 3, "a component index is 0..2");
         return index == 2 ? z : index == 1 ? y : x;
     }
 

@@ -1,6 +1,6 @@
+#include "platform/assert/Assert.h"
 #include "platform/object/GameObject.h"
 
-#include <cassert>
 
 #include "platform/engine/Engine.h"
 #include "platform/lifecycle/Lifecycle.h"
@@ -19,7 +19,7 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name, Scene* scene) {
     Engine* engine = Engine::Current();
-    assert(engine && "GameObject::Create needs a running engine");
+    CONTRACT_ASSERT(engine, "GameObject::Create needs a running engine");
     if (!engine) return nullptr;
     if (!scene) scene = engine->scenes().GetActiveScene();
     if (!scene) {
@@ -50,7 +50,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     if (!transform_) {
         transform_ = dynamic_cast<Transform*>(c);
-        assert(transform_ && "the first component of a game object is its transform");
+        CONTRACT_ASSERT(transform_, "the first component of a game object is its transform");
     }
     components_.push_back(std::move(component));
     if (Engine* e = Engine::Current()) e->lifecycle().ComponentAttached(c);

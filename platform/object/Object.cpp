@@ -1,6 +1,6 @@
+#include "platform/assert/Assert.h"
 #include "platform/object/Object.h"
 
-#include <cassert>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -71,7 +71,7 @@ Object::~Object() { ObjectTable::Unregister(id_); }
 void Object::Destroy(Object* object, float delay) {
     if (!IsAlive(object)) return;
     Engine* engine = Engine::Current();
-    assert(engine && "Destroy needs a running engine");
+    CONTRACT_ASSERT(engine, "Destroy needs a running engine");
     if (!engine) return;
     if (delay > 0.0f) {
         engine->lifecycle().DestroyAfter(object, delay);
@@ -83,7 +83,7 @@ void Object::Destroy(Object* object, float delay) {
 void Object::DestroyImmediate(Object* object) {
     if (!IsAlive(object)) return;
     Engine* engine = Engine::Current();
-    assert(engine && "DestroyImmediate needs a running engine");
+    CONTRACT_ASSERT(engine, "DestroyImmediate needs a running engine");
     if (!engine) return;
     engine->lifecycle().DestroyImmediate(object);
 }

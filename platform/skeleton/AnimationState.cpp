@@ -1,7 +1,7 @@
+#include "platform/assert/Assert.h"
 #include "platform/skeleton/AnimationState.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -148,7 +148,7 @@ TrackEntry* AnimationState::SetAnimation(int trackIndex, std::string_view animat
 }
 
 TrackEntry* AnimationState::SetAnimation(int trackIndex, const Animation* animation, bool loop) {
-    assert(trackIndex >= 0 && animation);
+    CONTRACT_ASSERT(trackIndex >= 0 && animation, "a track index of 0 or more and an animation");
     if (trackIndex < 0 || !animation) return nullptr;
     bool interrupt = true;
     TrackEntry* current = ExpandTo(trackIndex);
@@ -177,7 +177,7 @@ TrackEntry* AnimationState::AddAnimation(int trackIndex, std::string_view animat
 }
 
 TrackEntry* AnimationState::AddAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
-    assert(trackIndex >= 0 && animation);
+    CONTRACT_ASSERT(trackIndex >= 0 && animation, "a track index of 0 or more and an animation");
     if (trackIndex < 0 || !animation) return nullptr;
     TrackEntry* last = ExpandTo(trackIndex);
     if (last)

@@ -1,6 +1,6 @@
+#include "platform/assert/Assert.h"
 #include "platform/skeleton/Skeleton.h"
 
-#include <cassert>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -80,7 +80,7 @@ void Slot::SetToSetupPose() {
 // ---- Skeleton
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
-    assert(data_ && "a skeleton needs its data");
+    CONTRACT_ASSERT(data_, "a skeleton needs its data");
     if (!data_) {
         static const std::shared_ptr<const SkeletonData> kEmpty = SkeletonData::Parse("{}", "(none)");
         data_ = kEmpty;

@@ -1,6 +1,6 @@
+#include "platform/assert/Assert.h"
 #include "platform/time/DateTime.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 
@@ -99,7 +99,7 @@ DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(Clamp(ticks))
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_(kind) {
     bool valid = IsValid(year, month, day, hour, minute, second, millisecond);
-    assert(valid && "DateTime: calendar field out of range");
+    CONTRACT_ASSERT(valid, "DateTime: calendar field out of range");
     if (!valid) return;
     std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysTo1970;
     ticks_ = days * kTicksPerDay + hour * kTicksPerHour + minute * kTicksPerMinute + second * kTicksPerSecond +

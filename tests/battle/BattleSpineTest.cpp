@@ -216,6 +216,34 @@ TEST_F(BattleSpineTest, RefusedPurchasesChangeNothingAndFlashTheHud) {
     EXPECT_EQ(errors.size(), 2u);
 }
 
+TEST_F(BattleSpineTest, InATournamentTheAvatarsKindBuildsFaster) {
+    LoadBattle("Level1");
+    StartBattle();
+    struct Case {
+        bool tournament;
+        UnitTypes::Type avatar, bought;
+        float factor;
+    } cases[] = {
+        {true, UnitTypes::GIANT, UnitTypes::GIANT, 0.5f},
+        {true, UnitTypes::GIANT, UnitTypes::ZEDUVUDURI, 1.0f},
+        {true, UnitTypes::ZEDUVUDURI, UnitTypes::ZEDUVUDURI, 0.8f},
+        {true, UnitTypes::ARCHER, UnitTypes::ARCHER, 1.0f},
+        {false, UnitTypes::GIANT, UnitTypes::GIANT, 1.0f},
+    };
+    for (const Case& c : cases) {
+        CampaignData::saveSlotIndex = c.tournament ? CampaignData::TOURNAMENT_SAVE_SLOT : 0;
+        Unit::links.tournamentAvatarType = [avatar = c.avatar] { return avatar; };
+        friendly().gold = 100000;
+        friendly().population = 0;
+        friendly().buildQueue.clear();
+        friendly().QueueUnit(c.bought);
+        ASSERT_EQ(friendly().buildQueue.size(), 1u);
+        const float full = static_cast<float>(Unit::GetUnitData(c.bought)->buildTime);
+        EXPECT_FLOAT_EQ(friendly().buildQueue[0].buildTime, full * c.factor) << UnitTypes::Name(c.bought);
+    }
+    CampaignData::saveSlotIndex = 0;
+}
+
 TEST_F(BattleSpineTest, TheEnemyPaysTheDifficultyCost) {
     CampaignData::difficulty = 1;  // hard: unitCost 0.8
     LoadBattle("Level1");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/CfData.h"
+#include "core/CfData.h"
 #include "battle/SceneNames.h"
 #include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"

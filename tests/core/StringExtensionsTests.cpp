@@ -36,6 +36,14 @@ TEST_F(CoreStringExtensions, Numbers) {
     EXPECT_EQ(StringExtensions::FromDouble(1767225660.5), "1767225660.5");
 }
 
+TEST_F(CoreStringExtensions, ParseIntTakesOnlyAWholeInt) {
+    EXPECT_EQ(StringExtensions::ParseInt("42"), 42);
+    EXPECT_EQ(StringExtensions::ParseInt("-7"), -7);
+    EXPECT_EQ(StringExtensions::ParseInt("2147483647"), 2147483647);
+    for (const char* bad : {"", " 1", "1 ", "+1", "1.5", "12px", "2147483648", "-"})
+        EXPECT_FALSE(StringExtensions::ParseInt(bad).has_value()) << "'" << bad << "'";
+}
+
 TEST_F(CoreStringExtensions, TextShaping) {
     const std::pair<const char*, const char*> titles[] = {
         {"hello wORLD", "Hello World"}, {"it's a dog-eat-dog day", "It's A Dog-Eat-Dog Day"},

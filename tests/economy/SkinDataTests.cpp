@@ -30,7 +30,7 @@ TEST_F(SkinDataTest, NoneIsTheDefaultLookWithoutPerks) {
     Skin* none = SkinData::none();
     EXPECT_EQ(none->name(), "Default");
     EXPECT_EQ(none->cost, 0);
-    EXPECT_FALSE(none->HasPerk("hasLifeSteal"));
+    EXPECT_FALSE(none->HasPerk(&Tarnfold::Skin::hasLifeSteal));
     EXPECT_EQ(SkinData::GetCurrentSkin(UnitTypes::GIANT), none);  // not a skinnable kind
     EXPECT_EQ(SkinData::GetCurrentSkin(UnitTypes::VORAKEL), none);  // no skins
 }
@@ -62,7 +62,7 @@ TEST_F(SkinDataTest, BuyingAndWearingArePersisted) {
     Restart();
     Skin* worn = SkinData::GetCurrentSkin(UnitTypes::ARCHER);
     EXPECT_EQ(worn->name(), "ArcherGold");
-    EXPECT_TRUE(worn->HasPerk("hasLifeSteal"));
+    EXPECT_TRUE(worn->HasPerk(&Tarnfold::Skin::hasLifeSteal));
     EXPECT_TRUE(SkinData::IsPurchased(UnitTypes::ZEDUVUDURI, "SwordBlue"));
     EXPECT_TRUE(SkinData::IsPurchased(UnitTypes::ZEDUVUDURI, "SwordGreen"));  // no such skin: it is none, which is free
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 #include "modes/online/ShadowTowerConfig.h"
 #include "modes/online/UpgradeConfig.h"
 #include "platform/object/GameObject.h"

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/UnitType.h"
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 #include "modes/online/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/backend/LocalServer.h"

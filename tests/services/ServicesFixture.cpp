@@ -28,7 +28,7 @@
 #include "modes/online/BattleGameUI.h"
 #include "modes/online/BtMissionConfig.h"
 #include "modes/online/CfBattleData.h"
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "modes/online/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"

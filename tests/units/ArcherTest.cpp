@@ -285,12 +285,12 @@ class CastleArcherTest : public ArcherTest, public testing::WithParamInterface<G
 TEST_P(CastleArcherTest, WallArchersBecomeActiveByTheGarrisonCount) {
     const GarrisonCase c = GetParam();
     ASSERT_NE(friendly()->castleArchers, nullptr);
-    ASSERT_EQ(friendly()->castleArchers->archers.size(), 4u);
+    ASSERT_EQ(CastleArchers::Of(friendly())->archers.size(), 4u);
     for (int i = 0; i < c.garrisoned; ++i) Soldier(friendly(), -19.0f)->Garrison();
     Soldier(friendly(), -5.0f)->Garrison();  // garrisoned in front of the wall: does not count
-    friendly()->castleArchers->FixedUpdate();
+    CastleArchers::Of(friendly())->FixedUpdate();
     int active = 0;
-    for (auto& r : friendly()->castleArchers->archers) {
+    for (auto& r : CastleArchers::Of(friendly())->archers) {
         Archer* a = r.get();
         ASSERT_NE(a, nullptr);
         EXPECT_TRUE(a->isCastleArcher);
@@ -298,8 +298,8 @@ TEST_P(CastleArcherTest, WallArchersBecomeActiveByTheGarrisonCount) {
         if (a->isCastleArcherActivated) ++active;
     }
     EXPECT_EQ(active, c.active);
-    for (std::size_t i = 0; i < friendly()->castleArchers->archers.size(); ++i) {
-        Archer* a = friendly()->castleArchers->archers[i].get();
+    for (std::size_t i = 0; i < CastleArchers::Of(friendly())->archers.size(); ++i) {
+        Archer* a = CastleArchers::Of(friendly())->archers[i].get();
         const float post = static_cast<int>(i) < c.active ? -19.3f : -21.3f;
         EXPECT_NEAR(a->ai->waypoint.x, post + friendly()->GetXOffsetFromY(0, CastleArchers::RowY(static_cast<int>(i))) *
                                                   (static_cast<int>(i) < c.active ? 1.0f : 0.0f),
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, CastleArcherTest,
                          testing_support::CaseIndexName());
 
 TEST_F(ArcherTest, WallArchersAreNoTargetsAndLeaveWithoutCostingTheArmy) {
-    CastleArchers* wall = enemy()->castleArchers.get();
+    CastleArchers* wall = CastleArchers::Of(enemy());
     ASSERT_NE(wall, nullptr);
     for (auto& r : wall->archers)
         for (auto& u : enemy()->units) EXPECT_NE(u.get(), static_cast<Unit*>(r.get()));
@@ -332,14 +332,14 @@ TEST_F(ArcherTest, WallArchersAreNoTargetsAndLeaveWithoutCostingTheArmy) {
 TEST_F(ArcherTest, AnActivatedWallArcherWalksToItsPostAndShootsFromThere) {
     for (int i = 0; i < 3; ++i) Soldier(friendly(), -19.0f)->Garrison();
     Unit* target = Soldier(enemy(), -5.0f, CastleArchers::RowY(0));
-    Archer* a = friendly()->castleArchers->archers[0].get();
+    Archer* a = CastleArchers::Of(friendly())->archers[0].get();
     a->ai->target = platform::Ref<Unit>(target);
     bool shot = false;
     for (int i = 0; i < 600 && !shot; ++i) {
-        friendly()->castleArchers->FixedUpdate();
+        CastleArchers::Of(friendly())->FixedUpdate();
         Frames(1);
-        friendly()->castleArchers->Update();
-        friendly()->castleArchers->LateUpdate();
+        CastleArchers::Of(friendly())->Update();
+        CastleArchers::Of(friendly())->LateUpdate();
         shot = friendly()->lastProjectileLaunchTime > 0.0f;
     }
     EXPECT_TRUE(shot);

@@ -1,8 +1,8 @@
 // Records to and from JsonValue through their field list.
-#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "platform/assert/Assert.h"
 #include "platform/json/Json.h"
 
 namespace platform {
@@ -12,7 +12,7 @@ namespace platform {
 JsonWriter::JsonWriter() : root_(JsonValue::MakeObject()) { stack_.push_back(&root_); }
 
 JsonValue JsonWriter::TakeResult() {
-    assert(stack_.size() == 1 && "JsonWriter: unbalanced Begin/End");
+    CONTRACT_ASSERT(stack_.size() == 1, "JsonWriter: unbalanced Begin/End");
     JsonValue result = std::move(root_);
     root_ = JsonValue::MakeObject();
     stack_.assign(1, &root_);
@@ -40,7 +40,7 @@ bool JsonWriter::BeginObject(std::string_view name) {
 }
 
 void JsonWriter::EndObject() {
-    assert(stack_.size() > 1 && stack_.back()->IsObject());
+    CONTRACT_ASSERT(stack_.size() > 1 && stack_.back()->IsObject(), "JsonWriter: a member inside an object");
     if (stack_.size() > 1) stack_.pop_back();
 }
 
@@ -52,7 +52,7 @@ bool JsonWriter::BeginArray(std::string_view name, std::size_t& count) {
 }
 
 void JsonWriter::EndArray() {
-    assert(stack_.size() > 1 && stack_.back()->IsArray());
+    CONTRACT_ASSERT(stack_.size() > 1 && stack_.back()->IsArray(), "JsonWriter: an element inside an array");
     if (stack_.size() > 1) stack_.pop_back();
 }
 
@@ -172,7 +172,7 @@ bool JsonReader::BeginObject(std::string_view name) {
 }
 
 void JsonReader::EndObject() {
-    assert(stack_.size() > 1 && stack_.back().container->IsObject());
+    CONTRACT_ASSERT(stack_.size() > 1 && stack_.back().container->IsObject(), "JsonReader: a member inside an object");
     if (stack_.size() > 1) stack_.pop_back();
 }
 
@@ -189,7 +189,7 @@ bool JsonReader::BeginArray(std::string_view name, std::size_t& count) {
 }
 
 void JsonReader::EndArray() {
-    assert(stack_.size() > 1 && stack_.back().container->IsArray());
+    CONTRACT_ASSERT(stack_.size() > 1 && stack_.back().container->IsArray(), "JsonReader: an element inside an array");
     if (stack_.size() > 1) stack_.pop_back();
 }
 

@@ -1,3 +1,4 @@
+#include "platform/assert/Assert.h"
 #include "platform/physics2d/detail/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
@@ -5,7 +6,6 @@
 #include <sys/time.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <ctime>
 
@@ -238,7 +238,7 @@ void PhysicsWorld::FreeBodyRecord(int index) {
 
 void PhysicsWorld::DestroyBody(int index) {
     BodyRecord& r = bodies_[static_cast<std::size_t>(index)];
-    assert(!world_->IsLocked());
+    CONTRACT_ASSERT(!world_->IsLocked(), "no body changes while the physics world steps");
     if (r.body) {
         for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
             ColliderRecord& cr = colliders_[static_cast<std::size_t>(RecordIndex(f))];
@@ -255,7 +255,7 @@ void PhysicsWorld::DestroyBody(int index) {
 
 void PhysicsWorld::DestroyFixture(ColliderRecord& r) {
     if (!r.fixture) return;
-    assert(!world_->IsLocked());
+    CONTRACT_ASSERT(!world_->IsLocked(), "no body changes while the physics world steps");
     BodyRecord& body = bodies_[static_cast<std::size_t>(r.bodyIndex)];
     body.body->DestroyFixture(r.fixture);
     body.massDirty = true;
@@ -267,7 +267,7 @@ void PhysicsWorld::DestroyFixture(ColliderRecord& r) {
 
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.bodyIndex_ >= 0) return;
-    assert(!world_->IsLocked());
+    CONTRACT_ASSERT(!world_->IsLocked(), "no body changes while the physics world steps");
     int index = NewBodyRecord();
     BodyRecord& r = bodies_[static_cast<std::size_t>(index)];
     r.owner = rb.id();
@@ -843,7 +843,7 @@ void PhysicsWorld::SetGravity(const Vector2& g) {
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    assert(a >= 0 && a < 32 && b >= 0 && b < 32);
+    CONTRACT_ASSERT(a >= 0 && a < 32 && b >= 0 && b < 32, "physics layers are 0..31");
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
     auto set = [ignore](std::uint32_t& mask, int layer) {
         if (ignore)

@@ -4,7 +4,7 @@
 #include "modes/online/BattleGameUI.h"
 #include "modes/online/BtMissionConfig.h"
 #include "modes/online/CfBattleData.h"
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 #include "modes/online/SurvivalGM.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"

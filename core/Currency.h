@@ -3,7 +3,7 @@
 // and one reward record (`RewardData`).
 #include <string_view>
 
-#include "economy/ShopItem.h"
+#include "core/ShopItem.h"
 
 namespace platform {
 class FieldVisitor;

@@ -1,4 +1,4 @@
-#include "battle/CfData.h"
+#include "core/CfData.h"
 
 #include "platform/resources/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "modes/online/EloSupport.h"
+#include "core/EloSupport.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "economy/Currency.h"
+#include "core/Currency.h"
 
 #include <array>
 

@@ -1,0 +1,260 @@
+// The unit's animation choice and animation events: which track plays what, the stand, run and
+// idle sets, the end-of-battle poses, and the sounds the events ask for.
+#include "battle/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/AssetCache.h"
+#include "battle/Team.h"
+#include "core/SoundManager.h"
+#include "platform/assert/Assert.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/random/Random.h"
+
+using platform::Vector3;
+
+// ---------------------------------------------------------------- animation
+
+void Unit::RefreshAnimationIds() {
+    internedLists_ = {&runAnimations,           &runWhileBlockingAnimations, &standAnimations,
+                      &standWhileBlockingAnimations, &attackAnimations,      &attackAnimationsSecondLine,
+                      &attackWhileBlockingAnimations, &deathAnimations,      &headShotDeathAnimations,
+                      &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
+                      &fallAnimations};
+    AddKindAnimationLists(internedLists_);
+    animationIds_.resize(internedLists_.size());
+    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
+        animationIds_[i].clear();
+        for (const std::string& name : *internedLists_[i]) animationIds_[i].push_back(platform::InternName(name));
+    }
+}
+
+bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
+    platform::TrackEntry* e = Current(track);
+    if (!e) return false;
+    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
+        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
+    return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
+}
+
+bool Unit::TrackPlays(int track, std::string_view name) const {
+    platform::TrackEntry* e = Current(track);
+    return e && e->animation().name() == name;
+}
+
+const std::string& Unit::RandomOf(const std::vector<std::string>& names) {
+    static const std::string none;
+    if (names.empty()) return none;
+    return names[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(names.size())))];
+}
+
+platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop, float timeScale, int track,
+                                          bool playAfter) {
+    CONTRACT_ASSERT(track >= 0, "an animation track of 0 or more");
+    if (track < 0) return nullptr;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!sa || !sa->state()) return nullptr;
+    platform::AnimationState& state = *sa->state();
+    platform::TrackEntry* current = state.GetCurrent(track);
+    if (!playAfter) {
+        if (animation.empty()) {
+            state.ClearTrack(track);
+            return nullptr;
+        }
+        if (current && current->animation().name() == animation && current->timeScale == timeScale) return nullptr;
+        platform::TrackEntry* entry = state.SetAnimation(track, animation, loop);
+        if (entry) entry->timeScale = timeScale;
+        return entry;
+    }
+    if (animation.empty()) return nullptr;
+    if (current && current->next() && current->next()->animation().name() == animation) return nullptr;
+    platform::TrackEntry* entry = state.AddAnimation(track, animation, loop, 0.0f);
+    if (entry) entry->timeScale = timeScale;
+    return entry;
+}
+
+bool Unit::IsFalling() {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, fallAnimations) && e->AnimationTime() < 0.9f * e->animationEnd;
+}
+
+bool Unit::IsRunning() { return TrackPlaysOneOf(0, runAnimations) || TrackPlaysOneOf(0, runWhileBlockingAnimations); }
+
+bool Unit::IsInStandAnimation() { return TrackPlaysOneOf(0, standAnimations); }
+
+bool Unit::IsInUnitSelectAnimation() {
+    platform::TrackEntry* e = Current(0);
+    return e && e->animation().name() == unitSelectedAnimation && e->AnimationTime() < 0.9f * e->animationEnd;
+}
+
+bool Unit::IsInIdle() {
+    platform::TrackEntry* e = Current(0);
+    return e && TrackPlaysOneOf(0, idleAnimations) && (e->AnimationTime() < 0.95f * e->animationEnd || e->loop);
+}
+
+bool Unit::MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
+
+bool Unit::IsGiantWithGroundSlam() const {
+    return type == Type::GIANT || type == Type::GIANT_BOSS || IsGiantLeader();
+}
+
+bool Unit::IsGiantLeader() const { return type == Type::GIANT_LEADER || type == Type::THANOS_LEADER; }
+
+void Unit::GroundSlam() {
+    PlaySound("GiantThump", 0.6f, false, 100, "DUCK1");
+    // The dust lands where the club or foot meets the ground: ahead of the unit by the reach of
+    // the swing, the bigger giants reaching further.
+    const float c = type == Type::GIANT_BOSS ? 1.9f : (IsGiantLeader() ? 1.7f : 1.0f);
+    float offset = 0.0f;
+    if (platform::TrackEntry* e = Current(0)) {
+        const std::string& swing = e->animation().name();
+        if (swing == "Giant-Attack")
+            offset = directionFacing * 1.8f * c;
+        else if (swing == "Giant-Attack2")
+            offset = directionFacing * 2.2f * c;
+        else if (swing == "Giant-Stomp")
+            offset = directionFacing * 0.7f;
+    }
+    platform::GameObject* effect = AssetCache::GetEffect("GroundSlam");
+    if (!effect) return;
+    const Vector3 p = transform()->position();
+    effect->transform()->SetPosition({p.x + offset, p.y, p.y});
+}
+
+void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent& e) {
+    static const platform::NameId kHit = platform::InternName("Hit"), kHitLower = platform::InternName("hit"),
+                                  kCast = platform::InternName("Cast"), kMine = platform::InternName("Mine"),
+                                  kSound = platform::InternName("Sound");
+    // Events made in code rather than read from data carry no id: interned here.
+    const platform::NameId name = e.nameId() != 0 ? e.nameId() : platform::InternName(e.name());
+    if (name == kHit || name == kHitLower || name == kCast) {
+        if (IsGiantWithGroundSlam()) GroundSlam();
+        Hit();
+    } else if (name == kMine) {
+        Mine();
+    } else if (name == kSound) {
+        if (e.stringValue.empty()) return;
+        std::string sound;
+        for (char c : e.stringValue)
+            if (c != '\n' && c != '\r') sound += c;
+        const float volume = e.floatValue == 0.0f ? 1.0f : e.floatValue;
+        if (sound == "Step") {
+            if (type == Type::GIANT)
+                PlaySound("FootstepGiant", volume, false, 255, "DUCK3");
+            else if (type == Type::GIANT_BOSS || IsGiantLeader())
+                PlaySound("FootstepBossGiant", volume, false, 255, "DUCK1");
+            sound = "FootstepGrass";
+        }
+        PlaySound(sound, volume, false, 200, "DUCK2");
+    }
+}
+
+void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
+                       int priority, std::string_view mixerGroup) {
+    if (sound.empty()) return;
+    SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
+                                  SoundManager::MixerGroupFromName(mixerGroup));
+}
+
+void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,
+                     std::string_view mixerGroup) const {
+    PlaySoundAt(sound, transform()->position(), volume, onlyIfOnScreen, priority, mixerGroup);
+}
+
+// ---------------------------------------------------------------- frame and physics steps
+
+const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking) {
+    const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
+    // Keep the one that plays, so a set of several names does not restart every frame.
+    if (platform::TrackEntry* e = Current(0)) {
+        if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names)) {
+            auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
+            if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
+        } else {
+            auto it = std::find(names.begin(), names.end(), e->animation().name());
+            if (it != names.end()) return *it;
+        }
+    }
+    return RandomOf(names);
+}
+
+const std::string& Unit::RunAnimationName() { return PickFrom(runAnimations, runWhileBlockingAnimations); }
+
+const std::string& Unit::StandAnimationName() { return PickFrom(standAnimations, standWhileBlockingAnimations); }
+
+void Unit::PlayStand() {
+    const std::string& stand = StandAnimationName();
+    if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
+}
+
+void Unit::PlayLoopAtRandomTime(const std::string& animation, float timeScale) {
+    if (animation.empty()) return;
+    // A random phase, so that a crowd does not move in step.
+    if (platform::TrackEntry* e = PlayAnimation(animation, true, timeScale, 0, false))
+        e->SetTrackTime(platform::Random::Range(0.0f, 1.0f));
+}
+
+bool Unit::EndOfGameAnimationUpdate() {
+    if (IsStunned()) {
+        PhysicsDragAndBounds();
+        return false;
+    }
+    Level* level = Level::instance();
+    if (!level) return false;
+    const float d = team ? static_cast<float>(team->direction) : 1.0f;
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (level->ShouldRunHome(this)) {
+        if (body) {
+            body->drag = runningDrag;
+            body->AddForce({-runPower * d, 0.0f});
+        }
+        if (sa && sa->skeleton()) sa->skeleton()->SetFlipX(d == 1.0f);
+        if (!runAnimations.empty() && !TrackPlays(0, runAnimations[0])) {
+            if (sa && sa->state()) sa->state()->ClearTrack(1);
+            PlayLoopAtRandomTime(runAnimations[0], GetRunModifier());
+        }
+        return true;
+    }
+    if (level->ShouldUnitCheer(this)) {
+        if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
+        if (body) body->drag = staticDrag;
+        return true;
+    }
+    if (level->ShouldUnitStandStill(this)) {
+        if (!standAnimations.empty()) PlayAnimation(standAnimations[0], true, 1.0f, 0, false);
+        if (body) body->drag = staticDrag;
+        return true;
+    }
+    return false;
+}
+
+void Unit::UpdateBodyAnimation(float speed) {
+    if (IsRunning()) {
+        if (speed < 0.1f)
+            PlayStand();
+        else if (const std::string& run = RunAnimationName(); !run.empty())
+            PlayAnimation(run, true, GetRunModifier(), 0, false);
+        return;
+    }
+    if (speed > 0.3f && Now() - lastRunCommand < 0.5f) {
+        PlayLoopAtRandomTime(RunAnimationName(), GetRunModifier());
+        return;
+    }
+    if (IsInUnitSelectAnimation()) return;
+    MaybePlayIdle();
+    platform::TrackEntry* e = Current(0);
+    if ((!IsInIdle() || IsBlocking()) && e && !e->next()) PlayStand();
+}
+
+void Unit::MaybePlayIdle() {
+    if (idleAnimations.empty() || !team || !team->enemyTeam) return;
+    Unit* front = team->enemyTeam->mostForwardUnit.get();
+    if (!front || Now() - lastIdleAnimationPlayTime <= idleAnimationGapTime) return;
+    if (platform::Random::value() >= idleAnimationChance) return;
+    // Only while the enemy is far away: nobody looks around with a sword at his throat.
+    if (std::fabs(front->transform()->position().x - transform()->position().x) <= 12.0f) return;
+    PlayAnimation(RandomOf(idleAnimations), idleAnimationGapTime == 0.0f, 1.0f, 0, false);
+    lastIdleAnimationPlayTime = Now();
+}

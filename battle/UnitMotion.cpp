@@ -1,0 +1,201 @@
+// The unit's frame and physics steps and its motion: walls, barricades, the walkable strip, the
+// drag rule, run commands, facing and position.
+#include "battle/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/Barricade.h"
+#include "battle/Game.h"
+#include "battle/Team.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/time/Time.h"
+
+using platform::Mathf;
+using platform::Vector3;
+
+// ---------------------------------------------------------------- frame and physics steps
+
+float Unit::Speed() const { return rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f; }
+
+void Unit::SetBodyX(float x) {
+    // The transform is read, not the body: a transform moved since the last step (a spawn, a
+    // wall) is where the unit is.
+    const Vector3 p = transform()->position();
+    if (platform::Rigidbody2D* body = rigidbody2d.get()) {
+        body->SetPosition({x, p.y});
+        body->SetVelocity({0.0f, 0.0f});
+    } else {
+        transform()->SetPosition({x, p.y, p.z});
+    }
+}
+
+void Unit::DoUpdate() {
+    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (platform::Time::timeScale() == 0.0f) {
+        PhysicsDragAndBounds();
+        return;
+    }
+    UpdateHealthBar();
+    if (IsFrozen()) return;
+    UpdateBlockOverlay();
+
+    const float speed = Speed();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
+    if (sa && sa->skeleton()) {
+        sa->skeleton()->SetFlipX(directionFacing == -1.0f);
+        sa->transform()->SetLocalScale(originalScale * (Game::BattlefieldScale(transform()->position().y) * upgradeScale));
+    }
+    Game::SetRenderLayer(gameObject(), transform()->position().y);
+
+    if (CanRun()) UpdateBodyAnimation(speed);
+    if (!Current(0)) PlayStand();
+    PhysicsDragAndBounds();
+    ApplyLifeSteal();
+}
+
+void Unit::DoFixedUpdate() {
+    if (!team) return;
+    UpdateBurn();
+    UpdateSlow();
+    UpdateFreeze();
+    if (MustRunAtFullTimeScale())
+        if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
+    if (IsFrozen()) return;
+
+    const int d = team->direction;
+    Game* game = Game::instance();
+    if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
+    if (!HasUserInterface()) return;
+
+    PushOutOfOwnWall();
+    StopAtEnemyWall();
+    StopAtBarricades();
+    Regenerate();
+    HealInGarrison();
+    UpdatePoison();
+}
+
+void Unit::PushOutOfOwnWall() {
+    platform::GameObject* wall = team->wall.get();
+    if (!wall) return;
+    const bool steered = IsUserControlled();
+    if (isGarrisoned && !steered) return;
+    const float d = static_cast<float>(team->direction);
+    // The 0.6 is added unscaled by d: the left army is pushed up to 0.6 in front of its wall,
+    // the right army only while more than 0.6 behind it.
+    if (transform()->position().x * d >= wall->transform()->position().x * d + 0.6f * d) return;
+    const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
+    const float sign = vx >= 0.0f ? 1.0f : -1.0f;
+    if (sign != d || steered) Run(runPower * d, 0.0f, true);
+}
+
+void Unit::StopAtEnemyWall() {
+    Team* other = team->enemyTeam;
+    platform::GameObject* wall = other ? other->wall.get() : nullptr;
+    if (!wall) return;
+    const float d = static_cast<float>(team->direction);
+    const float limit = wall->transform()->position().x + static_cast<float>(other->direction) * 1.2f;
+    if (transform()->position().x * d > limit * d) SetBodyX(limit);
+}
+
+void Unit::StopAtBarricades() {
+    Game* game = Game::instance();
+    if (!game) return;
+    for (std::size_t i = 0; i < game->barricades.size(); ++i) {
+        Barricade* b = game->barricades[i].get();
+        if (!b) continue;
+        const float bx = b->transform()->position().x;
+        const float x = transform()->position().x;
+        if (std::fabs(bx - x) < 1.5f) SetBodyX(x < bx ? bx - 1.5f : bx + 1.5f);
+    }
+}
+
+void Unit::Regenerate() {
+    if (health >= maxHealth || team->UnitSelected() != this) return;
+    if (Now() - lastHealthRegenTime <= healthRegenTimePeriod) return;
+    Heal(static_cast<int>(healthRegenPerSecondWhenUserControlled * healthRegenTimePeriod), false, false);
+    lastHealthRegenTime = Now();
+    lastHealthChange = Now();
+}
+
+void Unit::HealInGarrison() {
+    if (!team->IsFriendly() || health >= maxHealth || !IsGarrisoned()) return;
+    if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
+    Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
+    lastGarrisonHealthTime = Now();
+}
+
+void Unit::PhysicsDragAndBounds() {
+    // Read from the transform: it is where the unit is, also when moved since the last step.
+    const Vector3 p = transform()->position();
+    const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP
+                    : p.y < Game::BATTLEFIELD_BOTTOM ? Game::BATTLEFIELD_BOTTOM
+                                                     : p.y;
+    if (y != p.y) {
+        if (platform::Rigidbody2D* body = rigidbody2d.get())
+            body->SetPosition({p.x, y});
+        else
+            transform()->SetPosition({p.x, y, p.z});
+    }
+    // Units never collide with each other.
+    if (collider2d) collider2d->SetEnabled(false);
+    UpdateDrag();
+}
+
+float Unit::DragRule(float running) {
+    if (IsFalling()) {
+        platform::TrackEntry* e = Current(0);
+        return e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    }
+    if (IsStunned()) return runningDrag;
+    if (Now() - lastRunCommand >= 0.1f) return Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    return IsBlocking() && blockingDrag != 0.0f ? blockingDrag : running;
+}
+
+void Unit::UpdateDrag() {
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    if (!body) return;
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    // A falling body plays its fall at full speed whatever its status effects.
+    if (sa && IsFalling()) sa->timeScale = 1.0f;
+    float drag = DragRule(runningDrag);
+    // Slowed and frozen units move slower in step with their animation.
+    const float scale = sa ? std::min(sa->timeScale, 1.0f) : 1.0f;
+    drag *= scale < 0.00001f ? 100000.0f : 1.0f / scale;
+    body->drag = drag;
+}
+
+void Unit::Run(float x, float y, bool shouldFaceDirection) {
+    if (!isBeingReaped) BaseRun(x, y, shouldFaceDirection);
+}
+
+void Unit::BaseRun(float x, float y, bool shouldFaceDirection) {
+    if (!CanRun() || (x == 0.0f && y == 0.0f)) return;
+    float a = runPower;
+    if (IsUserControlled() && (SkinHas(&Tarnfold::Skin::hasUserControlledExtraSpeed) || SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed)))
+        a *= USER_CONTROLLED_EXTRA_SPEED;
+    x = Mathf::Clamp(x, -a, a);
+    if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
+    y = Mathf::Clamp(y, -a, a) / 1.5f;
+    if (rigidbody2d) rigidbody2d->AddForce({x, y});
+    lastRunCommand = Now();
+}
+
+bool Unit::CanRun() {
+    if (IsStunned() || IsFrozen() || IsDead()) return false;
+    if (!Current(0)) return true;
+    return !IsAttacking(false);
+}
+
+void Unit::FaceDirection(int direction) {
+    if (IsAtEndOfAttackAnimationAndSoCanNotChangeDirections()) return;
+    directionFacing = static_cast<float>(direction);
+    intendedRunDirection = static_cast<float>(direction);
+}
+
+void Unit::SetPosition(const Vector3& position) {
+    transform()->SetPosition(position);
+    Game::SetRenderLayer(gameObject(), position.y);
+}
