@@ -17,7 +17,7 @@
 
 #include "core/SerializableDictionary.h"
 #include "core/Singleton.h"
-#include "economy/Currency.h"
+#include "core/Currency.h"
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
 #include "platform/resources/ObjectLink.h"
