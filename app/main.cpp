@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "ScriptedInput.h"
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
@@ -46,6 +48,7 @@ struct Options {
     bool autoplay = false;
     std::string dump;
     std::string screenshot;
+    std::string input;
     std::optional<float> cameraSize;
     std::string logLevel = "info";
 };
@@ -63,11 +66,13 @@ void PrintUsage(FILE* to) {
                  "  --autoplay         the player's army is commanded by the computer too\n"
                  "  --dump FILE        at exit, write the live scenes as JSON\n"
                  "  --screenshot FILE  at exit, write the last frame as a PNG (also headless)\n"
+                 "  --input FILE       timed taps and keys that drive the screens (see below)\n"
                  "  --camera-size S    zoom: half the main camera's view height in world units\n"
                  "                     (the game's own is 5; 16.5 shows a whole battlefield)\n"
                  "  --log-level LEVEL  debug, info, warning, error or off (default info)\n"
                  "  --help             show this text\n",
                  platform::Application::DefaultDataPath().c_str());
+    std::fprintf(to, "%s", ScriptedInput::Usage());
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -115,6 +120,9 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--screenshot") {
             if (!value(v)) return 2;
             o.screenshot = v;
+        } else if (arg == "--input") {
+            if (!value(v)) return 2;
+            o.input = v;
         } else if (arg == "--camera-size") {
             double size;
             if (!value(v) || !ParseNumber(v, size) || size <= 0 || size > 1000) {
@@ -242,6 +250,23 @@ int main(int argc, char** argv) {
     // Output goes to a pipe in most headless runs: keep lines in order with the log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    std::optional<ScriptedInput> script;
+    if (!options.input.empty()) {
+        std::ifstream in(options.input, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "game: cannot read the input file '%s'\n", options.input.c_str());
+            return 2;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int badLine = 0;
+        script = ScriptedInput::Parse(text, badLine);
+        if (!script) {
+            std::fprintf(stderr, "game: %s:%d: malformed input line\n", options.input.c_str(), badLine);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
+
     platform::LogLevel level = platform::LogLevel::Info;
     platform::Log::ParseLevel(options.logLevel, level);
     platform::Log::SetLevel(level);
@@ -329,6 +354,7 @@ int main(int argc, char** argv) {
         };
         while (!finished()) {
             zoom.Apply();
+            if (script) script->RunDue(engine.time().unscaledTime);
             if (!window) {
                 engine.Step();
                 continue;

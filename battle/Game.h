@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modes/classic/CampaignData.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -66,6 +67,8 @@ public:
     platform::Ref<platform::GameObject> screenEdgeLeft, screenEdgeRight;
     platform::Ref<platform::GameObject> screenSpaceCanvas;
     platform::Ref<platform::Text> tutorialMessage;
+    // The HUD widget whose lower edge the statues' health bars keep under; may be unset.
+    platform::Ref<platform::RectTransform> hudBoundary;
     platform::Ref<platform::GameObject> endlessDeadsDay, endlessDeadsCanNotSaveAndQuit;
     platform::Ref<platform::GameObject> backgroundScrollRect, backgroundViewPort, backgroundContent;
     platform::Ref<platform::AudioSource> backgroundMusic;
@@ -140,12 +143,11 @@ public:
     bool _isHasHudUnitButtons = false;
     // ---- end of battle and the way out (GameEnd.cpp) ----
     // Parts of the way out that other screens and modes bring. Each default is what a build
-    // without that part does: nothing, a plain scene load, a term as its own translation.
+    // without that part does: nothing, or a plain scene load.
     struct EndLinks {
         // The loading overlay's scene load (at least 0.25 s, with or without its image);
         // unset: the scene loads directly.
         std::function<void(const std::string& scene, bool showImage)> loadLevelWithOverlay;
-        std::function<std::string(const std::string& term)> translate;  // current language
         std::function<void(int seconds)> savePlayTime;        // offers the level's best time
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes

@@ -28,6 +28,7 @@
 #include "modes/online/CfBattleData.h"
 #include "modes/online/ShadowTowerConfig.h"
 #include "platform/audio/Audio.h"
+#include "platform/i18n/Localization.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -73,7 +74,7 @@ void SetText(const platform::ObjectLink<platform::Text>& label, const std::strin
 }
 
 std::string Translate(const std::string& term) {
-    return Game::endLinks.translate ? Game::endLinks.translate(term) : term;
+    return platform::Localization::Translate(term);
 }
 
 std::string LevelWinMessage() {

@@ -369,6 +369,9 @@ void BuildGameScene(platform::Scene&) {
     game->screenEdgeRight = Ref<GameObject>(right);
     game->screenSpaceCanvas = Ref<GameObject>(canvas);
     game->tutorialMessage = Ref<platform::Text>(messageText);
+    // The lowest of the HUD's top widgets: the statues' health bars stay under it.
+    if (platform::Transform* resources = hudObject->transform()->Find("Resources"))
+        game->hudBoundary = Ref<platform::RectTransform>(resources->gameObject()->GetComponent<platform::RectTransform>());
     game->backgroundScrollRect = Ref<GameObject>(scrollView);
     game->backgroundViewPort = Ref<GameObject>(viewport);
     game->backgroundContent = Ref<GameObject>(content);

@@ -10,6 +10,8 @@
 #include "battle/Unit.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleConfig.h"
+#include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -481,6 +483,10 @@ void Level::EndOfGameCheeringAndStatueFall() {
     FixCameraToPosition(target);
 }
 
+bool Level::ShouldLoadRetina() {
+    return std::max(platform::Screen::width(), platform::Screen::height()) >= 2048;
+}
+
 void Level::ShowTutorialMessage(const std::string& key) {
     if (key == currentMessage) return;
     Game* game = Game::instance();
@@ -488,7 +494,7 @@ void Level::ShowTutorialMessage(const std::string& key) {
     if (text) {
         text->gameObject()->SetActive(false);
         text->gameObject()->SetActive(true);
-        text->text = key;  // the key stands in until translations are loaded
+        text->text = platform::Localization::Translate(key);
     }
     currentMessage = key;
 }

@@ -30,8 +30,14 @@
 #include "economy/ShopData.h"
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
+#include "battle/AudioPlayer.h"
+#include "frontend/CanvasHelper.h"
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/SharedPopups.h"
+#include "frontend/UISupport.h"
+#include "platform/i18n/Localization.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
@@ -73,6 +79,19 @@ void ResetGameState() {
     InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
+    // The front end's kit: the overlay, the popup layer and its cache, the interface sounds,
+    // the shared popups, the safe-area helpers and the text table.
+    LoadingScreen::ResetForTests();
+    UISupport::ResetForTests();
+    ResourceAssetManager::ResetForTests();
+    AudioPlayer::ResetForTests();
+    SoundManager2::ResetForTests();
+    NoticeV2::ResetForTests();
+    ReceiveCurrencyV2::ResetForTests();
+    ReceiveItemV2::ResetForTests();
+    CanvasHelper::ResetForTests();
+    MenuMusic::instance.Reset();
+    platform::Localization::ResetForTests();
     // The classic campaign.
     CampaignData::ResetForTests();
     // The economy.

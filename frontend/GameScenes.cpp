@@ -4,9 +4,14 @@
 #include "battle/BattleEffects.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
+#include "battle/AudioPlayer.h"
 #include "core/SoundManager.h"
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
+#include "frontend/CanvasHelper.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MenuScenes.h"
+#include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "modes/online/OnlineModeComponents.h"
@@ -24,6 +29,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
     });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
+    scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
+    scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -38,4 +45,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterServicesComponents(registry);
     RegisterOnlineModeComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterUiSoundComponents(registry);
+    RegisterLoadingComponents(registry);
+    RegisterPopupComponents(registry);
+    RegisterCanvasHelperComponents(registry);
+    RegisterMenuComponents(registry);
 }
