@@ -149,10 +149,6 @@ void SkeletonSlots::Start() {
     for (const SlotSettings& s : skeletonSlots) skeleton->skeleton()->SetAttachment(s.slot, s.attachment);
 }
 
-platform::RandomSource& CosmeticRandom() {
-    static platform::RandomSource source(20260101);
-    return source;
-}
 
 void Blood::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
@@ -161,7 +157,7 @@ void Blood::VisitFields(platform::FieldVisitor& v) {
 
 void Blood::OnEnable() {
     if (!animator) animator.Set(GetComponent<platform::Animator>());
-    if (platform::Animator* a = animator.get()) a->Play("Blood", CosmeticRandom().value());
+    if (platform::Animator* a = animator.get()) a->Play("Blood", platform::Random::Cosmetic().value());
     wait_ = StartCoroutine(DeactivateLater());
 }
 void Blood::OnDisable() {
@@ -196,7 +192,7 @@ void GotoRandomAndStop::Start() {
     auto* a = GetComponent<platform::Animator>();
     if (!a) return;
     const std::string state = a->currentState().empty() ? a->defaultState : a->currentState();
-    if (!state.empty()) a->Play(state, CosmeticRandom().value());
+    if (!state.empty()) a->Play(state, platform::Random::Cosmetic().value());
     a->speed = 0.0f;
 }
 

@@ -269,9 +269,5 @@ protected:
     void Update() override;
 };
 
-// The random draws of the looks alone (a splash's frame, a decoration's pose) come from their
-// own source, so they never move the battle's draws: a battle plays the same with or without them.
-platform::RandomSource& CosmeticRandom();
-
 // Registers the components above and HealthTick by their names.
 void RegisterEffectComponents(platform::ComponentRegistry& registry);

@@ -15,30 +15,7 @@
 namespace {
 constexpr const char* kPlayerName = "SoundManager";
 
-// The groups the sound list had when the battles were first recorded pick their clip with a
-// draw from the game's random source, as they always have: every recorded battle (and every
-// seed a player shares) replays the same only while they still do. Every other group picks from
-// the sound player's own source, so a sound added to the list never changes a battle.
-constexpr std::string_view kGroupsDrawingFromTheGame[] = {
-    "ArmoryUpgrade", "ArmoryUpgradeMax", "BarricadeDestroy", "BlockGeneric", "BlockShield",   "CashGold",
-    "Death",         "DeathGiant",       "Error",            "FootstepBossGiant", "FootstepGiant", "FootstepGrass",
-    "GiantSwing",    "ImpactGeneric",    "ImpactStone",      "Pain",          "PainGiant",     "PickAxeSwing",
-    "Ready",         "Spawn",            "SpawnGiant",       "SpawnMiner",    "SpawnVorakel",  "SpearThrust",
-    "SpellCharge",   "StaffSwing",       "StatueDestroy",    "StrikeGeneric", "StrikeSpear",   "StrikeSword",
-    "SwordSwing",    "UnitSelected",
-};
-
-bool DrawsFromTheGame(std::string_view group) {
-    for (std::string_view g : kGroupsDrawingFromTheGame)
-        if (g == group) return true;
-    return false;
-}
-
-// The sound player's own random source and the names already warned about.
-platform::RandomSource& SoundRandom() {
-    static platform::RandomSource source;
-    return source;
-}
+// The names already warned about.
 std::set<std::string, std::less<>>& WarnedNames() {
     static std::set<std::string, std::less<>> names;
     return names;
@@ -179,7 +156,7 @@ void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vecto
 
     const auto& clips = group->second;
     const int count = static_cast<int>(clips.size());
-    const int pick = DrawsFromTheGame(group->first) ? platform::Random::Range(0, count) : SoundRandom().Range(0, count);
+    const int pick = platform::Random::Cosmetic().Range(0, count);
     const auto& clip = clips[static_cast<std::size_t>(pick)];
     platform::AudioSource* voice = player->ChooseVoice(priority);
     if (!voice) return;
@@ -199,7 +176,6 @@ void SoundManager::ResetForTests() {
     instance.Reset();
     hasLoaded = false;
     hasInit = false;
-    SoundRandom().InitState(platform::RandomSource::kDefaultSeed);
     WarnedNames().clear();
     requested.Clear();
 }
@@ -217,7 +193,7 @@ void SoundEffects::PlayRandomSound(const std::vector<SoundEffect>& sounds, const
                                    float /*volumeModifier*/, bool onlyIfOnScreen) {
     if (sounds.empty()) return;
     if (onlyIfOnScreen && !SoundManager::IsOnScreen(position)) return;
-    const SoundEffect& pick = sounds[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(sounds.size())))];
+    const SoundEffect& pick = sounds[static_cast<std::size_t>(platform::Random::Cosmetic().Range(0, static_cast<int>(sounds.size())))];
     platform::AudioSource::PlayClipAtPoint(pick.clip, position, pick.volume);
 }
 

@@ -38,6 +38,7 @@
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
 #include "platform/i18n/Localization.h"
+#include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
@@ -60,6 +61,7 @@
 #include "units/Zombie.h"
 
 void ResetGameState() {
+    platform::Random::Cosmetic().InitState(platform::RandomSource::kDefaultSeed);
     // The battle and its soldiers.
     Game::ResetForTests();
     Level::ResetForTests();

@@ -25,28 +25,30 @@ struct BattleCase {
     const char* result;  // the line the run prints at its end
 };
 
-// Recorded at commit 0727176 (before the battle's frame was made cheaper).
+// Recorded at commit 0727176, and again when sounds' clips and effects' starting frames moved to
+// their own cosmetic random source (every sound the game asks for now has clips, and their draws
+// no longer take the game's).
 const BattleCase kBattles[] = {
-    {"Level1", 1, "battle over: won after 212.0 s"},
-    {"Level1", 2, "battle over: won after 175.9 s"},
-    {"Level1", 3, "battle over: won after 126.3 s"},
-    {"Level1", 4, "battle over: won after 181.7 s"},
-    {"Level1", 5, "battle over: won after 196.2 s"},
-    {"Level1", 6, "battle over: won after 224.8 s"},
-    {"Level1", 7, "battle over: won after 157.9 s"},
-    {"Level1", 8, "battle over: won after 179.9 s"},
-    {"Level1", 9, "battle over: won after 217.4 s"},
-    {"Level1", 10, "battle over: won after 213.4 s"},
-    {"Test/EveryKind", 1, "battle over: lost after 231.7 s"},
-    {"Test/EveryKind", 2, "battle over: won after 315.1 s"},
-    {"Test/EveryKind", 3, "battle over: lost after 263.4 s"},
-    {"Test/EveryKind", 4, "battle over: won after 360.1 s"},
-    {"Test/EveryKind", 5, "battle over: lost after 185.4 s"},
-    {"Test/EveryKind", 6, "battle over: lost after 186.4 s"},
-    {"Test/EveryKind", 7, "battle over: lost after 238.2 s"},
-    {"Test/EveryKind", 8, "battle over: lost after 195.9 s"},
-    {"Test/EveryKind", 9, "battle over: lost after 248.1 s"},
-    {"Test/EveryKind", 10, "battle over: lost after 260.9 s"},
+    {"Level1", 1, "battle over: won after 184.2 s"},
+    {"Level1", 2, "battle over: won after 175.7 s"},
+    {"Level1", 3, "battle over: won after 157.2 s"},
+    {"Level1", 4, "battle over: won after 186.1 s"},
+    {"Level1", 5, "battle over: won after 219.0 s"},
+    {"Level1", 6, "battle over: won after 210.9 s"},
+    {"Level1", 7, "battle over: won after 179.2 s"},
+    {"Level1", 8, "battle over: won after 226.1 s"},
+    {"Level1", 9, "battle over: won after 169.4 s"},
+    {"Level1", 10, "battle over: won after 200.4 s"},
+    {"Test/EveryKind", 1, "battle over: lost after 354.0 s"},
+    {"Test/EveryKind", 2, "battle over: lost after 136.7 s"},
+    {"Test/EveryKind", 3, "battle over: lost after 164.2 s"},
+    {"Test/EveryKind", 4, "battle over: lost after 305.1 s"},
+    {"Test/EveryKind", 5, "battle over: lost after 162.6 s"},
+    {"Test/EveryKind", 6, "battle over: lost after 218.3 s"},
+    {"Test/EveryKind", 7, "battle over: lost after 284.5 s"},
+    {"Test/EveryKind", 8, "battle over: lost after 213.2 s"},
+    {"Test/EveryKind", 9, "battle over: lost after 219.2 s"},
+    {"Test/EveryKind", 10, "battle over: lost after 223.6 s"},
 };
 
 class SameBattlesTest : public testing::TestWithParam<BattleCase> {};

@@ -238,15 +238,14 @@ TEST_F(SoundManagerTest, AnUnknownNameIsLoggedOncePerName) {
     EXPECT_EQ(log.Count("no sound named", platform::LogLevel::Warning), 2);
 }
 
-// The groups of the first sound list draw their clip from the game's random source, as the
-// recorded battles did; every other group leaves the game's draws alone, so adding a sound
-// never changes a battle.
-TEST_F(SoundManagerTest, OnlyTheFirstListsGroupsDrawFromTheGamesRandomSource) {
+// A sound's clip is a cosmetic draw: it never touches the game's random source, so a battle
+// plays the same whether its sounds play or not.
+TEST_F(SoundManagerTest, APlayedSoundLeavesTheGamesRandomSourceAlone) {
     StartPlayer();
     const struct {
         const char* sound;
         int gameDraws;
-    } cases[] = {{"FootstepGrass", 1}, {"Pain", 1}, {"ImpactFlesh", 0}, {"StrikeShield", 0}, {"UnitCreate", 0},
+    } cases[] = {{"FootstepGrass", 0}, {"Pain", 0}, {"ImpactFlesh", 0}, {"StrikeShield", 0}, {"UnitCreate", 0},
                  {"NoSuchSound", 0}};
     for (const auto& c : cases) {
         platform::RandomSource expected(0);
