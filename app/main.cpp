@@ -8,15 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "ScriptedInput.h"
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "platform/app/App.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -44,6 +48,7 @@ struct Options {
     bool autoplay = false;
     std::string dump;
     std::string screenshot;
+    std::string input;
     std::optional<float> cameraSize;
     std::string logLevel = "info";
 };
@@ -61,11 +66,13 @@ void PrintUsage(FILE* to) {
                  "  --autoplay         the player's army is commanded by the computer too\n"
                  "  --dump FILE        at exit, write the live scenes as JSON\n"
                  "  --screenshot FILE  at exit, write the last frame as a PNG (also headless)\n"
+                 "  --input FILE       timed taps and keys that drive the screens (see below)\n"
                  "  --camera-size S    zoom: half the main camera's view height in world units\n"
                  "                     (the game's own is 5; 16.5 shows a whole battlefield)\n"
                  "  --log-level LEVEL  debug, info, warning, error or off (default info)\n"
                  "  --help             show this text\n",
                  platform::Application::DefaultDataPath().c_str());
+    std::fprintf(to, "%s", ScriptedInput::Usage());
 }
 
 bool ParseNumber(const char* text, double& out) {
@@ -113,6 +120,9 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--screenshot") {
             if (!value(v)) return 2;
             o.screenshot = v;
+        } else if (arg == "--input") {
+            if (!value(v)) return 2;
+            o.input = v;
         } else if (arg == "--camera-size") {
             double size;
             if (!value(v) || !ParseNumber(v, size) || size <= 0 || size > 1000) {
@@ -216,6 +226,18 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// What the sound card was given to play, for a person (or a test) checking that it was heard.
+void PrintSoundsHeard() {
+    int total = 0;
+    std::string clips;
+    for (const auto& [clip, count] : platform::AudioOutput::started()) {
+        total += count;
+        clips += (clips.empty() ? "" : ", ") + clip + " x" + std::to_string(count);
+    }
+    std::printf("sound: %d sounds played on the '%s' driver%s%s\n", total, platform::AudioOutput::driverName().c_str(),
+                clips.empty() ? "" : ": ", clips.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +249,23 @@ int main(int argc, char** argv) {
     }
     // Output goes to a pipe in most headless runs: keep lines in order with the log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::optional<ScriptedInput> script;
+    if (!options.input.empty()) {
+        std::ifstream in(options.input, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "game: cannot read the input file '%s'\n", options.input.c_str());
+            return 2;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int badLine = 0;
+        script = ScriptedInput::Parse(text, badLine);
+        if (!script) {
+            std::fprintf(stderr, "game: %s:%d: malformed input line\n", options.input.c_str(), badLine);
+            PrintUsage(stderr);
+            return 2;
+        }
+    }
 
     platform::LogLevel level = platform::LogLevel::Info;
     platform::Log::ParseLevel(options.logLevel, level);
@@ -263,6 +302,8 @@ int main(int argc, char** argv) {
         });
 
         if (!options.level.empty()) Game::levelToLoad = options.level;
+        // A level named here is played as named, not replaced by the guided first battle.
+        if (!options.level.empty()) CampaignLevels::Connect(false);
         Game::autoplay = options.autoplay;
         std::string first = options.scene.empty() ? kStartupScene : options.scene;
         if (!engine.scenes().IsRegistered(first)) {
@@ -279,6 +320,8 @@ int main(int argc, char** argv) {
         std::unique_ptr<platform::Window> window;
         if (!options.headless)
             window = platform::Window::Open("Battle Armies", platform::Screen::width(), platform::Screen::height());
+        // Sound is heard in a window only; headless runs keep the audio state without a device.
+        if (window) platform::AudioOutput::Open();
         std::unique_ptr<platform::Presenter> presenter;
         platform::FrameBuffer frame(platform::Screen::width(), platform::Screen::height());
         if (window || !options.screenshot.empty())
@@ -311,6 +354,7 @@ int main(int argc, char** argv) {
         };
         while (!finished()) {
             zoom.Apply();
+            if (script) script->RunDue(engine.time().unscaledTime);
             if (!window) {
                 engine.Step();
                 continue;
@@ -332,7 +376,9 @@ int main(int argc, char** argv) {
         }
         std::printf("stopped at frame %lld, game time %.2f s\n", (long long)engine.time().frameCount,
                     engine.time().time);
+        if (platform::AudioOutput::isOpen()) PrintSoundsHeard();
     }
+    platform::AudioOutput::Close();
     platform::Prefs::Save();
     platform::Prefs::Install(nullptr);
     return exitCode;

@@ -149,7 +149,17 @@ void SkeletonSlots::Start() {
     for (const SlotSettings& s : skeletonSlots) skeleton->skeleton()->SetAttachment(s.slot, s.attachment);
 }
 
-void Blood::OnEnable() { wait_ = StartCoroutine(DeactivateLater()); }
+
+void Blood::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("animator", animator);
+}
+
+void Blood::OnEnable() {
+    if (!animator) animator.Set(GetComponent<platform::Animator>());
+    if (platform::Animator* a = animator.get()) a->Play("Blood", platform::Random::Cosmetic().value());
+    wait_ = StartCoroutine(DeactivateLater());
+}
 void Blood::OnDisable() {
     if (wait_) StopCoroutine(wait_);
     wait_ = {};
@@ -164,14 +174,48 @@ void EffEarn::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("txtReward", txtReward);
     v.Visit("icon", icon);
+    v.Visit("animator", animator);
 }
 void EffEarn::SetData(int reward) {
+    platform::Animator* a = animator.get();
+    if (a) a->ResetTrigger("Eff");
     if (platform::Text* label = txtReward.get()) {
         char text[24];
         std::snprintf(text, sizeof text, "+%d", reward);
         label->text = text;
     }
+    if (a) a->SetTrigger("Eff");  // restarts the pop
     platform::Object::Destroy(gameObject(), 1.0f);
+}
+
+void GotoRandomAndStop::Start() {
+    auto* a = GetComponent<platform::Animator>();
+    if (!a) return;
+    const std::string state = a->currentState().empty() ? a->defaultState : a->currentState();
+    if (!state.empty()) a->Play(state, platform::Random::Cosmetic().value());
+    a->speed = 0.0f;
+}
+
+void SunSetAnimator::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("animationLengthInSeconds", animationLengthInSeconds);
+    v.Visit("goalOffsetY", goalOffsetY);
+    v.Visit("goalYScale", goalYScale);
+    v.Visit("initialOffsetY", initialOffsetY);
+    v.Visit("initialYScale", initialYScale);
+    v.Visit("timePassed", timePassed);
+}
+
+void SunSetAnimator::VisitState(platform::FieldVisitor& v) {
+    v.Visit("textureOffset", textureOffset);
+    v.Visit("textureScale", textureScale);
+}
+
+void SunSetAnimator::Update() {
+    timePassed += platform::Time::deltaTime();
+    const float p = animationLengthInSeconds > 0 ? platform::Mathf::Clamp01(timePassed / animationLengthInSeconds) : 1.0f;
+    textureOffset = {0.2f, initialOffsetY + p * (goalOffsetY - initialOffsetY)};
+    textureScale = {0.5f, initialYScale + p * (goalYScale - initialYScale)};
 }
 
 void RegisterEffectComponents(platform::ComponentRegistry& registry) {
@@ -191,4 +235,6 @@ void RegisterEffectComponents(platform::ComponentRegistry& registry) {
     registry.Register<SkeletonSlots>("SkeletonSlots");
     registry.Register<Blood>("Blood");
     registry.Register<EffEarn>("EffEarn");
+    registry.Register<GotoRandomAndStop>("GotoRandomAndStop");
+    registry.Register<SunSetAnimator>("SunSetAnimator");
 }

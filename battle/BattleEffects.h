@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator/Animator.h"
+#include "platform/random/Random.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
@@ -202,12 +204,15 @@ protected:
     void Start() override;
 };
 
-// A pooled blood splash: each enable starts a 2.5 s wait in real time (so a pause does not
-// hold it) that deactivates the object, returning it to its pool.
+// A pooled blood splash: each enable plays its animator's "Blood" state from a random point and
+// starts a 2.5 s wait in real time (so a pause does not hold it) that deactivates the object,
+// returning it to its pool.
 class Blood : public platform::Component {
 public:
     static constexpr float kLifeSeconds = 2.5f;  // real seconds
+    platform::ObjectLink<platform::Animator> animator;
     std::string TypeName() const override { return "Blood"; }
+    void VisitFields(platform::FieldVisitor& v) override;
 
 protected:
     void OnEnable() override;
@@ -218,15 +223,50 @@ private:
     platform::RoutineHandle wait_;
 };
 
-// The "+N" reward pop-up; destroyed 1 s (game time) after SetData.
+// The "+N" reward pop-up: SetData restarts its animator's pop ("Eff") and destroys it 1 s (game
+// time) later.
 class EffEarn : public platform::Component {
 public:
     platform::ObjectLink<platform::Text> txtReward;
     platform::ObjectLink<platform::Image> icon;
+    platform::ObjectLink<platform::Animator> animator;
 
     void SetData(int reward);
     std::string TypeName() const override { return "EffEarn"; }
     void VisitFields(platform::FieldVisitor& v) override;
+};
+
+// Each copy of a decoration stands frozen at a different frame: when it starts, its animator
+// replays the current state from a random point and stops (speed 0).
+class GotoRandomAndStop : public platform::Component {
+public:
+    std::string TypeName() const override { return "GotoRandomAndStop"; }
+
+protected:
+    void Start() override;
+};
+
+// The sunset sky: over `animationLengthInSeconds` of game time its texture offset slides from
+// (0.2, initialOffsetY) to (0.2, goalOffsetY) and its scale from (0.5, initialYScale) to
+// (0.5, goalYScale), then it stays. The presenter draws shapes, so the values are the state.
+class SunSetAnimator : public platform::Component {
+public:
+    SunSetAnimator() { UseSteps(platform::kStepUpdate); }
+    float animationLengthInSeconds = 1.0f;
+    float goalOffsetY = 0.0f;
+    float goalYScale = 1.0f;
+    float initialOffsetY = 0.0f;
+    float initialYScale = 1.0f;
+    float timePassed = 0.0f;
+    platform::Vector2 textureOffset{0.2f, 0.0f};  // "_MainTex"
+    platform::Vector2 textureScale{0.5f, 1.0f};
+
+    std::string TypeName() const override { return "SunSetAnimator"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+    void VisitState(platform::FieldVisitor& v) override;
+
+protected:
+    void Update() override;
 };
 
 // Registers the components above and HealthTick by their names.

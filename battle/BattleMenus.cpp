@@ -5,6 +5,7 @@
 #include "battle/Level.h"
 #include "core/SoundManager.h"
 #include "core/SoundSettingsData.h"
+#include "platform/i18n/Localization.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The level's texts are translation keys; until a translation table is loaded the key itself
 // is what the player reads.
-std::string Localised(const std::string& key) { return key; }
+std::string Localised(const std::string& key) { return platform::Localization::Translate(key); }
 
 void SetText(platform::Text* t, const std::string& s) {
     if (t) t->text = s;

@@ -72,6 +72,7 @@ void Game::ResetForTests() {
     personalityToLoad.clear();
     autoplay = false;
     endLinks = EndLinks{};
+    levelLinks = LevelLinks{};
     instance_ = nullptr;
 }
 
@@ -172,12 +173,20 @@ void Game::LoadLevel() {
         AnalyticsController::LogLoadLevel(levelToLoad);
         std::string name = levelToLoad;
         // Campaign levels past the last authored one are generated on the shared template.
+        if (levelLinks.replaceLevel)
+            if (std::string other = levelLinks.replaceLevel(name); !other.empty()) name = other;
         if (CampaignData::genLevel < CampaignData::level && CheckIsCampain(levelToLoad)) name = "Level1111";
         const platform::Template* t = platform::Resources::Load("Levels/" + name);
         GameObject* go = t ? platform::Resources::Instantiate(t) : nullptr;
         if (go) {
             go->name = name;
             level = go->GetComponent<Level>();
+        }
+        if (level && name == "Level1111") {
+            if (levelLinks.generateArmies)
+                levelLinks.generateArmies(*level);
+            else
+                platform::Log::Error("battle", "no level generator; the generated level keeps its template's armies");
         }
         if (!level) {
             platform::Log::Error("battle", "no level template with a Level at 'Levels/%s'", name.c_str());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modes/classic/CampaignData.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
@@ -66,6 +67,8 @@ public:
     platform::Ref<platform::GameObject> screenEdgeLeft, screenEdgeRight;
     platform::Ref<platform::GameObject> screenSpaceCanvas;
     platform::Ref<platform::Text> tutorialMessage;
+    // The HUD widget whose lower edge the statues' health bars keep under; may be unset.
+    platform::Ref<platform::RectTransform> hudBoundary;
     platform::Ref<platform::GameObject> endlessDeadsDay, endlessDeadsCanNotSaveAndQuit;
     platform::Ref<platform::GameObject> backgroundScrollRect, backgroundViewPort, backgroundContent;
     platform::Ref<platform::AudioSource> backgroundMusic;
@@ -92,6 +95,16 @@ public:
     platform::Vector2 scrollViewportSize{0, 0};
 
     void LoadLevel();
+    // The classic modes' parts of loading a level; each unset one leaves the template as it is.
+    struct LevelLinks {
+        // A campaign level past the last authored one: both armies of the "Level1111" template
+        // from the level generator, for CampaignData::level.
+        std::function<void(Level& level)> generateArmies;
+        // The template to load instead of the level (the guided first battle for a new
+        // player's first level); empty keeps the level.
+        std::function<std::string(const std::string& level)> replaceLevel;
+    };
+    static inline LevelLinks levelLinks;
     static bool CheckIsCampain(const std::string& levelLoad);
     void StartGame();
     void DelayedStartGame();
@@ -130,12 +143,11 @@ public:
     bool _isHasHudUnitButtons = false;
     // ---- end of battle and the way out (GameEnd.cpp) ----
     // Parts of the way out that other screens and modes bring. Each default is what a build
-    // without that part does: nothing, a plain scene load, a term as its own translation.
+    // without that part does: nothing, or a plain scene load.
     struct EndLinks {
         // The loading overlay's scene load (at least 0.25 s, with or without its image);
         // unset: the scene loads directly.
         std::function<void(const std::string& scene, bool showImage)> loadLevelWithOverlay;
-        std::function<std::string(const std::string& term)> translate;  // current language
         std::function<void(int seconds)> savePlayTime;        // offers the level's best time
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
@@ -158,6 +170,10 @@ public:
     // opens the result screen 3 s of real time later; every call reports to the mode's services.
     void Win();
     void Lose();
+    // A win that a level has staged itself (the boss level's ending): the battle is over and
+    // won, reported as Win reports it, and the win screen opens at once, without the statue
+    // fall and the result delay.
+    void EndWithoutStatueFall();
     void StatueFall();
     void UpdateLevelFinishedEvents();
     void DelayedWin();

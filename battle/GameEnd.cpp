@@ -28,6 +28,7 @@
 #include "services/CfBattleData.h"
 #include "services/ShadowTowerConfig.h"
 #include "platform/audio/Audio.h"
+#include "platform/i18n/Localization.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -73,7 +74,7 @@ void SetText(const platform::ObjectLink<platform::Text>& label, const std::strin
 }
 
 std::string Translate(const std::string& term) {
-    return Game::endLinks.translate ? Game::endLinks.translate(term) : term;
+    return platform::Localization::Translate(term);
 }
 
 std::string LevelWinMessage() {
@@ -143,6 +144,15 @@ void Game::Win() {
         default: break;
     }
     DailyMissionConfig::CheckPlayMode(true);
+}
+
+void Game::EndWithoutStatueFall() {
+    if (hasEnded) return;
+    winningTeam = friendlyTeam.get();
+    hasEnded = true;
+    Log::Info(kLog, "battle over: won after %.1f s", Time::timeSinceLevelLoad());
+    DailyMissionConfig::CheckPlayMode(true);
+    DelayedWin();
 }
 
 void Game::Lose() {

@@ -13,6 +13,7 @@
 #include "battle/LightningBolt.h"
 #include "battle/UserInterface.h"
 #include "battle/ResultScreens.h"
+#include "battle/TutorialArrow.h"
 #include "battle/projectiles/Projectiles.h"
 #include "battle/spells/EmpowerSpells.h"
 #include "battle/spells/Spells.h"
@@ -283,6 +284,34 @@ void BuildHudWidgets(platform::Transform* hudRoot, Hud& hud) {
     items->inventory2 = Ref<GameObject>(row2);
     items->subInventory2 = Ref<GameObject>(row2);
     hud.inventoryHud = Ref<GameObject>(inventory);
+    // The toggle that opens and closes the item panel (open at the start).
+    {
+        platform::Image* box = hudui::Box("InventoryToggle", hudRoot, {1, 1}, {-700, -80}, {90, 56}, kButton);
+        auto* toggle = box->gameObject()->AddComponent<platform::Toggle>();
+        toggle->SetIsOnWithoutNotify(true);
+        hudui::Label("Label", box->transform(), {0.5f, 0.5f}, {0, 0}, {90, 56}, "Items", 20, kWhite);
+        toggle->onValueChanged.Connect(items, [items](bool) { items->OnToggle(); });
+        items->toggle = Ref<platform::Toggle>(toggle);
+    }
+
+    // The guided steps' widgets: the skip button, the swipe hint, the tap prompt and the arrow.
+    GameObject* skip = hudui::Rect("SkipTutorial", hudRoot, {1, 0}, {-10, 100}, {220, 60});
+    hudui::TextButton("SkipTutorialButton", skip->transform(), {0.5f, 0.5f}, {0, 0}, {220, 60}, "Skip", kButton);
+    skip->SetActive(false);
+    hud.skipTutorialButton = Ref<GameObject>(skip);
+    GameObject* swipe = NoHit(hudui::Label("SwipeAnimation", hudRoot, {0.5f, 0.5f}, {0, 80}, {600, 60}, "<<  swipe  >>", 36,
+                                           kWhite))->gameObject();
+    swipe->SetActive(false);
+    hud.swipeAnimation = Ref<GameObject>(swipe);
+    GameObject* tap = NoHit(hudui::Label("TapPrompt", hudRoot, {0.5f, 0.5f}, {0, -120}, {600, 60}, "Tap!", 40, kWhite))
+                          ->gameObject();
+    tap->SetActive(false);
+    hud.tapPrompt = Ref<GameObject>(tap);
+    GameObject* origin = hudui::Rect("TutorialArrowOrigin", hudRoot, {0.5f, 0.5f}, {0, 0}, {1, 1});
+    platform::Image* arrowImage =
+        NoHit(hudui::Box("TutorialArrow", hudRoot, {0.5f, 0.5f}, {0, 0}, {80, 30}, Color(1, 0.9f, 0.2f, 1)));
+    auto* arrow = arrowImage->gameObject()->AddComponent<TutorialArrow>();
+    arrow->originTransform = Ref<platform::Transform>(origin->transform());
 }
 
 }  // namespace
@@ -349,6 +378,9 @@ void BuildGameScene(platform::Scene&) {
     game->screenEdgeRight = Ref<GameObject>(right);
     game->screenSpaceCanvas = Ref<GameObject>(canvas);
     game->tutorialMessage = Ref<platform::Text>(messageText);
+    // The lowest of the HUD's top widgets: the statues' health bars stay under it.
+    if (platform::Transform* resources = hudObject->transform()->Find("Resources"))
+        game->hudBoundary = Ref<platform::RectTransform>(resources->gameObject()->GetComponent<platform::RectTransform>());
     game->backgroundScrollRect = Ref<GameObject>(scrollView);
     game->backgroundViewPort = Ref<GameObject>(viewport);
     game->backgroundContent = Ref<GameObject>(content);
@@ -371,6 +403,7 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<HoldButton>("HoldButton");
     registry.Register<StartOfGameScroll>("StartOfGameScroll");
     registry.Register<PauseMenu>("PauseMenu");
+    registry.Register<TutorialArrow>("TutorialArrow");
     registry.Register<Spell>("Spell");
     registry.Register<MinerGoldRush>("MinerGoldRush");
     registry.Register<ZeduvuduriRage>("ZeduvuduriRage");

@@ -4,10 +4,14 @@
 
 #include "battle/Game.h"
 #include "battle/Hud.h"
+#include "battle/HudInventory.h"
+#include "platform/ui/Selectable.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleConfig.h"
+#include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -437,6 +441,29 @@ void Level::FixCameraToPosition(float targetX) {
     game->SetCameraPosition(x + (targetX - x) * 0.1f, 1);
 }
 
+void Level::DisableAllInteractions() {
+    Hud* hud = Hud::instance();
+    if (!hud) return;
+    for (auto* t : {hud->attackButton.get(), hud->defendButton.get(), hud->garrisonButton.get()})
+        if (t) t->interactable = false;
+    for (auto& b : hud->unitBuildButtons)
+        if (b) b->interactable = false;
+    if (HudInventory* inv = HudInventory::instance(); inv && inv->toggle) inv->toggle->interactable = false;
+}
+
+void Level::EnableAllInteractions() {
+    Hud* hud = Hud::instance();
+    if (!hud) return;
+    for (auto* t : {hud->attackButton.get(), hud->defendButton.get(), hud->garrisonButton.get()})
+        if (t) t->interactable = true;
+    for (auto& b : hud->unitBuildButtons)
+        if (b) {
+            b->interactable = true;
+            b->SetEnabled(true);
+        }
+    if (HudInventory* inv = HudInventory::instance(); inv && inv->toggle) inv->toggle->interactable = true;
+}
+
 void Level::EndOfGameCheeringAndStatueFall() {
     Game* game = Game::instance();
     if (!game || !game->winningTeam) return;
@@ -456,6 +483,10 @@ void Level::EndOfGameCheeringAndStatueFall() {
     FixCameraToPosition(target);
 }
 
+bool Level::ShouldLoadRetina() {
+    return std::max(platform::Screen::width(), platform::Screen::height()) >= 2048;
+}
+
 void Level::ShowTutorialMessage(const std::string& key) {
     if (key == currentMessage) return;
     Game* game = Game::instance();
@@ -463,7 +494,7 @@ void Level::ShowTutorialMessage(const std::string& key) {
     if (text) {
         text->gameObject()->SetActive(false);
         text->gameObject()->SetActive(true);
-        text->text = key;  // the key stands in until translations are loaded
+        text->text = platform::Localization::Translate(key);
     }
     currentMessage = key;
 }

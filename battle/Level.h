@@ -138,8 +138,15 @@ public:
     static int GetTeamAiBuildTargetForUnit(Team* team, UnitTypes::Type unitType);
     bool ShouldUnitBeDepressedForLosing(Unit* unit);
     void FixCameraToPosition(float targetX);
+    // Control locks of the scripted levels: the three stance toggles, every build button and
+    // the battle-item toggle.
+    void DisableAllInteractions();
+    void EnableAllInteractions();
     // Tips and tutorial messages in the battle's message box (the key itself stands in for an
     // empty translation).
+    // The larger screen side is at least 2048 pixels (the high-resolution art would load).
+    static bool ShouldLoadRetina();
+    // Shows the text of the term on the battle's tutorial line.
     void ShowTutorialMessage(const std::string& key);
     void HideTutorialMessage();
     void DelayedHideTutorialMessage();

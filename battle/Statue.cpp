@@ -15,6 +15,7 @@
 #include "platform/render/Render.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
 void ShowGoldIncomeLabel(const std::string& effect, const platform::Vector3& at, const std::string& text) {
@@ -89,7 +90,21 @@ void Statue::CreateHealthBar() {
     const platform::Vector3 p = transform()->position();
     const float x = collider2d ? collider2d->bounds().center.x : p.x;
     const float top = renderer ? renderer->bounds().max().y : p.y;
-    MakeHealthBar(x, top + 0.65f, 1.0f);
+    float y = top + 0.65f;
+    // Kept under the HUD: no higher than the world y of the boundary's lower edge.
+    Game* game = Game::instance();
+    platform::RectTransform* boundary = game ? game->hudBoundary.get() : nullptr;
+    platform::Canvas* canvas = boundary ? boundary->canvas() : nullptr;
+    if (canvas && platform::Camera::main()) {
+        const platform::Rect r = boundary->canvasRect();
+        const float worldY = canvas->CanvasToWorldPoint({r.center().x, r.yMin()}, 0.0f).y;
+        platform::Log::Debug("statue", "Canvas space: %.2f", r.yMin());
+        platform::Log::Debug("statue", "World y: %.2f", worldY);
+        platform::Log::Debug("statue", "Health bar y: %.2f", y);
+        y = std::min(y, worldY);
+        platform::Log::Debug("statue", "Adjusted bar y: %.2f", y);
+    }
+    MakeHealthBar(x, y, 1.0f);
 }
 
 int Statue::PassiveIncome() const {

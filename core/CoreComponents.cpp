@@ -11,4 +11,5 @@ void RegisterCoreComponents(platform::ComponentRegistry& registry) {
     registry.Register<SetInActiveAfterTime>("SetInActiveAfterTime");
     registry.Register<SetInActiveAfterTimeOnDemand>("SetInActiveAfterTimeOnDemand");
     registry.Register<OpenUrl>("OpenUrl");
+    registry.Register<SetCanvasCameraToMain>("SetCanvasCameraToMain");
 }

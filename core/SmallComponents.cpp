@@ -1,5 +1,6 @@
 #include "core/SmallComponents.h"
 
+#include "platform/render/Render.h"
 #include "platform/app/App.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -64,4 +65,10 @@ void OpenUrl::OpenURL(const std::string& url) { platform::Application::OpenURL(u
 
 void TDebug::Log(std::string_view message) {
     platform::Log::Error("game", "%.*s", static_cast<int>(message.size()), message.data());
+}
+
+void SetCanvasCameraToMain::Start() { canvas = GetComponent<platform::Canvas>(); }
+
+void SetCanvasCameraToMain::Update() {
+    if (platform::Canvas* c = canvas.get()) c->SetWorldCamera(platform::Camera::main());
 }

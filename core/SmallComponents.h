@@ -4,11 +4,14 @@
 //   SetInActiveAfterTime            deactivates its object a while after each enable
 //   SetInActiveAfterTimeOnDemand    the same, started by StartTimer (stuck arrows)
 //   OpenUrl                         a button target that opens a web address
+//   SetCanvasCameraToMain           keeps its canvas on the current main camera
 // and TDebug, the error-log shortcut.
 #include <string>
 #include <string_view>
 
+#include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
+#include "platform/ui/Canvas.h"
 #include "platform/routines/Routine.h"
 
 class RotateObject : public platform::Component {
@@ -69,4 +72,17 @@ public:
 struct TDebug {
     // Writes the message to the error log.
     static void Log(std::string_view message);
+};
+
+// A canvas kept across scenes follows each scene's main camera: every frame the canvas on its
+// object (taken when it starts) gets the current main camera as its camera.
+class SetCanvasCameraToMain : public platform::Component {
+public:
+    SetCanvasCameraToMain() { UseSteps(platform::kStepUpdate); }
+    platform::Ref<platform::Canvas> canvas;
+    std::string TypeName() const override { return "SetCanvasCameraToMain"; }
+
+protected:
+    void Start() override;
+    void Update() override;
 };

@@ -1,6 +1,9 @@
 #include "core/SoundManager.h"
 
+#include <set>
+
 #include "core/Battlefield.h"
+#include "core/SoundSettingsData.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -11,6 +14,12 @@
 
 namespace {
 constexpr const char* kPlayerName = "SoundManager";
+
+// The names already warned about.
+std::set<std::string, std::less<>>& WarnedNames() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- SoundManager
@@ -69,6 +78,9 @@ void SoundManager::Start() {
     }
     platform::Object::DontDestroyOnLoad(gameObject());
     LoadSounds();
+    // The player's switches hold from the first sound on, in every scene; the menus move the
+    // mixer again when a switch changes.
+    SoundSettingsData::ApplyAudioMixerSnapshot(0.0f);
 }
 
 void SoundManager::OnDestroy() {
@@ -134,11 +146,18 @@ void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vecto
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
     auto group = player->sounds.find(sound);
-    if (group == player->sounds.end() || group->second.empty()) return;
+    if (group == player->sounds.end() || group->second.empty()) {
+        if (!sound.empty() && WarnedNames().emplace(sound).second)
+            platform::Log::Warning("sound", "no sound named '%s' in the sound list; it is not played",
+                                   std::string(sound).c_str());
+        return;
+    }
     if (onlyIfOnScreen && !IsOnScreen(position)) return;
 
     const auto& clips = group->second;
-    const auto& clip = clips[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(clips.size())))];
+    const int count = static_cast<int>(clips.size());
+    const int pick = platform::Random::Cosmetic().Range(0, count);
+    const auto& clip = clips[static_cast<std::size_t>(pick)];
     platform::AudioSource* voice = player->ChooseVoice(priority);
     if (!voice) return;
 
@@ -157,6 +176,7 @@ void SoundManager::ResetForTests() {
     instance.Reset();
     hasLoaded = false;
     hasInit = false;
+    WarnedNames().clear();
     requested.Clear();
 }
 
@@ -173,7 +193,7 @@ void SoundEffects::PlayRandomSound(const std::vector<SoundEffect>& sounds, const
                                    float /*volumeModifier*/, bool onlyIfOnScreen) {
     if (sounds.empty()) return;
     if (onlyIfOnScreen && !SoundManager::IsOnScreen(position)) return;
-    const SoundEffect& pick = sounds[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(sounds.size())))];
+    const SoundEffect& pick = sounds[static_cast<std::size_t>(platform::Random::Cosmetic().Range(0, static_cast<int>(sounds.size())))];
     platform::AudioSource::PlayClipAtPoint(pick.clip, position, pick.volume);
 }
 

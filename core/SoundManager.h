@@ -64,7 +64,7 @@ public:
 
     // Plays one clip of the named group at the position (see the top of this file). The first
     // request of a run creates the player and plays nothing; so do requests made before it has
-    // started, for an unknown name, or off screen when onlyIfOnScreen is set. Priority: 0 is the
+    // started, for an unknown name (logged once per name), or off screen when onlyIfOnScreen is set. Priority: 0 is the
     // most important, larger numbers less.
     static void PlayRandomSound(std::string_view sound, const platform::Vector3& position, float volumeModifier = 1.0f,
                                 bool onlyIfOnScreen = false, int priority = 128,

@@ -13,6 +13,7 @@
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/HudInventory.h"
+#include "battle/TutorialArrow.h"
 #include "battle/Level.h"
 #include "core/SoundManager.h"
 #include "core/SoundSettingsData.h"
@@ -29,8 +30,15 @@
 #include "economy/ShopData.h"
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
+#include "battle/AudioPlayer.h"
+#include "frontend/CanvasHelper.h"
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/SharedPopups.h"
+#include "frontend/UISupport.h"
+#include "platform/i18n/Localization.h"
+#include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
@@ -53,10 +61,12 @@
 #include "units/Zombie.h"
 
 void ResetGameState() {
+    platform::Random::Cosmetic().InitState(platform::RandomSource::kDefaultSeed);
     // The battle and its soldiers.
     Game::ResetForTests();
     Level::ResetForTests();
     Hud::ResetForTests();
+    TutorialArrow::ResetForTests();
     HudInventory::ResetForTests();
     UserInterface::ResetForTests();
     Controls::isMobileBuild = true;
@@ -71,6 +81,19 @@ void ResetGameState() {
     InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
+    // The front end's kit: the overlay, the popup layer and its cache, the interface sounds,
+    // the shared popups, the safe-area helpers and the text table.
+    LoadingScreen::ResetForTests();
+    UISupport::ResetForTests();
+    ResourceAssetManager::ResetForTests();
+    AudioPlayer::ResetForTests();
+    SoundManager2::ResetForTests();
+    NoticeV2::ResetForTests();
+    ReceiveCurrencyV2::ResetForTests();
+    ReceiveItemV2::ResetForTests();
+    CanvasHelper::ResetForTests();
+    MenuMusic::instance.Reset();
+    platform::Localization::ResetForTests();
     // The classic campaign.
     CampaignData::ResetForTests();
     // The economy.

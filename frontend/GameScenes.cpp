@@ -4,10 +4,16 @@
 #include "battle/BattleEffects.h"
 #include "battle/GameScene.h"
 #include "battle/SceneNames.h"
+#include "battle/AudioPlayer.h"
 #include "core/SoundManager.h"
 #include "core/CoreComponents.h"
 #include "economy/EconomyComponents.h"
+#include "frontend/CanvasHelper.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/MenuScenes.h"
+#include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -23,6 +29,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
     });
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
+    scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
+    scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -32,8 +40,14 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterEffectComponents(registry);
     RegisterUnitComponents(registry);
     RegisterCampaignDataComponents(registry);
+    RegisterCampaignLevelComponents(registry);
     RegisterEconomyComponents(registry);
     RegisterServicesComponents(registry);
     RegisterOnlineModeComponents(registry);
     RegisterAdsComponents(registry);
+    RegisterUiSoundComponents(registry);
+    RegisterLoadingComponents(registry);
+    RegisterPopupComponents(registry);
+    RegisterCanvasHelperComponents(registry);
+    RegisterMenuComponents(registry);
 }

@@ -6,8 +6,12 @@
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
 #include "battle/Game.h"
+#include "economy/SupportFunc.h"
 #include "frontend/InternetChecker.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
+#include "frontend/campaign/CampaignLevels.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -45,6 +49,18 @@ void CreateServices() {
 void InstallLinks() {
     Game::endLinks.checkConnection = [] { InternetChecker::CheckConnection(); };
     AdsManager::links.checkConnection = [] { InternetChecker::CheckConnection(); };
+    // The battle's level loading: generated campaign levels and the guided first battle.
+    CampaignLevels::Connect(true);
+    // The battle leaves through the loading overlay, run on the persistent popup layer.
+    Game::endLinks.loadLevelWithOverlay = [](const std::string& scene, bool showImage) {
+        FrontEnd::LoadLevel(scene, showImage);
+    };
+    Game::endLinks.fadeOut = [](platform::GameObject* fade) {
+        if (auto* f = fade ? fade->GetComponent<FadeOutIn>() : nullptr) f->isFadingOut = true;
+    };
+    SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
+        GlobalPopup::EffReceiveCurrency(icon, amount);
+    };
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev libbox2d-dev
-  libsdl2-dev libsdl2-ttf-dev libpng-dev libcurl4-openssl-dev libsqlite3-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libcurl4-openssl-dev libsqlite3-dev fonts-dejavu-core
 )
 
 # --sanitize: the sanitizer build in build-asan/ (clang, AddressSanitizer with leak checks,

@@ -923,7 +923,13 @@ statue = {
         {"name": "Turret", "active": False, "components": [
             {"type": "Transform", "fields": {"localPosition": {"x": 0, "y": 3.3, "z": 0}}},
             {"type": "SpriteRenderer", "fields": {"sprite": "StatueTurret", "sortingLayerName": "Stage",
-                                                  "size": {"x": 0.8, "y": 0.6}}}]},
+                                                  "size": {"x": 0.8, "y": 0.6}}},
+            # The turret's shot: "Fire" plays the recoil, then it idles.
+            {"type": "Animator", "fields": {
+                "defaultState": "Idle",
+                "states": [{"name": "Idle", "duration": 1.0, "loop": True},
+                           {"name": "Fire", "duration": 0.3, "next": "Idle"}],
+                "transitions": [{"from": "", "trigger": "Fire", "to": "Fire"}]}}]},
     ],
 }
 write_template(os.path.join(RES, 'Statues', 'Statue.json'), statue)

@@ -172,6 +172,11 @@ void GiantBoss::DoUpdate() {
     Giant::DoUpdate();
 }
 
+void GiantBoss::Init(Team* t) {
+    removalCancelled_ = false;
+    Giant::Init(t);
+}
+
 void GiantBoss::Kill(bool isHeadShot, int dir, bool) {
     StopAsDead();
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
@@ -190,7 +195,9 @@ void GiantBoss::Kill(bool isHeadShot, int dir, bool) {
         platform::Ref<Unit> self(this);
         const int life = giantLife_;
         engine->timers().After(gameObject(), REMOVE_DELAY, platform::Clock::Real, [self, life] {
-            if (auto* boss = dynamic_cast<GiantBoss*>(self.get()); boss && boss->giantLife_ == life) boss->Remove();
+            if (auto* boss = dynamic_cast<GiantBoss*>(self.get());
+                boss && boss->giantLife_ == life && !boss->removalCancelled_)
+                boss->Remove();
         });
     }
 }

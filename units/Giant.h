@@ -67,4 +67,12 @@ public:
     void DoUpdate() override;
     // Leaves its army at once and the field 8 s of real time later; the base death is not used.
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
+    // The boss level takes the body over for its ending: the delayed removal of this life is
+    // dropped (the ending uses the body far longer than 8 s).
+    void CancelRemoval() { removalCancelled_ = true; }
+    bool IsRemovalCancelled() const { return removalCancelled_; }
+    void Init(Team* team) override;
+
+private:
+    bool removalCancelled_ = false;
 };

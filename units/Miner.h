@@ -79,9 +79,10 @@ public:
     // The bag's capacity now: bagSize, raised while its army's gold rush runs.
     int Capacity() const;
 
-private:
     // Where the skeleton stands (the unit's position without one).
     platform::Vector3 SkeletonPosition() const;
+
+private:
     // Current swing speed: the rate, the gold rush and the selected-miner factor.
     float SwingSpeed() const;
     // The bag meter and the gold-rush effect off.

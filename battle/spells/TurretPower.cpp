@@ -4,6 +4,7 @@
 #include "battle/Team.h"
 #include "battle/Unit.h"
 #include "battle/projectiles/LazerBeam.h"
+#include "platform/animator/Animator.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
@@ -49,7 +50,7 @@ void TurretPower::Update() {
     const platform::Vector2 frontAt(front->transform()->position());
     const platform::Vector2 statueAt(statue->transform()->position());
     if (platform::Vector2::Distance(frontAt, statueAt) >= attackRange) return;
-    // The turret has no animation of its own here: the beam is the shot.
+    if (auto* animator = tower ? tower->GetComponent<platform::Animator>() : nullptr) animator->SetTrigger("Fire");
     if (platform::GameObject* go = AssetCache::GetEffect("LazerBeam")) {
         if (LazerBeam* beam = go->GetComponent<LazerBeam>()) {
             go->transform()->SetPosition((tower ? tower->transform() : statue->transform())->position());

@@ -2,6 +2,7 @@
 
 #include "core/GameType.h"
 #include "core/SoundManager.h"
+#include "platform/i18n/Localization.h"
 #include "platform/render/Render.h"
 #include "services/UserData.h"
 
@@ -410,7 +411,7 @@ std::string CampaignData::DifficultyToString(int value) {
     static constexpr std::string_view kTerms[] = {"Normal", "Hard", "Insane"};
     if (value < 0 || value > 2) return {};
     const std::string_view term = kTerms[value];
-    return links.translate ? links.translate(term) : std::string(term);
+    return platform::Localization::Translate(term);
 }
 
 // ---- progress ----

@@ -93,12 +93,10 @@ public:
         void VisitFields(platform::FieldVisitor& v);
     };
 
-    // What the store asks of screens that are not built yet. Unset: nothing happens, a term is
-    // its own translation.
+    // What the store asks of screens that are not built yet. Unset: nothing happens.
     struct Links {
         std::function<void()> resetMapTrail;                          // MapTrail.Reset
         std::function<void(int slot)> resetLevelConfigSlot;           // LevelConfig.ResetSlot
-        std::function<std::string(std::string_view term)> translate;  // current language
     };
 
     // ---- the template component ----

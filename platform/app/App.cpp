@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
@@ -18,6 +19,8 @@ struct AppState {
     int width = 1280;
     int height = 720;
     bool sleepNever = false;
+    std::optional<Rect> safeArea;  // none: the whole screen
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool runInBackground = false;
 };
 AppState& state() {
@@ -87,15 +90,26 @@ void Application::ResetForTests() {
     s.urls.clear();
     s.width = 1280;
     s.height = 720;
+    s.safeArea.reset();
+    s.orientation = ScreenOrientation::LandscapeLeft;
     s.sleepNever = false;
     s.runInBackground = false;
 }
 
 int Screen::width() { return state().width; }
 int Screen::height() { return state().height; }
+Rect Screen::safeArea() {
+    const AppState& s = state();
+    return s.safeArea ? *s.safeArea : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
+}
+void Screen::SetSafeArea(const Rect& area) { state().safeArea = area; }
+ScreenOrientation Screen::orientation() { return state().orientation; }
+void Screen::SetOrientation(ScreenOrientation orientation) { state().orientation = orientation; }
 void Screen::SetResolution(int width, int height) {
     state().width = width;
     state().height = height;
+    state().safeArea.reset();
+    state().orientation = width > height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 bool Screen::sleepTimeoutNever() { return state().sleepNever; }
 void Screen::SetSleepTimeoutNever(bool never) { state().sleepNever = never; }

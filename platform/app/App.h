@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Rect.h"
+
 namespace platform {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer };
@@ -44,11 +46,21 @@ public:
     static void ResetForTests();
 };
 
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+
 class Screen {
 public:
     static int width();
     static int height();
+    // Also puts the safe area back to the whole screen and the orientation to the one the
+    // new shape has (landscape when wider than high).
     static void SetResolution(int width, int height);
+    // The part of the screen free of notches and system bars, in pixels from the bottom left;
+    // the whole screen unless a device (or a test) says otherwise.
+    static Rect safeArea();
+    static void SetSafeArea(const Rect& area);
+    static ScreenOrientation orientation();
+    static void SetOrientation(ScreenOrientation orientation);
     static float dpi() { return 96.0f; }
     static bool sleepTimeoutNever();
     static void SetSleepTimeoutNever(bool never);

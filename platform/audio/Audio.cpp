@@ -18,6 +18,10 @@ namespace {
 // within this much real time counts as reached (the physics clock uses the same tolerance).
 constexpr double kTimeTolerance = 1e-9;
 
+// Every Play in the process gets its own number, so the output tells a restart from a sound
+// that goes on.
+std::uint64_t nextPlaySerial = 0;
+
 detail::AudioSystem* System() {
     Engine* engine = Engine::Current();
     return engine ? &engine->Service<detail::AudioSystem>() : nullptr;
@@ -196,6 +200,7 @@ void AudioSource::Play() {
     paused_ = false;
     time_ = 0;
     lastAdvance_ = Time::unscaledTimeAsDouble();
+    playSerial_ = ++nextPlaySerial;
 
     AudioPlay play;
     play.clip = clip->name;
@@ -325,7 +330,20 @@ void AudioSystem::OnPhase(EnginePhase phase) {
     playing_.erase(std::remove_if(playing_.begin(), playing_.end(),
                                   [](const Ref<AudioSource>& r) { return !r || !r->playing_; }),
                    playing_.end());
+
+    std::vector<OutputVoice> voices;
+    voices.reserve(playing_.size());
+    for (const Ref<AudioSource>& r : playing_) {
+        const AudioSource* source = r.get();
+        if (!source || !source->clip) continue;
+        // A pitch of 0 or less holds the clip where it is: heard as a pause.
+        voices.push_back({source->playSerial_, source->clip, source->loop, source->paused_ || source->pitch <= 0.0f,
+                          source->audibleVolume(), source->priority});
+    }
+    SyncAudioOutput(voices);
 }
+
+AudioSystem::~AudioSystem() { StopAudioOutputVoices(); }
 
 }  // namespace detail
 
@@ -348,6 +366,12 @@ AudioRecorder& Audio::recorder() {
 }
 
 std::shared_ptr<const AudioClip> Audio::FindClip(std::string_view name) { return library().Find(name); }
+
+std::shared_ptr<const AudioClip> Audio::LoadClipFile(const std::string& path, std::string name) {
+    std::optional<WavInfo> info = ReadWavInfo(path);
+    if (!info) return nullptr;
+    return std::make_shared<const AudioClip>(AudioClip{std::move(name), static_cast<float>(info->seconds()), path});
+}
 
 void RegisterAudioComponents(ComponentRegistry& registry) { registry.Register<AudioSource>("AudioSource"); }
 

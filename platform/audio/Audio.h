@@ -1,7 +1,7 @@
 #pragma once
-// Audio state without a device: clips by name, sources that play them, the mixer's groups and
-// snapshots, and a recorder of every play that headless runs and tests read. An output (SDL2,
-// where a device exists) can later render the same state; nothing here depends on one.
+// Audio state: clips by name, sources that play them, the mixer's groups and snapshots, and a
+// recorder of every play that headless runs and tests read. The state never depends on a
+// device; where a windowed run opens one (AudioOutput, SDL2_mixer), it is heard as well.
 //
 // Clocks. Playback runs in real time times the source's pitch, so sounds go on during a pause
 // (time scale 0), as a device would play them. Sources and mixer transitions advance once a
@@ -16,7 +16,8 @@
 //       "Error": [{"name": "Error", "length": 0.35}]
 //     }
 //
-// Clip names are unique across the list. The mixer, `<dataPath>/Sounds/mixer.json`: groups
+// Clip names are unique across the list. Each clip's samples are the WAV file
+// `<dataPath>/Sounds/<clip name>.wav` (tools/gen_sounds.py makes them). The mixer, `<dataPath>/Sounds/mixer.json`: groups
 // (a parent earlier in the list, or none for a root) and snapshots setting group volumes, each
 // a linear gain 0..1; a group a snapshot does not name goes to 1:
 //
@@ -50,7 +51,21 @@ class AudioSystem;
 struct AudioClip {
     std::string name;
     float length = 0.0f;  // seconds at pitch 1
+    std::string file;     // its WAV; empty for a clip of the sound list (see ClipFilePath)
 };
+
+// What a WAV file's header says of its samples.
+struct WavInfo {
+    int channels = 0;
+    int sampleRate = 0;      // frames a second
+    int bitsPerSample = 0;
+    std::uint32_t frames = 0;
+    double seconds() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }
+};
+
+// Reads the header of an uncompressed (PCM) WAV file; nullopt, logged naming the file, when it
+// is missing, cut short or not a PCM WAV.
+std::optional<WavInfo> ReadWavInfo(const std::string& path);
 
 // The clips of a sound list, in list order.
 class AudioClipLibrary {
@@ -62,6 +77,8 @@ public:
     static std::optional<AudioClipLibrary> FromJson(const JsonValue& document, std::string_view source = {});
     // <dataPath>/Sounds/sounds.json.
     static std::string DefaultFilePath();
+    // The WAV of a clip of the list: <dataPath>/Sounds/<name>.wav.
+    static std::string ClipFilePath(std::string_view clipName);
     // The file's clips; a missing or unreadable file is logged and gives an empty library.
     static AudioClipLibrary LoadFile(const std::string& path);
 
@@ -229,6 +246,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool destroyWhenDone_ = false;
+    std::uint64_t playSerial_ = 0;  // which Play this is, unique in the process
     double time_ = 0;           // seconds into the clip
     double lastAdvance_ = 0;    // real time the position was last brought up to date
     std::uint64_t recordEpoch_ = 0;
@@ -246,6 +264,50 @@ public:
     static AudioRecorder& recorder();
     // A clip of the library by name, or null.
     static std::shared_ptr<const AudioClip> FindClip(std::string_view name);
+    // A clip from a WAV file outside the sound list (the interface sounds of the
+    // streaming-assets folder), named `name`, its length read from the file. Null, logged, when
+    // the file is not a PCM WAV. Works with or without a device.
+    static std::shared_ptr<const AudioClip> LoadClipFile(const std::string& path, std::string name);
+};
+
+// The sound card, through SDL2_mixer. Closed unless a windowed run opens it, so headless runs
+// and tests keep only the state above and its recorder. While open, the running engine's
+// playing sources are heard, brought in line with the state once a frame (after the sources
+// advance):
+// - a source that starts playing gets a channel: the first free one, else the one playing the
+//   least important sound (the largest priority number) when that is less important than the
+//   newcomer, which it cuts off; else the newcomer is not heard (its state still plays);
+// - a channel's volume is its source's audible volume: the source's own volume through its
+//   mixer group and the current snapshot, 0 when muted (so the sound switches hold);
+// - pausing a source pauses its channel; stopping, restarting or ending it stops the channel.
+// Pitch and position are not rendered: every sound plays at pitch 1 from the middle (a pitch
+// of 0 or less, which holds the clip, is heard as a pause). A clip's
+// WAV is read once, when first played, and kept until the output closes; a file that cannot
+// be read is logged once and the clip stays silent. Main thread only.
+class AudioOutput {
+public:
+    AudioOutput() = delete;
+    static constexpr int kChannels = 32;  // more than the battle's 20 voices, music and UI
+
+    // Opens the default device (SDL's SDL_AUDIODRIVER chooses the driver) at 22050 Hz
+    // stereo. True when open (also when it already was); false, logged, when it cannot be.
+    static bool Open();
+    // Stops every channel, frees the clips and closes the device.
+    static void Close();
+    static bool isOpen();
+    // The driver in use ("pulseaudio", "dummy"...), empty while closed.
+    static std::string driverName();
+
+    struct Channel {
+        std::string clip;  // empty: free
+        int volume = 0;    // 0..128
+        bool loop = false;
+        bool paused = false;
+    };
+    // Every channel, by index.
+    static std::vector<Channel> Channels();
+    // How many times each clip was started on the device since it opened.
+    static const std::map<std::string, int, std::less<>>& started();
 };
 
 // Registers AudioSource.

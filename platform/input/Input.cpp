@@ -51,6 +51,8 @@ struct InputState final : EngineService {
     Vector2 mousePosition;
     std::int64_t syncedFrame = -1;
     bool simulateMouse = true;
+    std::string typed;          // injected, for the next frame
+    std::string inputString;    // this frame's
 };
 
 InputState& state() {
@@ -138,6 +140,8 @@ void Sync() {
     const std::int64_t current = Time::frameCount();
     if (current == s.syncedFrame) return;
     s.syncedFrame = current;
+    s.inputString = std::move(s.typed);
+    s.typed.clear();
     std::erase_if(s.touches, [current](const TouchState& t) { return t.endedFrame >= 0 && t.endedFrame < current; });
 
     std::vector<PendingEvent> later;
@@ -288,8 +292,17 @@ void Input::InjectTouchCanceled(int fingerId) {
     if (fingerId == 0 && state().simulateMouse) Push(EventKind::KeyUp, MouseCode(0));
 }
 
+void Input::InjectText(std::string_view text) { state().typed += text; }
+
+std::string Input::inputString() {
+    Sync();
+    return state().inputString;
+}
+
 void Input::Reset() {
     InputState& s = state();
+    s.typed.clear();
+    s.inputString.clear();
     s.pending.clear();
     s.buttons.clear();
     s.lastEdgeFrame.clear();

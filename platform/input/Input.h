@@ -10,6 +10,8 @@
 //
 // Screen points are pixels from the bottom-left corner of the screen, as the camera uses.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -75,6 +77,10 @@ public:
     // smoothing: -1, 0 or 1.
     static float GetAxisRaw(const char* axis);
 
+    // The text typed during this frame (UTF-8; "\b" for each backspace), as a text field
+    // reads it.
+    static std::string inputString();
+
     // Events for the next frame.
     static void InjectKeyDown(KeyCode key);
     static void InjectKeyUp(KeyCode key);
@@ -85,6 +91,8 @@ public:
     static void InjectTouchMoved(Vector2 position, int fingerId = 0);
     static void InjectTouchEnded(Vector2 position, int fingerId = 0);
     static void InjectTouchCanceled(int fingerId = 0);
+    // Typed text for the next frame's inputString.
+    static void InjectText(std::string_view text);
 
     // Forgets every event and state (a window losing focus). Each engine starts empty.
     static void Reset();

@@ -58,8 +58,19 @@ void FrameBuffer::Set(int x, int y, Pixel p) {
 
 void FrameBuffer::Clear(const Color& color) { std::fill(pixels_.begin(), pixels_.end(), ToPixel(color)); }
 
+void FrameBuffer::SetClip(int x0, int y0, int x1, int y1) {
+    clipped_ = true;
+    clipX0_ = x0;
+    clipY0_ = y0;
+    clipX1_ = x1;
+    clipY1_ = y1;
+}
+
+void FrameBuffer::ClearClip() { clipped_ = false; }
+
 void FrameBuffer::Blend(int x, int y, const Color& color, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (clipped_ && (x < clipX0_ || y < clipY0_ || x >= clipX1_ || y >= clipY1_)) return;
     Paint paint(color, coverage);
     if (paint.alpha == 0) return;
     paint.Apply(pixels_[static_cast<std::size_t>(y) * width_ + x]);
@@ -68,6 +79,11 @@ void FrameBuffer::Blend(int x, int y, const Color& color, float coverage) {
 void FrameBuffer::Span(int y, int x0, int x1, const Color& color) {
     x0 = std::max(0, x0);
     x1 = std::min(width_, x1);
+    if (clipped_) {
+        if (y < clipY0_ || y >= clipY1_) return;
+        x0 = std::max(clipX0_, x0);
+        x1 = std::min(clipX1_, x1);
+    }
     if (y < 0 || y >= height_ || x0 >= x1) return;
     Paint paint(color, 1.0f);
     if (paint.alpha == 0) return;

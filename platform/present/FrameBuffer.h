@@ -57,6 +57,11 @@ public:
     // the rectangle's left and bottom edges to its right and top (the image fill's test).
     void FillRectWhere(float x0, float y0, float x1, float y1, const Color& color,
                        const std::function<bool(float u, float v)>& inside);
+    // Drawing (Blend and the fills) is limited to pixels [x0, x1) x [y0, y1) until the clip is
+    // cleared; a UI mask sets it for its children. Set and Clear ignore it.
+    void SetClip(int x0, int y0, int x1, int y1);
+    void ClearClip();
+
     // An 8-bit coverage mask (text glyphs) drawn with its top-left corner at (x, y).
     void BlendMask(int x, int y, const std::uint8_t* mask, int maskWidth, int maskHeight, int pitch,
                    const Color& color);
@@ -68,6 +73,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Pixel> pixels_;
+    bool clipped_ = false;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     // Scratch of the polygon filler, kept to avoid reallocating.
     std::vector<float> crossings_;
     std::vector<std::vector<Vector2>> polygon_;

@@ -281,6 +281,7 @@ void Presenter::DrawUiNode(const Transform& node, const Canvas& canvas) {
         for (const auto& c : go->components()) {
             if (c->IsDestroying() || !c->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+                if (const Mask* m = go->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
                 Color color = image->color;
                 color.a = image->drawnAlpha();
                 const SpriteLook& look = image->sprite.empty() ? looks_.Find({}) : looks_.Find(image->sprite);
@@ -305,7 +306,34 @@ void Presenter::DrawUiNode(const Transform& node, const Canvas& canvas) {
             }
         }
     }
+    // A mask clips its children to its rect (within any clip already set by a mask above).
+    const Mask* mask = go->GetComponent<Mask>();
+    const RectTransform* maskRect = mask && mask->enabled() ? go->GetComponent<RectTransform>() : nullptr;
+    const Clip outer = clip_;
+    if (maskRect) {
+        const Rect r = maskRect->canvasRect();
+        const Vector2 lo = canvas.CanvasToScreenPoint({r.x, r.y});
+        const Vector2 hi = canvas.CanvasToScreenPoint({r.x + r.width, r.y + r.height});
+        const Vector2 a = ToPixel(Vector3(lo.x, lo.y, 0.0f)), b = ToPixel(Vector3(hi.x, hi.y, 0.0f));
+        Clip inner{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                   static_cast<int>(std::ceil(std::max(a.x, b.x))), static_cast<int>(std::ceil(std::max(a.y, b.y))), true};
+        if (outer.on) {
+            inner.x0 = std::max(inner.x0, outer.x0);
+            inner.y0 = std::max(inner.y0, outer.y0);
+            inner.x1 = std::min(inner.x1, outer.x1);
+            inner.y1 = std::min(inner.y1, outer.y1);
+        }
+        clip_ = inner;
+        target_->SetClip(inner.x0, inner.y0, inner.x1, inner.y1);
+    }
     for (const Transform* child : node.children()) DrawUiNode(*child, canvas);
+    if (maskRect) {
+        clip_ = outer;
+        if (outer.on)
+            target_->SetClip(outer.x0, outer.y0, outer.x1, outer.y1);
+        else
+            target_->ClearClip();
+    }
 }
 
 }  // namespace platform

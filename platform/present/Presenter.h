@@ -78,6 +78,11 @@ private:
     std::vector<std::vector<Vector2>> scratch_;    // mapped contours
     std::vector<Item> items_;
     std::vector<const Canvas*> canvases_;
+    struct Clip {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool on = false;
+    };
+    Clip clip_;  // the masks' clip while a canvas is drawn
     FrameBuffer* target_ = nullptr;
     const Camera* camera_ = nullptr;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;  // buffer pixels per screen pixel

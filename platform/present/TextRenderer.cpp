@@ -141,9 +141,18 @@ TextRenderer::TextRenderer(std::string fontPath) : impl_(std::make_unique<Impl>(
     }
     impl_->ttfStarted = true;
     impl_->ok = impl_->Font(14) != nullptr;
+    if (impl_->ok) Text::SetMeasure([this](std::string_view text, int pixelSize) { return Measure(text, pixelSize); });
 }
 
-TextRenderer::~TextRenderer() = default;
+TextRenderer::~TextRenderer() {
+    if (impl_->ok) Text::SetMeasure({});
+}
+
+float TextRenderer::Measure(std::string_view text, int pixelSize) {
+    if (!impl_->ok || text.empty() || pixelSize <= 0) return 0.0f;
+    TTF_Font* font = impl_->Font(std::clamp(pixelSize, 1, kMaxPixelSize));
+    return font ? static_cast<float>(impl_->Width(font, std::string(text))) : 0.0f;
+}
 
 bool TextRenderer::available() const { return impl_->ok; }
 

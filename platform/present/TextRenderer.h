@@ -24,6 +24,9 @@ public:
     // A font was opened; otherwise Draw does nothing.
     bool available() const;
     const std::string& fontPath() const;
+    // Width in pixels of one line of text at a pixel size (0 without a font). While a font is
+    // open, Text::preferredWidth measures with it.
+    float Measure(std::string_view text, int pixelSize);
 
     // Draws `text` at `pixelSize` inside `rect` (pixels, y downwards: x, y the top-left corner),
     // placed by `alignment`; lines break at '\n' and, when wider than the rect, between words.

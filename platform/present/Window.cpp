@@ -122,8 +122,11 @@ bool Window::PumpEvents() {
                     d.leftDown = false;
                 }
                 break;
+            case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // A held backspace repeats in a text field.
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) Input::InjectText("\b");
                 if (e.key.repeat) break;
                 KeyCode key = ToKeyCode(e.key.keysym.sym);
                 if (key == KeyCode::None) break;

@@ -7,8 +7,7 @@
 // turned into screen points (pixels from the bottom-left of the Screen::width() x height()
 // screen) whatever size the window is given.
 //
-// Sound: the window opens no audio device; the audio module keeps its state silently. Real
-// output would hang here, fed from the audio module's voices after each frame.
+// Sound is not the window's: a windowed run opens the audio module's AudioOutput beside it.
 #include <memory>
 #include <string>
 

@@ -85,4 +85,9 @@ RandomSource& Random::Source() {
     return source;
 }
 
+RandomSource& Random::Cosmetic() {
+    static RandomSource source;
+    return source;
+}
+
 }  // namespace platform

@@ -70,6 +70,10 @@ public:
     Random() = delete;
 
     static RandomSource& Source();
+    // The source of draws that change only what is seen or heard (a sound's clip, an effect's
+    // starting frame). Kept apart so a seed replays the same battle whatever is shown or played:
+    // headless or in a window, zoomed or not, with sound on or off.
+    static RandomSource& Cosmetic();
 
     static void InitState(int seed) { Source().InitState(seed); }
     static RandomState state() { return Source().state(); }

@@ -1,6 +1,8 @@
 #include "platform/resources/Registry.h"
 
+#include "platform/animator/Animator.h"
 #include "platform/audio/Audio.h"
+#include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
 #include "platform/object/Transform.h"
 #include "platform/physics2d/Physics2D.h"
@@ -60,6 +62,8 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterAnimatorComponents(registry);
+    RegisterLocalizationComponents(registry);
 }
 
 }  // namespace platform

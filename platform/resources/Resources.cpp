@@ -223,6 +223,27 @@ std::vector<const Template*> Resources::LoadAll(std::string_view folder) {
     return out;
 }
 
+bool ResourceRequest::isDone() const {
+    const Engine* e = Engine::Current();
+    return !e || e->time().frameCount > requestFrame_;
+}
+
+const Template* ResourceRequest::asset() const {
+    if (!isDone()) return nullptr;
+    if (!loaded_) {
+        loaded_ = true;
+        asset_ = Resources::Load(path_);
+    }
+    return asset_;
+}
+
+std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path) {
+    auto request = std::make_shared<ResourceRequest>();
+    request->path_ = std::string(path);
+    if (const Engine* e = Engine::Current()) request->requestFrame_ = e->time().frameCount;
+    return request;
+}
+
 bool Resources::Exists(std::string_view path) {
     std::string file = FilePath(path);
     std::error_code ec;

@@ -28,6 +28,7 @@
 // A copy is built with Awake and OnEnable held back until every object, field and link is in
 // place; then they run over the copy in tree order (parent first, components in order).
 // Copies are named "<name> (Clone)"; the game renames a copy by assigning its `name`.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,25 @@ private:
     mutable bool reported_ = false;
 };
 
+// A template load that completes on a later frame than its request, as a background load
+// would: `isDone` turns true in the first frame after the request's, and `asset` is the template
+// then (null when it could not be read, logged as Load logs it).
+class ResourceRequest {
+public:
+    bool isDone() const;
+    float progress() const { return isDone() ? 1.0f : 0.0f; }
+    // Null until done.
+    const Template* asset() const;
+    const std::string& path() const { return path_; }
+
+private:
+    friend class Resources;
+    std::string path_;
+    std::int64_t requestFrame_ = 0;
+    mutable bool loaded_ = false;
+    mutable const Template* asset_ = nullptr;
+};
+
 class Resources {
 public:
     static constexpr std::string_view kCloneSuffix = " (Clone)";
@@ -74,6 +94,8 @@ public:
     // and left out.
     static std::vector<const Template*> LoadAll(std::string_view folder);
     static bool Exists(std::string_view path);
+    // Starts a load that completes on a later frame (see ResourceRequest).
+    static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path);
 
     // A copy of the template under `parent` (local pose from the template), or a root of the
     // active scene. Null for a null template.

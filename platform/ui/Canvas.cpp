@@ -44,6 +44,9 @@ Vector3 Canvas::CanvasToWorldPoint(Vector2 canvasPoint, float z, const Camera* c
     return camera->ScreenToWorldPoint(Vector3(screen.x, screen.y, z));
 }
 
+Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = Ref<Camera>(camera); }
+
 void Canvas::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("referenceResolution", referenceResolution);

@@ -7,6 +7,7 @@
 //
 // CanvasGroup: alpha, interactability and raycast blocking for a subtree, combined with the
 // groups above it up to the canvas (or up to a group that ignores its parents).
+#include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
 #include "platform/object/Component.h"
 
@@ -34,8 +35,17 @@ public:
     Vector2 WorldToCanvasPoint(const Vector3& world, const Camera* camera = nullptr) const;
     Vector3 CanvasToWorldPoint(Vector2 canvasPoint, float z, const Camera* camera = nullptr) const;
 
+    // The camera the canvas is drawn with (the loading overlay follows each scene's main
+    // camera). Screen-space canvases keep their screen mapping; null when none was set or it
+    // is gone.
+    Camera* worldCamera() const;
+    void SetWorldCamera(Camera* camera);
+
     std::string TypeName() const override { return "Canvas"; }
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    Ref<Camera> worldCamera_;
 };
 
 class CanvasGroup final : public Component {

@@ -94,6 +94,33 @@ void RectTransform::SetAnchorsAndPosition(Vector2 anchor, Vector2 position, Vect
     sizeDelta = size;
 }
 
+Vector2 RectTransform::offsetMin() const {
+    return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vector2 RectTransform::offsetMax() const {
+    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 max = offsetMax();
+    sizeDelta = max - value;
+    anchoredPosition = {value.x + sizeDelta.x * pivot.x, value.y + sizeDelta.y * pivot.y};
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 min = offsetMin();
+    sizeDelta = value - min;
+    anchoredPosition = {min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y};
+}
+
+void RectTransform::Stretch(Vector2 insetMin, Vector2 insetMax) {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    SetOffsetMin(insetMin);
+    SetOffsetMax({-insetMax.x, -insetMax.y});
+}
+
 void RectTransform::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("anchorMin", anchorMin);

@@ -35,6 +35,16 @@ public:
     Vector2 LocalToCanvas(Vector2 localPoint) const;
     bool ContainsCanvasPoint(Vector2 canvasPoint) const;
 
+    // The lower-left and upper-right corners relative to their anchors: with anchors that
+    // stretch (anchorMin != anchorMax), the insets from the stretched area. Setting one corner
+    // keeps the other where it is.
+    Vector2 offsetMin() const;
+    Vector2 offsetMax() const;
+    void SetOffsetMin(Vector2 value);
+    void SetOffsetMax(Vector2 value);
+    // Anchors spanning the whole parent with the given insets (left/bottom, right/top).
+    void Stretch(Vector2 insetMin = {}, Vector2 insetMax = {});
+
     void SetSizeWithCurrentAnchors(bool horizontal, float size);
     // Anchors at a single point, rect of `size` at `position` relative to that point.
     void SetAnchorsAndPosition(Vector2 anchor, Vector2 position, Vector2 size);

@@ -3,7 +3,9 @@
 // code sets `text` and reads it back. Labels are not raycast targets unless asked, so a label
 // on a button never swallows the button's clicks.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Graphic.h"
 
@@ -21,6 +23,13 @@ public:
         color = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
         raycastTarget = false;
     }
+    // The width the text needs on one line at its font size, in canvas units: measured with
+    // the font when the presenter has one, otherwise estimated (0.55 of the size a character).
+    float preferredWidth() const;
+    // The presenter's measure: text width in pixels at a pixel size; empty for the estimate.
+    using Measure = std::function<float(std::string_view text, int pixelSize)>;
+    static void SetMeasure(Measure measure);
+
     std::string TypeName() const override { return "Text"; }
     void VisitFields(FieldVisitor& v) override;
 

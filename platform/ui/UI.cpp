@@ -15,6 +15,10 @@ namespace {
 Graphic* HitInSubtree(GameObject* go, Vector2 point, bool isCanvasRoot) {
     if (!go->activeInHierarchy()) return nullptr;
     if (!isCanvasRoot && go->GetComponent<Canvas>()) return nullptr;
+    if (const Mask* mask = go->GetComponent<Mask>();
+        mask && mask->enabled() && go->GetComponent<RectTransform>() &&
+        !go->GetComponent<RectTransform>()->ContainsCanvasPoint(point))
+        return nullptr;
     const auto& children = go->transform()->children();
     for (std::size_t i = children.size(); i-- > 0;)
         if (Graphic* g = HitInSubtree(children[i]->gameObject(), point, false)) return g;
@@ -124,6 +128,11 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Toggle>("Toggle");
     registry.Register<ToggleGroup>("ToggleGroup");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<Mask>("Mask");
+    registry.Register<PointerInput>("PointerInput");
+    registry.Register<InputField>("InputField");
+    registry.Register<Dropdown>("Dropdown");
+    registry.Register<RecyclingListView>("RecyclingListView");
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The UI module: canvases, rect transforms, canvas groups, graphics (Image, Text), widgets
-// (Button, Toggle, ToggleGroup, ScrollRect), and the hit test every pointer goes through.
+// (Button, Toggle, ToggleGroup, ScrollRect, InputField, Dropdown, RecyclingListView), Mask,
+// the menus' pointer module, and the hit test every pointer goes through.
 //
 // Hit test. Canvases are searched from the top (higher sortingOrder first, then the later
 // made); inside a canvas, later drawn objects are on top: depth-first hierarchy order, a
@@ -14,7 +15,12 @@
 
 #include "platform/math/Vector.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/RecyclingListView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -57,8 +63,8 @@ public:
     static bool ClickScreen(Vector2 screenPoint);
 };
 
-// Registers RectTransform, Canvas, CanvasGroup, Image, Text, Button, Toggle, ToggleGroup and
-// ScrollRect by those names.
+// Registers RectTransform, Canvas, CanvasGroup, Image, Text, Button, Toggle, ToggleGroup,
+// ScrollRect, Mask, PointerInput, InputField, Dropdown and RecyclingListView by those names.
 void RegisterUiComponents(ComponentRegistry& registry);
 
 }  // namespace platform

@@ -43,7 +43,6 @@ std::vector<Hook> EveryHook() {
     const auto& e = Game::endLinks;
     return {
         {"Game::endLinks.loadLevelWithOverlay", bool(e.loadLevelWithOverlay)},
-        {"Game::endLinks.translate", bool(e.translate)},
         {"Game::endLinks.savePlayTime", bool(e.savePlayTime)},
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
@@ -57,11 +56,12 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
         {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
         {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
+        {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
+        {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
         {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
         {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
-        {"CampaignData::links.translate", bool(CampaignData::links.translate)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
         {"WinMenu::links.showData", bool(WinMenu::links.showData)},
         {"ShopData::links.spawnGemRewardEffect", bool(ShopData::links.spawnGemRewardEffect)},
@@ -76,10 +76,7 @@ std::vector<Hook> EveryHook() {
 
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
-    "Game::endLinks.loadLevelWithOverlay",           // LoadingScreen
-    "Game::endLinks.translate",                      // the localisation table
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
-    "Game::endLinks.fadeOut",                        // FadeOutIn
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
     "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
     "Game::endLinks.tournamentHasWon",               // TournamentData
@@ -94,13 +91,11 @@ const std::set<std::string> kOpenHooks = {
     "Zombie::links.countZombieKill",                 // EndlessDeadsData
     "CampaignData::links.resetMapTrail",             // MapTrail
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
-    "CampaignData::links.translate",                 // the localisation table
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
     "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
     "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
     "ShopData::links.refreshHomeBar",                // the home bar
-    "SupportFunc::links.effReceiveCurrency",         // GlobalPopup
     "SupportFunc::links.awardedChest",               // AwardedChestPopup
     "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
 };

@@ -24,6 +24,7 @@
 #include "modes/classic/CampaignData.h"
 #include "services/CfBattleData.h"
 #include "services/ShadowTowerConfig.h"
+#include "platform/i18n/Localization.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/time/Time.h"
@@ -252,7 +253,9 @@ TEST_F(EndOfBattleTest, ACampaignWinGrantsGemsAndStarsAdvancesAndSavesTheSlot) {
     EXPECT_EQ(CampaignData::GetSaveSlotTime(0), static_cast<float>(static_cast<int>(CampaignData::time)));
     EXPECT_EQ(menu().timeText->text, Game::FormatTime(static_cast<int>(seconds)));
     EXPECT_EQ(menu().gemsText->text, "0");
-    EXPECT_EQ(menu().winMessageText->text, Level::instance()->winMessage);
+    // The level's win message is a term of the text table, shown in the current language.
+    EXPECT_EQ(menu().winMessageText->text, platform::Localization::Translate(Level::instance()->winMessage));
+    EXPECT_NE(menu().winMessageText->text, Level::instance()->winMessage);
     EXPECT_TRUE(menu().titleText->gameObject()->activeSelf());
 }
 
@@ -455,7 +458,8 @@ TEST_F(EndOfBattleTest, AnEndlessNightWinCountsTheKillsAndKeepsThePointsWithinTh
     EXPECT_TRUE(Shown(hud().winScreen));
     EXPECT_EQ(CampaignData::upgradePoints, CampaignData::MAX_UPGRADE_POINTS);
     EXPECT_EQ(LootBoxData::GetCurrentStars(), LootBoxData::STARS_FOR_ENDLESS_DEADS);
-    EXPECT_EQ(menu().winMessageText->text, "18 deads_killed_this_night\n30 deads_killed_total");
+    // The terms through the text table, in the first language.
+    EXPECT_EQ(menu().winMessageText->text, "18 undead slain this night\n30 undead slain in all");
     EXPECT_TRUE(menu().endlessBackground->activeSelf());
     EXPECT_TRUE(menu().gemsEndlessText->gameObject()->activeSelf());
     EXPECT_FALSE(menu().gemsText->gameObject()->activeSelf());

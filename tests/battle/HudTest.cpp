@@ -66,10 +66,10 @@ TEST_F(HudTest, WithoutThePlayerTheBattleWaitsAtTheScrollForever) {
     EXPECT_TRUE(hud().IsStartOfGameScrollOpen());
     EXPECT_FALSE(game().hasStarted);
     EXPECT_EQ(friendly().NumberOfUnitsOfType(UnitTypes::MINER), 0);
-    // The scroll carries the level's texts.
+    // The scroll carries the level's texts through the text table (the first language).
     auto* scroll = hud().startOfGameScroll->GetComponent<StartOfGameScroll>();
-    EXPECT_EQ(scroll->title->text, Level::instance()->title);
-    EXPECT_EQ(scroll->objective->text, Level::instance()->toWin);
+    EXPECT_EQ(scroll->title->text, "The First Battle");
+    EXPECT_EQ(scroll->objective->text, "Destroy the enemy statue to win.");
     EXPECT_FALSE(scroll->endlessDeadSurvivorsDisplay->activeSelf());
 }
 

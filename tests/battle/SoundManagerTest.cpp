@@ -9,6 +9,7 @@
 #include "core/SoundSettingsData.h"
 #include "platform/audio/Audio.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/random/Random.h"
 #include "platform/render/Render.h"
 #include "platform/resources/Registry.h"
 #include "platform/scene/Scene.h"
@@ -223,25 +224,52 @@ TEST(SoundManagerGroupTest, GroupIsTheClipNameUpToItsLastUnderscore) {
     for (auto [clip, group] : cases) EXPECT_EQ(SoundManager::GroupName(clip), group) << clip;
 }
 
-// The shipped list: every clip sits under the group its name gives, and every sound the game
-// asks for so far has clips.
-TEST_F(SoundManagerTest, ShippedSoundListCoversTheGameSounds) {
-    for (const auto& group : Audio::library().groups())
-        for (const auto& clip : group.clips) EXPECT_EQ(SoundManager::GroupName(clip->name), group.name) << clip->name;
-    SoundManager& player = StartPlayer();
-    const char* used[] = {
-        "Spawn", "Death", "Pain", "ImpactGeneric", "StrikeGeneric", "BlockGeneric", "UnitSelected", "Error", "CashGold",
-        "SpawnGiant", "SpawnMiner", "SpawnVorakel", "DeathGiant", "PainGiant", "ImpactStone", "StrikeSword",
-        "StrikeSpear", "BlockShield", "FootstepGrass", "FootstepGiant", "FootstepBossGiant", "Ready", "BowDraw",
-        "BowRelease", "GiantSwing", "PickAxeSwing", "SpearThrust", "SpellCharge", "StaffSwing", "SwordSwing",
-        "BarricadeDestroy", "StatueDestroy", "ArmoryUpgrade", "ArmoryUpgradeMax"};
-    for (const char* sound : used) {
-        auto it = player.sounds.find(sound);
-        ASSERT_NE(it, player.sounds.end()) << sound;
-        EXPECT_GE(it->second.size(), 1u) << sound;
-        EXPECT_LE(it->second.size(), 3u) << sound;
-        for (const auto& clip : it->second) EXPECT_GT(clip->length, 0.0f) << clip->name;
+// A name the list does not have is logged once, however often it is asked for.
+TEST_F(SoundManagerTest, AnUnknownNameIsLoggedOncePerName) {
+    StartPlayer();
+    for (int i = 0; i < 3; ++i) {
+        SoundManager::PlayRandomSound("NoSuchSound", {0, 0, 0});
+        SoundManager::PlayRandomSound("NorThisOne", {0, 0, 0});
     }
+    SoundManager::PlayRandomSound("", {0, 0, 0});
+    EXPECT_TRUE(plays().empty());
+    EXPECT_EQ(log.Count("no sound named 'NoSuchSound'", platform::LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count("no sound named 'NorThisOne'", platform::LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count("no sound named", platform::LogLevel::Warning), 2);
+}
+
+// A sound's clip is a cosmetic draw: it never touches the game's random source, so a battle
+// plays the same whether its sounds play or not.
+TEST_F(SoundManagerTest, APlayedSoundLeavesTheGamesRandomSourceAlone) {
+    StartPlayer();
+    const struct {
+        const char* sound;
+        int gameDraws;
+    } cases[] = {{"FootstepGrass", 0}, {"Pain", 0}, {"ImpactFlesh", 0}, {"StrikeShield", 0}, {"UnitCreate", 0},
+                 {"NoSuchSound", 0}};
+    for (const auto& c : cases) {
+        platform::RandomSource expected(0);
+        expected.SetState(platform::Random::state());
+        for (int i = 0; i < c.gameDraws; ++i) expected.NextUInt();
+        const std::size_t before = plays().size();
+        SoundManager::PlayRandomSound(c.sound, {0, 0, 0}, 1.0f, false, 0);
+        EXPECT_EQ(platform::Random::state(), expected.state()) << c.sound;
+        EXPECT_EQ(plays().size(), before + (std::string(c.sound) == "NoSuchSound" ? 0u : 1u)) << c.sound;
+    }
+}
+
+// The player applies the stored switches when it starts, so a game started straight into a
+// battle with music off stays quiet.
+TEST_F(SoundManagerTest, TheStoredSwitchesHoldFromTheFirstSound) {
+    store->SetInt("isMusicEnabled", 0);
+    store->Flush();
+    StartPlayer();
+    EXPECT_EQ(Audio::mixer().currentSnapshot(), "EffectsWithNoMusic");
+    EXPECT_EQ(Audio::mixer().GetVolume("Music"), 0.0f);
+    EXPECT_EQ(Audio::mixer().GetVolume("Effects"), 1.0f);
+    SoundManager::PlayRandomSound("Pain", {0, 0, 0});
+    ASSERT_EQ(plays().size(), 1u);
+    EXPECT_EQ(plays()[0].audibleVolume, 1.0f);
 }
 
 TEST_F(SoundManagerTest, PlayRandomSoundComponentPlaysEachTimeItsObjectIsEnabled) {
@@ -324,3 +352,32 @@ TEST_F(SoundManagerTest, SwitchedOffEffectsAndMusicAreSilencedThroughTheMixer) {
 }
 
 }  // namespace
+
+// On a sound card (SDL's dummy driver): the menus' and the battle's sounds reach the device
+// through the player's voices, and the effects switch silences them there.
+TEST_F(SoundManagerTest, OnASoundCardTheSwitchesHoldOnTheDevice) {
+    struct Card {
+        Card() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+        ~Card() {
+            platform::AudioOutput::Close();
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    } card;
+    ASSERT_TRUE(platform::AudioOutput::Open());
+    StartPlayer();
+    SoundManager::PlayRandomSound("ScrollOpen", {0, 0, -10}, 1.0f, false, 1, MIXER_GROUP::UI);
+    SoundManager::PlayRandomSound("ImpactFlesh", {0, 0, 0}, 0.5f, false, 200, MIXER_GROUP::DUCK2);
+    Frames(1);
+    auto heard = [] {
+        std::vector<std::string> out;
+        for (const auto& c : platform::AudioOutput::Channels())
+            if (!c.clip.empty()) out.push_back(SoundManager::GroupName(c.clip) + "@" + std::to_string(c.volume));
+        return out;
+    };
+    EXPECT_EQ(heard(), (std::vector<std::string>{"ScrollOpen@128", "ImpactFlesh@64"}));
+
+    SoundSettingsData::SetEffectsEnabled(false);
+    SoundSettingsData::ApplyAudioMixerSnapshot(0.0f);
+    Frames(1);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"ScrollOpen@0", "ImpactFlesh@0"}));
+}

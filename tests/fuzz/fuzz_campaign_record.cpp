@@ -27,8 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Prefs::SetString("campaign0", input);
     Prefs::Save();
     CampaignData::ResetForTests();
-    CampaignData::links.isBattleRunning = [] { return false; };
-    CampaignData::links.playUiSound = [](std::string_view) {};
     CampaignData::Load();
     CampaignData::GetUpgradeLevel(CampaignData::U_MINER_BAG);
     CampaignData::GetSaveSlotProgress(0);

@@ -1,4 +1,5 @@
 // Reading the sound list and the mixer from their JSON files.
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -74,6 +75,10 @@ std::optional<AudioClipLibrary> AudioClipLibrary::FromJson(const JsonValue& docu
 
 std::string AudioClipLibrary::DefaultFilePath() { return Application::dataPath() + "/Sounds/sounds.json"; }
 
+std::string AudioClipLibrary::ClipFilePath(std::string_view clipName) {
+    return Application::dataPath() + "/Sounds/" + std::string(clipName) + ".wav";
+}
+
 AudioClipLibrary AudioClipLibrary::LoadFile(const std::string& path) {
     std::optional<std::string> text = ReadText(path, "sound list");
     if (!text) return {};
@@ -82,7 +87,7 @@ AudioClipLibrary AudioClipLibrary::LoadFile(const std::string& path) {
 }
 
 void AudioClipLibrary::Add(std::string group, std::string name, float length) {
-    auto clip = std::make_shared<const AudioClip>(AudioClip{name, length});
+    auto clip = std::make_shared<const AudioClip>(AudioClip{name, length, {}});
     for (auto& existing : clips_)
         if (existing->name == name) {
             // Replaced in place, in its list and in its group.
@@ -105,6 +110,61 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Find(std::string_view name) c
     for (const auto& clip : clips_)
         if (clip->name == name) return clip;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- WAV headers
+
+std::optional<WavInfo> ReadWavInfo(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Warning("audio", "sound file not found (%s)", path.c_str());
+        return std::nullopt;
+    }
+    auto fail = [&path](const char* what) {
+        Log::Error("audio", "%s: %s; not a sound this game can play", path.c_str(), what);
+        return std::nullopt;
+    };
+    auto u32 = [](const unsigned char* b) {
+        return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+               static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    };
+    auto u16 = [](const unsigned char* b) { return static_cast<unsigned>(b[0]) | static_cast<unsigned>(b[1]) << 8; };
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return fail("no RIFF/WAVE header");
+    WavInfo info;
+    bool haveFormat = false;
+    // Chunks in any order; "fmt " must come before "data". Unknown chunks are skipped.
+    for (int guard = 0; guard < 64; ++guard) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return fail("no data chunk");
+        const std::uint32_t size = u32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < sizeof fmt || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) return fail("short format chunk");
+            if (u16(fmt) != 1) return fail("not uncompressed PCM");
+            info.channels = static_cast<int>(u16(fmt + 2));
+            info.sampleRate = static_cast<int>(u32(fmt + 4));
+            info.bitsPerSample = static_cast<int>(u16(fmt + 14));
+            if (info.channels < 1 || info.sampleRate < 1 || info.bitsPerSample < 8 || info.bitsPerSample % 8 != 0)
+                return fail("a format with no samples");
+            haveFormat = true;
+            in.seekg(static_cast<std::streamoff>(size - sizeof fmt + (size & 1)), std::ios::cur);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!haveFormat) return fail("data before the format");
+            const std::streamoff at = in.tellg();
+            in.seekg(0, std::ios::end);
+            if (in.tellg() - at < static_cast<std::streamoff>(size)) return fail("cut short");
+            const std::uint32_t frameBytes = static_cast<std::uint32_t>(info.channels * info.bitsPerSample / 8);
+            info.frames = size / frameBytes;
+            return info;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+        }
+        if (!in) return fail("cut short");
+    }
+    return fail("too many chunks");
 }
 
 // ---------------------------------------------------------------- mixer

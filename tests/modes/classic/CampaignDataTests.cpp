@@ -13,6 +13,7 @@
 #include "core/SoundManager.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/app/App.h"
+#include "platform/i18n/Localization.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
 #include "services/UserData.h"
@@ -683,10 +684,10 @@ TEST_F(CampaignDataTest, ACampaignSaveIsOneOfTheFirstThreeSlots) {
 }
 
 TEST_F(CampaignDataTest, DifficultyNamesAreTranslatedTerms) {
-    CampaignData::links.translate = [](std::string_view term) { return "<" + std::string(term) + ">"; };
-    const std::pair<int, const char*> cases[] = {{0, "<Normal>"}, {1, "<Hard>"}, {2, "<Insane>"}, {3, ""}, {-1, ""}};
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("Spanish"));
+    const std::pair<int, const char*> cases[] = {{0, "Normal"}, {1, "Difícil"}, {2, "Demencial"}, {3, ""}, {-1, ""}};
     for (const auto& [d, text] : cases) EXPECT_EQ(CampaignData::DifficultyToString(d), text) << d;
-    CampaignData::links.translate = nullptr;
+    ASSERT_TRUE(platform::Localization::SetCurrentLanguage("English"));
     EXPECT_EQ(CampaignData::DifficultyToString(1), "Hard");
 }
 
