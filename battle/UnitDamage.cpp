@@ -39,7 +39,7 @@ void Unit::ThrowStoneChips() {
     if (!r) r = gameObject()->GetComponentInChildren<platform::Renderer>(true);
     const float z = r ? r->transform()->position().z : p.z;
     chips->transform()->SetPosition({p.x, p.y, z});
-    chips->Emit(platform::Random::Range(1, 3));
+    chips->Emit(platform::Random::Cosmetic().Range(1, 3));
 }
 
 platform::Bounds Unit::RendererBounds() const {

@@ -41,7 +41,7 @@ void ParticleSystem::Emit(int count) {
     count = std::min(count, room);
     const Vector3 origin = transform()->position();
     for (int i = 0; i < count; ++i) {
-        const float angle = Random::Range(0.0f, 180.0f) * Mathf::Deg2Rad;
+        const float angle = Random::Cosmetic().Range(0.0f, 180.0f) * Mathf::Deg2Rad;
         const Vector3 velocity{std::cos(angle) * startSpeed, std::sin(angle) * startSpeed, 0.0f};
         particles_.push_back(Particle{origin, velocity, 0.0f});
     }

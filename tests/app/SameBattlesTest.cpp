@@ -25,31 +25,30 @@ struct BattleCase {
     const char* result;  // the line the run prints at its end
 };
 
-// Recorded at commit 0727176, and again when sounds' clips and effects' starting frames moved to
-// their own cosmetic random source (every sound the game asks for now has clips, and their draws
-// no longer take the game's), and again when the "Game" scene gained its stone particle system
-// (a struck statue's or barricade's chips draw from the game's one random source).
+// Recorded at commit 0727176, and again when sounds' clips, effects' starting frames and
+// particles moved to their own cosmetic random source (every sound the game asks for now has
+// clips, and their draws no longer take the game's).
 const BattleCase kBattles[] = {
-    {"Level1", 1, "battle over: won after 183.2 s"},
-    {"Level1", 2, "battle over: won after 172.0 s"},
-    {"Level1", 3, "battle over: won after 193.4 s"},
-    {"Level1", 4, "battle over: won after 157.6 s"},
-    {"Level1", 5, "battle over: won after 215.2 s"},
-    {"Level1", 6, "battle over: won after 209.9 s"},
-    {"Level1", 7, "battle over: won after 152.4 s"},
-    {"Level1", 8, "battle over: won after 214.1 s"},
-    {"Level1", 9, "battle over: won after 171.6 s"},
-    {"Level1", 10, "battle over: won after 194.2 s"},
-    {"Test/EveryKind", 1, "battle over: lost after 503.4 s"},
-    {"Test/EveryKind", 2, "battle over: lost after 137.9 s"},
-    {"Test/EveryKind", 3, "battle over: lost after 158.3 s"},
-    {"Test/EveryKind", 4, "battle over: lost after 339.6 s"},
-    {"Test/EveryKind", 5, "battle over: lost after 157.2 s"},
-    {"Test/EveryKind", 6, "battle over: lost after 216.4 s"},
-    {"Test/EveryKind", 7, "battle over: lost after 356.4 s"},
-    {"Test/EveryKind", 8, "battle over: lost after 233.0 s"},
-    {"Test/EveryKind", 9, "battle over: lost after 209.4 s"},
-    {"Test/EveryKind", 10, "battle over: lost after 221.8 s"},
+    {"Level1", 1, "battle over: won after 182.7 s"},
+    {"Level1", 2, "battle over: won after 182.1 s"},
+    {"Level1", 3, "battle over: won after 134.6 s"},
+    {"Level1", 4, "battle over: won after 164.4 s"},
+    {"Level1", 5, "battle over: won after 215.4 s"},
+    {"Level1", 6, "battle over: won after 223.5 s"},
+    {"Level1", 7, "battle over: won after 176.9 s"},
+    {"Level1", 8, "battle over: won after 230.1 s"},
+    {"Level1", 9, "battle over: won after 167.8 s"},
+    {"Level1", 10, "battle over: won after 194.4 s"},
+    {"Test/EveryKind", 1, "battle over: lost after 355.1 s"},
+    {"Test/EveryKind", 2, "battle over: lost after 140.6 s"},
+    {"Test/EveryKind", 3, "battle over: lost after 154.4 s"},
+    {"Test/EveryKind", 4, "battle over: lost after 311.4 s"},
+    {"Test/EveryKind", 5, "battle over: lost after 171.9 s"},
+    {"Test/EveryKind", 6, "battle over: lost after 212.6 s"},
+    {"Test/EveryKind", 7, "battle over: lost after 284.0 s"},
+    {"Test/EveryKind", 8, "battle over: lost after 216.8 s"},
+    {"Test/EveryKind", 9, "battle over: lost after 219.2 s"},
+    {"Test/EveryKind", 10, "battle over: lost after 226.2 s"},
 };
 
 class SameBattlesTest : public testing::TestWithParam<BattleCase> {};

@@ -88,7 +88,7 @@ BENCHMARK(BM_MeleeSpan)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Iterations(600)-
 
 // One whole battle, as `game --headless --scene Game --autoplay --level Level1 --seed 1` plays it.
 // Each battle runs in a child process of its own, so no state one battle leaves in the game's
-// statics changes the next: every iteration is the recorded battle (won after 184.2 s).
+// statics changes the next: every iteration is the recorded battle (won after 182.7 s).
 struct BattleOutcome {
     std::int64_t frames = 0;
     int won = 0;
