@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "economy/SecurePrefs.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
 
 namespace fuzz {
 
@@ -54,6 +56,21 @@ platform::Engine& Setup() {
 void Fail(const char* what, std::string_view detail) {
     std::fprintf(stderr, "fuzz check failed: %s\n  %.*s\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
+}
+
+void InstallScratchStore(const char* name, bool secureSettings) {
+    static std::unique_ptr<platform::PreferenceStore> store;
+    if (store) return;
+    store = std::make_unique<platform::PreferenceStore>(ScratchFolder() / name);
+    platform::Prefs::Install(store.get());
+    if (!secureSettings) return;
+    SecurePrefsSettings settings;
+    settings.ENCRYPTION_KEY = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    settings.STRING_SALT = "StringSalt123";
+    settings.INT_SALT = "IntegerSalt456";
+    settings.FLOAT_SALT = "FloatSalt78";
+    settings.BOOL_SALT = "BooleanSalt901";
+    SecurePrefsSettings::OverrideForTests(settings);
 }
 
 }  // namespace fuzz

@@ -19,6 +19,10 @@ const std::filesystem::path& ScratchFolder();
 // Logging off, the game's data folder the shipped assets, the save folder the scratch folder,
 // and an engine for the stores that need one. Call first in every input; cheap after the first.
 platform::Engine& Setup();
+// A preference store in the scratch folder's `name` folder, made and installed on the first
+// call (later calls do nothing). With `secureSettings` the protected store gets test keys and
+// salts, so fuzz runs never need the shipped settings file.
+void InstallScratchStore(const char* name, bool secureSettings = false);
 // Prints what failed and the detail, then aborts (libFuzzer keeps the input as a crash).
 [[noreturn]] void Fail(const char* what, std::string_view detail);
 

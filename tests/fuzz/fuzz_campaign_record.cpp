@@ -4,7 +4,6 @@
 // (numbers as the record reads them: whole, times in whole seconds).
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "modes/classic/CampaignData.h"
 #include "platform/json/Json.h"
@@ -17,11 +16,7 @@ using platform::Prefs;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    static std::unique_ptr<platform::PreferenceStore> store = [] {
-        auto s = std::make_unique<platform::PreferenceStore>(fuzz::ScratchFolder() / "campaign");
-        Prefs::Install(s.get());
-        return s;
-    }();
+    fuzz::InstallScratchStore("campaign");
     const std::string input(fuzz::AsText(data, size));
     Prefs::DeleteAll();
     Prefs::SetString("campaign0", input);

@@ -2,7 +2,6 @@
 // value that does not decrypt falls back to the plain copy and is kept aside byte for byte;
 // any text encrypts and decrypts back to itself.
 #include <cstdint>
-#include <memory>
 
 #include "economy/SecurePrefs.h"
 #include "platform/prefs/Prefs.h"
@@ -12,18 +11,7 @@ using platform::Prefs;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    static std::unique_ptr<platform::PreferenceStore> store = [] {
-        auto s = std::make_unique<platform::PreferenceStore>(fuzz::ScratchFolder() / "encrypted");
-        Prefs::Install(s.get());
-        SecurePrefsSettings settings;
-        settings.ENCRYPTION_KEY = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        settings.STRING_SALT = "StringSalt123";
-        settings.INT_SALT = "IntegerSalt456";
-        settings.FLOAT_SALT = "FloatSalt78";
-        settings.BOOL_SALT = "BooleanSalt901";
-        SecurePrefsSettings::OverrideForTests(settings);
-        return s;
-    }();
+    fuzz::InstallScratchStore("encrypted", true);
     const std::string input(fuzz::AsText(data, size));
 
     std::optional<std::string> cipher = Cryptor::TryEncrypt(input);

@@ -2,7 +2,6 @@
 // crash, and never lose what could not be read: either the text is kept whole under
 // "items_damaged", or every member of it is in the saved record with its value.
 #include <cstdint>
-#include <memory>
 
 #include "economy/SecurePrefs.h"
 #include "economy/ShopData.h"
@@ -16,18 +15,7 @@ using platform::Prefs;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    static std::unique_ptr<platform::PreferenceStore> store = [] {
-        auto s = std::make_unique<platform::PreferenceStore>(fuzz::ScratchFolder() / "wallet");
-        Prefs::Install(s.get());
-        SecurePrefsSettings settings;
-        settings.ENCRYPTION_KEY = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
-        settings.STRING_SALT = "StringSalt123";
-        settings.INT_SALT = "IntegerSalt456";
-        settings.FLOAT_SALT = "FloatSalt78";
-        settings.BOOL_SALT = "BooleanSalt901";
-        SecurePrefsSettings::OverrideForTests(settings);
-        return s;
-    }();
+    fuzz::InstallScratchStore("wallet", true);
     const std::string input(fuzz::AsText(data, size));
     Prefs::DeleteAll();
     ProtectedPlayerPrefs::SetString(ShopData::kItemsKey, input);
