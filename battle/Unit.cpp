@@ -544,12 +544,16 @@ void Unit::Remove() {
     gameObject()->SetActive(false);
 }
 
-void Unit::RemoveWithoutKilling() {
+void Unit::LeavePlay() {
     if (team) team->RemoveUnit(this);
     SetStar(false);
     SetEnabled(false);
     health = 0.0f;
     if (HealthBar* bar = healthBar.get()) bar->Hide();
     if (collider2d) collider2d->SetEnabled(false);
+}
+
+void Unit::RemoveWithoutKilling() {
+    LeavePlay();
     Remove();
 }

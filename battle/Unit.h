@@ -422,8 +422,7 @@ public:
     void RemoveAllArrows();
     // Deactivates the unit object, which returns it to its pool.
     void Remove();
-    // Leaves play at once: out of the team, star off, disabled, health 0, bar hidden, collider
-    // off, then Remove (no death animation, no sound).
+    // Leaves play at once (LeavePlay), then Remove: no death animation, no sound.
     void RemoveWithoutKilling();
 
     // The skeleton's slots by the indices kept at Init (null without them).
@@ -431,9 +430,11 @@ public:
     platform::Slot* SwooshSlot() const;
 
 protected:
-    // What every death does first: the unit leaves its army, stops taking part (disabled, no
-    // collider, no bar, health 0) and loses its status effects and overlay track.
+    // What every death does first: the unit leaves play (LeavePlay) and loses its status
+    // effects and overlay track.
     void StopAsDead();
+    // Out of the team, star off, disabled, health 0, bar hidden, collider off.
+    void LeavePlay();
     // An attack, second-line attack or attack-while-blocking animation plays on track 0 strictly
     // between these shares of its length.
     bool IsInAttackSwingBetween(float from, float to);

@@ -184,12 +184,7 @@ void Unit::StopAsDead() {
     hasBeenSlowed = false;
     slowStartTime = Mathf::NegativeInfinity;
 
-    if (team) team->RemoveUnit(this);
-    SetStar(false);
-    SetEnabled(false);
-    health = 0.0f;
-    if (HealthBar* bar = healthBar.get()) bar->Hide();
-    if (collider2d) collider2d->SetEnabled(false);
+    LeavePlay();
 
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (sa && sa->state()) sa->state()->ClearTrack(1);

@@ -116,7 +116,7 @@ void PopupBase::Show() {
         case PopupAnimation::FADE_IN:
             if (platform::CanvasGroup* g = windowCanvasGroup.get()) g->alpha = 0.0f;
             SetShown(w, true);
-            StartCoroutine(IEFadeIn({}));
+            StartCoroutine(IEFade({}, true));
             break;
         case PopupAnimation::SCALE_IN: ScaleIn(); break;
         case PopupAnimation::TOP_DOWN:
@@ -140,7 +140,7 @@ void PopupBase::Hide() {
     }
     switch (animOut) {
         case PopupAnimation::NONE: SetShown(window.get(), false); break;
-        case PopupAnimation::FADE_OUT: StartCoroutine(IEFadeOut({})); break;
+        case PopupAnimation::FADE_OUT: StartCoroutine(IEFade({}, false)); break;
         case PopupAnimation::SCALE_OUT: ScaleOut(); break;
         default: MoveOut(); break;
     }
@@ -204,13 +204,16 @@ void PopupBase::ScaleOut() {
         });
 }
 
-platform::Routine PopupBase::IEFadeIn(platform::Ref<platform::Image> target) {
+// Fades the background image (to 0.7 black) or, without one, the window's group, in or out
+// over animationTime; a fade in ends with Showed.
+platform::Routine PopupBase::IEFade(platform::Ref<platform::Image> target, bool fadeIn) {
     const bool withTarget = static_cast<bool>(target);
     auto apply = [&](float t) {
+        const float shown = fadeIn ? platform::Mathf::Clamp01(t) : 1.0f - platform::Mathf::Clamp01(t);
         if (withTarget) {
-            if (platform::Image* img = target.get()) img->color = platform::Color{0, 0, 0, 0.7f * platform::Mathf::Clamp01(t)};
+            if (platform::Image* img = target.get()) img->color = platform::Color{0, 0, 0, 0.7f * shown};
         } else if (platform::CanvasGroup* g = windowCanvasGroup.get()) {
-            g->alpha = platform::Mathf::Clamp01(t);
+            g->alpha = shown;
         }
     };
     if (animationTime > 0.0f) {
@@ -222,28 +225,7 @@ platform::Routine PopupBase::IEFadeIn(platform::Ref<platform::Image> target) {
         }
     }
     apply(1.0f);
-    Showed();
-}
-
-platform::Routine PopupBase::IEFadeOut(platform::Ref<platform::Image> target) {
-    const bool withTarget = static_cast<bool>(target);
-    auto apply = [&](float t) {
-        if (withTarget) {
-            if (platform::Image* img = target.get())
-                img->color = platform::Color{0, 0, 0, 0.7f - 0.7f * platform::Mathf::Clamp01(t)};
-        } else if (platform::CanvasGroup* g = windowCanvasGroup.get()) {
-            g->alpha = 1.0f - platform::Mathf::Clamp01(t);
-        }
-    };
-    if (animationTime > 0.0f) {
-        float t = 0.0f;
-        while (t < 1.0f) {
-            t += platform::Time::deltaTime() / animationTime;
-            apply(t);
-            co_await platform::NextFrame();
-        }
-    }
-    apply(1.0f);
+    if (fadeIn) Showed();
 }
 
 void PopupBase::Close() {

@@ -84,8 +84,7 @@ public:
 protected:
     void Awake() override;
 
-    platform::Routine IEFadeIn(platform::Ref<platform::Image> target);
-    platform::Routine IEFadeOut(platform::Ref<platform::Image> target);
+    platform::Routine IEFade(platform::Ref<platform::Image> target, bool fadeIn);
     void MoveIn();
     void MoveOut();
     void ScaleIn();
