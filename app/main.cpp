@@ -34,6 +34,7 @@
 #include "platform/resources/Registry.h"
 #include "platform/scene/Dump.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/Settle.h"
 
 namespace {
 
@@ -374,6 +375,10 @@ int main(int argc, char** argv) {
             else
                 exitCode = 1;
         }
+        // Answers under way (remote values, a login) land before the exit, so their caches are
+        // saved however few frames the run had; a stuck service delays the exit 5 s at most.
+        if (!platform::SettleServices(engine.dispatch(), 5.0))
+            platform::Log::Warning("app", "the services had not settled after 5 s; exiting without their answers");
         std::printf("stopped at frame %lld, game time %.2f s\n", (long long)engine.time().frameCount,
                     engine.time().time);
         if (platform::AudioOutput::isOpen()) PrintSoundsHeard();

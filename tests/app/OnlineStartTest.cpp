@@ -60,9 +60,9 @@ TEST(OnlineStartTest, TheCachedRemoteValuesServeTheNextStart) {
     testing_support::TempDir data;
     std::ofstream(data.path() / "remote_config.json")
         << R"({"mails": "{\"ID\":1,\"Version\":\"99.0\",\"Messages\":\"Faster boards\"}"})";
-    // The answers come back on the services' own threads: ten seconds of frames leave them room
-    // however busy the machine is (a headless frame takes well under a millisecond).
-    const std::string args = "--headless --frames 600 --data-dir " + data.str();
+    // The answers come back on the services' own threads; a run of a few frames still gets
+    // them, because the exit lets answers under way land.
+    const std::string args = "--headless --frames 10 --data-dir " + data.str();
     GameRun first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("Remote data loaded and ready"), std::string::npos) << first.output;

@@ -1,14 +1,32 @@
 #include "platform/sdk/detail/SdkThread.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <vector>
 
 #include "platform/log/Log.h"
 
 namespace platform::detail {
 
-SdkThread::SdkThread(std::string name) : name_(std::move(name)) {}
+namespace {
+
+// Every SDK thread alive, so the program's exit can let all their answers land.
+std::mutex g_liveMutex;
+std::vector<SdkThread*> g_live;
+
+}  // namespace
+
+SdkThread::SdkThread(std::string name) : name_(std::move(name)) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.push_back(this);
+}
 
 SdkThread::~SdkThread() {
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -32,6 +50,26 @@ void SdkThread::Post(std::function<void()> call) {
 void SdkThread::WaitIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && !running_; });
+}
+
+bool SdkThread::WaitIdleFor(double maxSeconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, maxSeconds)),
+                          [this] { return queue_.empty() && !running_; });
+}
+
+bool SdkThread::WaitAllIdle(double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+    // Held throughout, so no thread is destroyed while it is waited for.
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    bool idle = true;
+    for (SdkThread* thread : g_live) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        idle = thread->WaitIdleFor(left) && idle;
+    }
+    return idle;
 }
 
 void SdkThread::Run() {

@@ -23,6 +23,11 @@ public:
     void Post(std::function<void()> call);
     // Blocks until every call posted so far has run. Must not be called from the SDK thread.
     void WaitIdle();
+    // WaitIdle for at most `maxSeconds`; true when idle.
+    bool WaitIdleFor(double maxSeconds);
+
+    // WaitIdleFor over every SDK thread alive, sharing one time limit; true when all are idle.
+    static bool WaitAllIdle(double maxSeconds);
 
 private:
     void Run();
