@@ -1,5 +1,7 @@
 #include "platform/i18n/Localization.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -30,17 +32,46 @@ std::optional<Table>& Cached() {
     return table;
 }
 
-Table Read(const std::string& path) {
-    Table t;
+std::optional<JsonValue> ReadDocument(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error(kLog, "no text table at '%s'; terms show as they are", path.c_str());
-        return t;
-    }
+    if (!in) return std::nullopt;
     std::stringstream buffer;
     buffer << in.rdbuf();
     std::optional<JsonValue> doc = Json::Parse(buffer.str(), path);
-    if (!doc || !doc->IsObject()) return t;
+    if (doc && !doc->IsObject()) {
+        Log::Error(kLog, "%s: the text table is not a JSON object; its terms are left out", path.c_str());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+// Adds a document's terms, one text per language of the table; a term already read keeps its
+// first texts.
+void AddTerms(Table& t, const JsonValue& doc, const std::string& path) {
+    for (const JsonMember& m : doc.Get("terms").Members()) {
+        if (t.texts.count(m.name)) {
+            Log::Warning(kLog, "%s: term '%s' is given twice; the first texts are kept", path.c_str(), m.name.c_str());
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (const JsonValue& v : m.value.Elements()) texts.push_back(v.AsString());
+        if (texts.size() != t.languages.size())
+            Log::Warning(kLog, "%s: term '%s' has %zu texts for %zu languages", path.c_str(), m.name.c_str(),
+                         texts.size(), t.languages.size());
+        t.order.push_back(m.name);
+        t.texts[m.name] = std::move(texts);
+    }
+}
+
+// The main table names the languages and holds the shared terms; every other .json file beside
+// it adds the terms of one part of the game (read in name order), in the same languages.
+Table Read(const std::string& path) {
+    Table t;
+    std::optional<JsonValue> doc = ReadDocument(path);
+    if (!doc) {
+        Log::Error(kLog, "no text table at '%s'; terms show as they are", path.c_str());
+        return t;
+    }
     for (const JsonValue& l : doc->Get("languages").Elements()) {
         LanguageInfo info{l.Get("name").AsString(), l.Get("label").AsString()};
         if (info.name.empty()) {
@@ -50,14 +81,19 @@ Table Read(const std::string& path) {
         if (info.label.empty()) info.label = info.name;
         t.languages.push_back(std::move(info));
     }
-    for (const JsonMember& m : doc->Get("terms").Members()) {
-        std::vector<std::string> texts;
-        for (const JsonValue& v : m.value.Elements()) texts.push_back(v.AsString());
-        if (texts.size() != t.languages.size())
-            Log::Warning(kLog, "%s: term '%s' has %zu texts for %zu languages", path.c_str(), m.name.c_str(),
-                         texts.size(), t.languages.size());
-        t.order.push_back(m.name);
-        t.texts[m.name] = std::move(texts);
+    AddTerms(t, *doc, path);
+
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path main(path);
+    std::vector<fs::path> parts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(main.parent_path(), error))
+        if (entry.path().extension() == ".json" && entry.path().filename() != main.filename())
+            parts.push_back(entry.path());
+    std::sort(parts.begin(), parts.end());
+    for (const fs::path& part : parts) {
+        std::optional<JsonValue> more = ReadDocument(part.string());
+        if (more) AddTerms(t, *more, part.string());
     }
     return t;
 }

@@ -5,6 +5,9 @@
 //     {"languages": [{"name": "English", "label": "English"}, {"name": "Spanish", "label": "Español"}],
 //      "terms": {"Night": ["Night", "Noche"], "Page": ["Page", "Página"]}}
 //
+// Other .json files in the same folder add more terms in the same languages (each part of the
+// game keeps its texts in a file of its own); a term given twice keeps its first texts.
+//
 // The current language is kept in the preferences under "Language" (a language's name); the
 // first language of the table until one is chosen. `Translate` gives a term's text in it, or
 // the term itself when the table has no text for it. Setting the language re-translates every

@@ -58,6 +58,21 @@ TEST_F(LocalizationTest, ATermShowsInTheCurrentLanguageOrAsItselfWithoutAText) {
     EXPECT_EQ(Localization::Translate("Unknown"), "Unknown");  // no entry: the term
 }
 
+// A part of the game keeps its texts in a file of its own beside the main table; a damaged one
+// loses only its own terms, and a term given twice keeps the main table's texts.
+TEST_F(LocalizationTest, TheFilesBesideTheTableAddTheirTerms) {
+    UseTable(kTable);
+    const auto folder = dataDir.path() / "assets" / "Localization";
+    std::ofstream(folder / "shop.json") << R"({"terms": {"Buy": ["Buy", "Comprar"], "Night": ["Dusk", "Ocaso"]}})";
+    std::ofstream(folder / "broken.json") << R"({"terms": {"Lost": ["Lost", )";
+    Localization::ResetForTests();
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Spanish"));
+    EXPECT_EQ(Localization::Translate("Buy"), "Comprar");
+    EXPECT_EQ(Localization::Translate("Night"), "Noche");
+    EXPECT_FALSE(Localization::HasTerm("Lost"));
+    EXPECT_EQ(Localization::languages().size(), 2u);
+}
+
 TEST_F(LocalizationTest, SwitchingTheLanguageRetranslatesEveryLiveTextAndRaisesTheEvent) {
     UseTable(kTable);
     Text* shown = Label("Night");
