@@ -3,6 +3,7 @@
 #include "battle/AudioPlayer.h"
 #include "battle/Hud.h"
 #include "battle/SceneNames.h"
+#include "frontend/BattlefieldView.h"
 #include "frontend/LoadingScreen.h"
 #include "platform/audio/Audio.h"
 #include "platform/i18n/Localization.h"
@@ -78,6 +79,8 @@ void BuildMainMenuScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
     Camera();
     platform::Transform* canvas = MenuCanvas();
+    // The menu stands on a battlefield that a drag scrolls.
+    AddBattlefieldView(canvas);
     GameObject* menuObject = GameObject::Create("MainMenu");
     MainMenu* menu = menuObject->AddComponent<MainMenu>();
     platform::Ref<MainMenu> ref(menu);

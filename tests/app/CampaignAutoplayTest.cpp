@@ -1,8 +1,8 @@
 // Campaign levels played by the executable under --autoplay play to their end: the guided first
-// battle, one of each scripted kind (ambush, counter, last ambush), a boss level and the first
-// generated level. (The other scripted and boss levels are the same components on other
-// numbers; a larger sample is a by-hand check, see assets/Resources/Levels/README.md.) The
-// arena has no end of its own; it still runs cleanly.
+// battle, every scripted level (the ambush at 3, the counters at 8 and 140, the last ambushes at
+// 15 and 240), every boss level (20, 250, 489) and the first generated level. (A larger sample
+// is a by-hand check, see assets/Resources/Levels/README.md.) The arena has no end of its own;
+// it still runs cleanly.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,7 +19,9 @@ struct AutoplayCase {
 };
 
 const AutoplayCase kLevels[] = {
-    {"Tutorial", 1}, {"Level3", 3}, {"Level8", 8}, {"Level15", 15}, {"Level20", 20}, {"Level490", 490},
+    {"Tutorial", 1},     {"Level3", 3},     {"Level8", 8},     {"Level140", 140},
+    {"Level15", 15},     {"Level240", 240}, {"Level20", 20},   {"Level250", 250},
+    {"Level489", 489},   {"Level490", 490},
 };
 
 class CampaignAutoplayTest : public testing::TestWithParam<AutoplayCase> {};
