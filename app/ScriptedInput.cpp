@@ -122,6 +122,14 @@ platform::GameObject* FindButtonByLabel(const std::string& text) {
     return found;
 }
 
+// The screen point of a UI object's centre, else of a battlefield object; false for neither.
+bool PointOfNamed(const std::string& name, platform::Vector2& screen) {
+    if (platform::GameObject* go = FindUiObject(name)) return CentreOf(go, screen);
+    if (name.find('/') != std::string::npos) return false;
+    platform::GameObject* go = FindWorldObject(name);
+    return go && ScreenPointOf(go, screen);
+}
+
 void Tap(platform::Vector2 screen) {
     platform::Input::InjectTouchBegan(screen, 0);
     platform::Input::InjectTouchEnded(screen, 0);
@@ -239,14 +247,6 @@ void ScriptedInput::Hold(float x, float y, double now, double seconds) {
     const int finger = nextFinger_++;
     platform::Input::InjectTouchBegan({x, y}, finger);
     held_.push_back({now + seconds, finger, x, y});
-}
-
-// The screen point of a UI object's centre, else of a battlefield object; false for neither.
-static bool PointOfNamed(const std::string& name, platform::Vector2& screen) {
-    if (platform::GameObject* go = FindUiObject(name)) return CentreOf(go, screen);
-    if (name.find('/') != std::string::npos) return false;
-    platform::GameObject* go = FindWorldObject(name);
-    return go && ScreenPointOf(go, screen);
 }
 
 void ScriptedInput::Run(const InputStep& step, double now) {
