@@ -9,8 +9,8 @@
 # type). Both statues have the campaign's middle health, so a battle of a few dozen soldiers
 # ends in a few minutes. The hills background, and the battle music as the level's one clip.
 #
-# BallDrop/Ball, the ball of the ball-drop board: a small light body (0.001 kg, so the board's
-# tiny steering forces of 0.015 to 0.02 move it visibly) with a circle of radius 0.16 on the
+# BallDrop/Ball, the ball of the ball-drop board: a small light body (0.0002 kg, so the board's
+# tiny steering forces of 0.015 to 0.02, one physics step long, give it 1.5 to 2 m/s) with a circle of radius 0.16 on the
 # board's own physics layer (9), tagged "BULLET" as the board's gates and cannons look for.
 import os
 
@@ -38,7 +38,7 @@ def ball_template():
         {"type": "Transform"},
         {"type": "SpriteRenderer", "fields": {"sprite": "BoardBall", "sortingLayerName": "Stage", "sortingOrder": 11,
                                               "size": {"x": 0.32, "y": 0.32}}},
-        {"type": "Rigidbody2D", "fields": {"mass": 0.001, "gravityScale": 1,
+        {"type": "Rigidbody2D", "fields": {"mass": 0.0002, "gravityScale": 1,
                                            "collisionDetectionMode": 1}},
         {"type": "CircleCollider2D", "fields": {"radius": 0.16}},
         {"type": "RdBullet"}]}

@@ -451,8 +451,8 @@ void BuildBallDropScene(platform::Scene& scene) {
         go->transform()->SetPosition({at.x, at.y, 0});
         return go->transform();
     };
-    cannon->transShoot_start = Ref<platform::Transform>(point("ShootStart", {-7.3f, -0.3f}));
-    cannon->transShoot_end = Ref<platform::Transform>(point("ShootEnd", {-6.3f, 1.0f}));
+    cannon->transShoot_start = Ref<platform::Transform>(point("ShootStart", {-7.0f, -0.1f}));
+    cannon->transShoot_end = Ref<platform::Transform>(point("ShootEnd", {-6.0f, 1.1f}));
 
     // The walls' compaction: one state that lasts `time` seconds.
     std::vector<Ref<WallItem>> walls;
