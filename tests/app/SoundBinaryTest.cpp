@@ -27,8 +27,8 @@ TEST(SoundBinaryTest, AWindowedBattleIsHeardOnTheDummyAudioDriver) {
     EXPECT_EQ(run.output.find("no sound named"), std::string::npos) << run.output;
 }
 
-// The menus' interface sounds: each tap on a menu button plays "click" from its file through
-// the interface channels, and the sound card is given it.
+// The menus' sounds: the menu music, and for each tap on a menu button "click" from its file
+// through the interface channels; the sound card is given them.
 TEST(SoundBinaryTest, AWindowedMenuWalkIsHeardOnTheDummyAudioDriver) {
     testing_support::TempDir dir;
     const std::string input = dir.str() + "/walk.txt";
@@ -44,6 +44,7 @@ TEST(SoundBinaryTest, AWindowedMenuWalkIsHeardOnTheDummyAudioDriver) {
     ASSERT_NE(line, std::string::npos) << run.output;
     const std::string heard = run.output.substr(line, run.output.find('\n', line) - line);
     EXPECT_NE(heard.find("click x2"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("MenuMusic x1"), std::string::npos) << heard;  // plays on into the mode picker
 }
 
 TEST(SoundBinaryTest, AHeadlessRunOpensNoSoundCard) {
