@@ -33,9 +33,10 @@ TEST_P(CampaignAutoplayTest, PlaysToItsEnd) {
         std::ofstream prefs(data.str() + "/prefs.json");
         prefs << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":)" << c.campaignLevel << R"(}"}}})";
     }
-    // The bound only guards the run; the battles end well before it.
+    // The bound only guards the run: the longest of these battles ends after about 280 s. A
+    // bounded run goes on to its bound after the battle, so it is kept near.
     testing_support::GameRun run = testing_support::RunGame(
-        std::string("--headless --scene Game --autoplay --seconds 1500 --seed 3 --level ") + c.level + " --data-dir " +
+        std::string("--headless --scene Game --autoplay --seconds 600 --seed 3 --level ") + c.level + " --data-dir " +
             data.str(),
         testing_support::kNoDisplay);
     ASSERT_EQ(run.exitCode, 0) << run.output;
