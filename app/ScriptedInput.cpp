@@ -139,7 +139,8 @@ void Tap(platform::Vector2 screen) {
 
 const char* ScriptedInput::Usage() {
     return "input file: one step a line, T in seconds of the run's own time:\n"
-           "  T tap NAME        tap the active UI object with that name (or scene path)\n"
+           "  T tap NAME        tap the active UI object with that name (or scene path),\n"
+           "                    or a battlefield object of that name where it stands\n"
            "  T tap-text TEXT   tap the active button whose label is TEXT\n"
            "  T tap-at X Y      tap at canvas pixels from the bottom left of 1280 x 720\n"
            "  T key NAME        press a key, e.g. Escape\n"
