@@ -181,10 +181,10 @@ platform::GameObject* StartupServices::Create() {
 
 void BuildStartupScene(platform::Scene&) {
     StartupServices::Create();
-    menukit::Camera();
-    platform::Transform* canvas = menukit::MenuCanvas({0.06f, 0.08f, 0.12f, 1.0f});
     platform::GameObject* root = platform::GameObject::Create("LoadingScene");
     auto* scene = root->AddComponent<LoadingScene>();
+    menukit::Camera();
+    platform::Transform* canvas = menukit::MenuCanvas({0.06f, 0.08f, 0.12f, 1.0f});
     menukit::TermLabel("Title", canvas, {0, 120}, {1000, 120}, "Battle Armies", 72);
     platform::Text* label = menukit::Label("txtLoading", canvas, {0, -140}, {600, 70}, "LOADING...0%", 40);
     scene->txtLoading = platform::Ref<platform::Text>(label);
