@@ -32,7 +32,10 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register("Credits", BuildCreditsScene);
     scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
     // The debug scenes exist only under the developer setting.
-    if (DeveloperSettings::enabled) scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
+    if (DeveloperSettings::enabled) {
+        scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
+        ConnectDeveloperTools(scenes);
+    }
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {

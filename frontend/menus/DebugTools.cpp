@@ -14,6 +14,8 @@
 #include "economy/ShopData.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
+#include "frontend/UISupport.h"
+#include "platform/input/Input.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/menus/MenuSettings.h"
 #include "modes/classic/CampaignData.h"
@@ -205,6 +207,29 @@ bool TestExData::Export() {
     return static_cast<bool>(out);
 }
 
+// ---------------------------------------------------------------- the battle's keys
+
+void TestPopupSpawnEnemy::Update() {
+    if (!DeveloperSettings::enabled) return;
+    if (platform::Input::GetKeyDown(platform::KeyCode::Space) && !SpawnEnemyV2::instance()) {
+        FrontEnd::EnsurePersistentObjects();
+        UISupport::CreatePopup<SpawnEnemyV2>("popup");
+    }
+    if (platform::Input::GetKeyDown(platform::KeyCode::E)) {
+        auto* exporter = gameObject()->AddComponent<TestExData>();
+        for (int t = 0; t < UnitTypes::Count; ++t) exporter->units.push_back(static_cast<UnitTypes::Type>(t));
+    }
+}
+
+void ConnectDeveloperTools(platform::SceneManager& scenes) {
+    if (!DeveloperSettings::enabled) return;
+    static platform::Connection connection;
+    connection = scenes.sceneLoaded.Connect([](platform::Scene& scene, platform::LoadSceneMode) {
+        if (scene.name() == SCENE_NAME::Game && DeveloperSettings::enabled)
+            GameObject::Create("DeveloperKeys")->AddComponent<TestPopupSpawnEnemy>();
+    });
+}
+
 // ---------------------------------------------------------------- the scene
 
 namespace {
@@ -242,4 +267,5 @@ void RegisterDebugComponents(platform::ComponentRegistry& registry) {
     registry.Register<DebugController>("DebugController");
     registry.Register<SpawnEnemyV2>("SpawnEnemyV2");
     registry.Register<TestExData>("TestExData");
+    registry.Register<TestPopupSpawnEnemy>("TestPopupSpawnEnemy");
 }

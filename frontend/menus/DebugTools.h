@@ -96,5 +96,19 @@ protected:
     void Start() override { Export(); }
 };
 
+// The developer's keys in a battle (added to every "Game" scene under the developer setting):
+// Space opens the spawner popup, E exports the unit statistics.
+class TestPopupSpawnEnemy : public platform::Component {
+public:
+    TestPopupSpawnEnemy() { UseSteps(platform::kStepUpdate); }
+    std::string TypeName() const override { return "TestPopupSpawnEnemy"; }
+
+protected:
+    void Update() override;
+};
+
+// Under the developer setting, every battle scene gets the developer's keys.
+void ConnectDeveloperTools(platform::SceneManager& scenes);
+
 void BuildDebugScene(platform::Scene& scene);
 void RegisterDebugComponents(platform::ComponentRegistry& registry);
