@@ -157,6 +157,10 @@ void MainMenu::MusicToggle() {
     SoundSettingsData::ApplyAudioMixerSnapshot(0.5f);
 }
 
+void MainMenu::DebugButton() {
+    if (DeveloperSettings::enabled) Load(std::string(StringConfig::Scene_Debug));
+}
+
 // ---------------------------------------------------------------- PlayMenu
 
 void PlayMenu::Start() {
@@ -374,6 +378,8 @@ void BuildMainMenuScene(platform::Scene&) {
     };
     for (const Entry& e : entries) Bind(TermButton(e.name, canvas, e.at, {300, 80}, e.term), menu, e.op);
     menuObject->AddComponent<LanguageButton>();
+    if (DeveloperSettings::enabled)
+        Bind(TermButton("DebugButton", canvas, {560, -230}, {140, 60}, "Debug", {0.5f, 0.2f, 0.5f, 1}), menu, &MainMenu::DebugButton);
 
     // The music switch.
     platform::Image* box = hudui::Box("MusicToggle", canvas, {0.5f, 0.5f}, {560, -300}, {140, 60}, {0.25f, 0.4f, 0.6f, 1});

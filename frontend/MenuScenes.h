@@ -48,6 +48,8 @@ public:
     void HidePopupLanguage();
     void MusicToggle();
     void SetQuality() {}
+    // Under the developer setting only: the debug scene with the level launcher.
+    void DebugButton();
 
     std::string TypeName() const override { return "MainMenu"; }
 

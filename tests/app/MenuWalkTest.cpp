@@ -148,3 +148,33 @@ TEST_F(MenuWalkTest, TheDebugLauncherStartsAChosenLevelOnlyUnderTheDeveloperSett
 }
 
 }  // namespace
+
+namespace {
+
+// The README's walk from start-up into a battle is what the game does.
+TEST(MenuWalkReadmeTest, TheReadmesWalkFromStartUpReachesABattle) {
+    std::ifstream in(std::string(TESTS_DIR) + "/../README.md");
+    ASSERT_TRUE(in);
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = readme.find("tap DebugButton");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t begin = readme.rfind("<<'END'\n", at) + 8;
+    const std::size_t end = readme.find("END\n", at);
+    const std::string script = readme.substr(begin, end - begin);
+    const std::size_t command = readme.find("build/game ", end);
+    const std::string args = readme.substr(command + 11, readme.find('\n', command) - command - 11);
+    testing_support::TempDir data;
+    std::ofstream(data.str() + "/walk.txt") << script;
+    std::string line = args;
+    line.replace(line.find("walk.txt"), 8, data.str() + "/walk.txt");
+    GameRun run = RunGame(line + " --data-dir " + data.str());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::size_t last = 0;
+    for (const char* step : {"scene: MainMenu", "scene: Debug", "scene: Game", "battle started"}) {
+        const std::size_t found = run.output.find(step, last);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << run.output;
+        last = found;
+    }
+}
+
+}  // namespace
