@@ -17,6 +17,10 @@
 #include "platform/resources/Registry.h"
 #include "platform/sdk/PhoneBridge.h"
 #include "platform/ui/UI.h"
+#include "platform/resources/Resources.h"
+#include "platform/time/Time.h"
+#include "modes/online/SurvivalGM.h"
+#include "modes/online/UpgradeData.h"
 
 using platform::GameObject;
 
@@ -145,6 +149,94 @@ void AudioSourcePlaybackOffset::Start() {
 
 void AudioSourcePlaybackOffset::VisitFields(platform::FieldVisitor& v) { v.Visit("offset", offset); }
 
+// ---------------------------------------------------------------- ScrollerText
+
+float ScrollerText::X(const platform::Ref<platform::Text>& t) {
+    const platform::Text* text = t.get();
+    auto* rect = text ? text->GetComponent<platform::RectTransform>() : nullptr;
+    return rect ? rect->anchoredPosition.x : 0.0f;
+}
+
+void ScrollerText::SetX(const platform::Ref<platform::Text>& t, float x) {
+    platform::Text* text = t.get();
+    if (auto* rect = text ? text->GetComponent<platform::RectTransform>() : nullptr) rect->anchoredPosition.x = x;
+}
+
+float ScrollerText::TextX() const { return X(text); }
+float ScrollerText::CloneX() const { return X(_textClone); }
+
+void ScrollerText::Refresh(std::function<void(bool)> onAfterRefresh) { StartCoroutine(Init(std::move(onAfterRefresh))); }
+
+platform::Routine ScrollerText::Init(std::function<void(bool)> onAfterRefresh) {
+    co_await platform::NextFrame();
+    platform::Text* label = text.get();
+    if (!label) co_return;
+    _exactlyWithOfText = label->preferredWidth();
+    if (_maxWidth <= 0)
+        if (auto* rect = GetComponent<platform::RectTransform>()) _maxWidth = rect->sizeDelta.x;
+    SetX(text, 0);
+    if (_exactlyWithOfText - _maxWidth <= 0) {
+        _isMoveText = false;
+        if (platform::Text* clone = _textClone.get()) clone->gameObject()->SetActive(false);
+    } else {
+        _isMoveText = true;
+        if (!_textClone) {
+            platform::GameObject* copy = platform::Resources::Clone(label->gameObject(), label->transform()->parent());
+            if (copy) _textClone = platform::Ref<platform::Text>(copy->GetComponent<platform::Text>());
+        }
+        if (platform::Text* clone = _textClone.get()) {
+            clone->gameObject()->SetActive(true);
+            clone->text = label->text;
+            SetX(_textClone, X(text) + _exactlyWithOfText + distanceText);
+        }
+        _targetTfText = text;
+    }
+    if (platform::Mask* mask = rectMask2D.get()) mask->SetEnabled(_isMoveText);
+    if (onAfterRefresh) onAfterRefresh(_isMoveText);
+}
+
+void ScrollerText::Update() {
+    if (!_isMoveText || !_textClone) return;
+    if (X(_targetTfText) < -_exactlyWithOfText) {
+        platform::Ref<platform::Text> other = _targetTfText.get() == text.get() ? _textClone : text;
+        SetX(_targetTfText, X(other) + _exactlyWithOfText + distanceText);
+        _targetTfText = other;
+        return;
+    }
+    const float step = speedMove * platform::Time::deltaTime();
+    SetX(text, X(text) - step);
+    SetX(_textClone, X(_textClone) - step);
+}
+
+void ScrollerText::VisitState(platform::FieldVisitor& v) {
+    v.Visit("_isMoveText", _isMoveText);
+    v.Visit("_maxWidth", _maxWidth);
+    v.Visit("_exactlyWithOfText", _exactlyWithOfText);
+}
+
+// ---------------------------------------------------------------- txtLevelByUnit
+
+void txtLevelByUnit::Start() {
+    isSurvivalMode = SurvivalGM::isSurvivalMode;
+    LoadLevel();
+    if (isSurvivalMode) {
+        platform::Ref<txtLevelByUnit> self(this);
+        loaded_ = SurvivalGM::onLoadLevel.Connect(this, [self] {
+            if (txtLevelByUnit* t = self.get()) t->LoadLevel();
+        });
+    }
+}
+
+void txtLevelByUnit::LoadLevel() {
+    int level = 0;
+    if (isSurvivalMode) {
+        if (SurvivalGM* survival = SurvivalGM::instance()) level = survival->GetLevelUnit(true, type);
+    } else {
+        level = UpgradeData::GetPlayerLevel(type);
+    }
+    if (platform::Text* t = txtLevel.get()) t->text = "Lv " + std::to_string(level);
+}
+
 void ClipboardExtension::CopyToClipboard(const std::string& str) { platform::PhoneBridge::Current().SetClipboard(str); }
 
 // ---------------------------------------------------------------- the scenes
@@ -258,4 +350,6 @@ void RegisterGuideComponents(platform::ComponentRegistry& registry) {
     registry.Register<DifficultyDisplay>("DifficultyDisplay");
     registry.Register<AndroidLeaderboardButton>("AndroidLeaderboardButton");
     registry.Register<AudioSourcePlaybackOffset>("AudioSourcePlaybackOffset");
+    registry.Register<ScrollerText>("ScrollerText");
+    registry.Register<txtLevelByUnit>("txtLevelByUnit");
 }

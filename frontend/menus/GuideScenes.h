@@ -6,6 +6,7 @@
 // Escape goes to "MainMenu", the credits button to "Credits". Credits: Back or Escape goes to
 // "GameGuide"; the privacy-policy button opens its page. Intro: the comic plays its panels one
 // after another; its last step (SkipIntroAtEnd) or the skip button loads "Game".
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/routines/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -187,6 +189,57 @@ public:
 
 protected:
     void Start() override;
+};
+
+// A marquee for a label that may not fit its mask: when the text is wider than the component's
+// own width, it scrolls left at `speedMove` units a second with a copy `distanceText` behind it.
+class ScrollerText : public platform::Component {
+public:
+    ScrollerText() { UseSteps(platform::kStepUpdate); }
+
+    platform::Ref<platform::Text> text;
+    float speedMove = 30;
+    float distanceText = 20;
+    platform::Ref<platform::Mask> rectMask2D;
+    float _maxWidth = 0;
+    bool _isMoveText = false;
+    float _exactlyWithOfText = 0;
+    platform::Ref<platform::Text> _textClone;
+
+    // Measures again one frame later and starts or stops the scrolling; `onAfterRefresh` gets
+    // whether it scrolls.
+    void Refresh(std::function<void(bool)> onAfterRefresh = {});
+    float TextX() const;
+    float CloneX() const;
+
+    std::string TypeName() const override { return "ScrollerText"; }
+    void VisitState(platform::FieldVisitor& v) override;
+
+protected:
+    void Update() override;
+
+private:
+    platform::Routine Init(std::function<void(bool)> onAfterRefresh);
+    static float X(const platform::Ref<platform::Text>& t);
+    static void SetX(const platform::Ref<platform::Text>& t, float x);
+    platform::Ref<platform::Text> _targetTfText;
+};
+
+// "Lv {0}" with the level of a unit kind: the survival level in survival mode, otherwise the
+// server-held level.
+class txtLevelByUnit : public platform::Component {
+public:
+    platform::Ref<platform::Text> txtLevel;
+    UnitTypes::Type type = UnitTypes::MINION;
+    bool isSurvivalMode = false;
+    void LoadLevel();
+    std::string TypeName() const override { return "txtLevelByUnit"; }
+
+protected:
+    void Start() override;
+
+private:
+    platform::Connection loaded_;
 };
 
 struct ClipboardExtension {
