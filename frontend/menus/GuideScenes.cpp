@@ -8,6 +8,9 @@
 #include "frontend/menus/LanguageAndRating.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/menus/MenuSettings.h"
+#include <algorithm>
+
+#include "platform/animator/Animator.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/i18n/Localization.h"
@@ -237,6 +240,54 @@ void txtLevelByUnit::LoadLevel() {
     if (platform::Text* t = txtLevel.get()) t->text = "Lv " + std::to_string(level);
 }
 
+// ---------------------------------------------------------------- animation helpers
+
+void AnimateAfterLoad::OnEnable() {
+    if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(false);
+}
+
+void AnimateAfterLoad::Update() {
+    if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
+}
+
+void AnimationTimeOffset::OnEnable() {
+    if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(false);
+    StartCoroutine(Schedule());
+}
+
+platform::Routine AnimationTimeOffset::Schedule() {
+    for (;;) {
+        const float wait = constantPeriodToWaitFor + platform::Random::Cosmetic().value() * randomPeriodToWaitFor;
+        if (wait > 0)
+            co_await platform::WaitForSeconds(wait);
+        else
+            co_await platform::NextFrame();
+        SetAnimation();
+    }
+}
+
+void AnimationTimeOffset::SetAnimation() {
+    if (auto* animator = GetComponent<platform::Animator>()) {
+        animator->SetEnabled(true);
+        animator->Play(animation, 0.0f);
+    }
+}
+
+void AnimationTimeOffset::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("animation", animation);
+    v.Visit("randomPeriodToWaitFor", randomPeriodToWaitFor);
+    v.Visit("constantPeriodToWaitFor", constantPeriodToWaitFor);
+}
+
+void IntroCameraSwitcher::Update() {
+    auto* canvas = GetComponent<platform::Canvas>();
+    auto* animator = GetComponent<platform::Animator>();
+    if (!canvas) return;
+    const bool exception = animator && std::find(exceptionScenes.begin(), exceptionScenes.end(), animator->currentState()) !=
+                                           exceptionScenes.end();
+    canvas->SetWorldCamera(exception && mainCamera ? mainCamera.get() : platform::Camera::main());
+}
+
 void ClipboardExtension::CopyToClipboard(const std::string& str) { platform::PhoneBridge::Current().SetClipboard(str); }
 
 // ---------------------------------------------------------------- the scenes
@@ -351,5 +402,8 @@ void RegisterGuideComponents(platform::ComponentRegistry& registry) {
     registry.Register<AndroidLeaderboardButton>("AndroidLeaderboardButton");
     registry.Register<AudioSourcePlaybackOffset>("AudioSourcePlaybackOffset");
     registry.Register<ScrollerText>("ScrollerText");
+    registry.Register<AnimateAfterLoad>("AnimateAfterLoad");
+    registry.Register<AnimationTimeOffset>("AnimationTimeOffset");
+    registry.Register<IntroCameraSwitcher>("IntroCameraSwitcher");
     registry.Register<txtLevelByUnit>("txtLevelByUnit");
 }

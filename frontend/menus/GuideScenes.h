@@ -17,6 +17,7 @@
 #include "platform/resources/Registry.h"
 #include "platform/routines/Routine.h"
 #include "platform/scene/Scene.h"
+#include "platform/render/Render.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Selectable.h"
@@ -240,6 +241,47 @@ protected:
 
 private:
     platform::Connection loaded_;
+};
+
+// Its animator starts one frame after the object shows.
+class AnimateAfterLoad : public platform::Component {
+public:
+    AnimateAfterLoad() { UseSteps(platform::kStepUpdate); }
+    std::string TypeName() const override { return "AnimateAfterLoad"; }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+};
+
+// Plays its animator's state again and again, each time after a constant plus a random wait
+// (game seconds), so copies of one animation do not move in step.
+class AnimationTimeOffset : public platform::Component {
+public:
+    std::string animation;
+    float randomPeriodToWaitFor = 0;
+    float constantPeriodToWaitFor = 0;
+    void SetAnimation();
+    std::string TypeName() const override { return "AnimationTimeOffset"; }
+    void VisitFields(platform::FieldVisitor& v) override;
+
+protected:
+    void OnEnable() override;
+
+private:
+    platform::Routine Schedule();
+};
+
+// The intro's canvas renders with the intro's own camera during the named comic states.
+class IntroCameraSwitcher : public platform::Component {
+public:
+    IntroCameraSwitcher() { UseSteps(platform::kStepUpdate); }
+    platform::Ref<platform::Camera> mainCamera;
+    std::vector<std::string> exceptionScenes{"Scene7", "Scene8"};
+    std::string TypeName() const override { return "IntroCameraSwitcher"; }
+
+protected:
+    void Update() override;
 };
 
 struct ClipboardExtension {
