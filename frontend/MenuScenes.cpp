@@ -322,6 +322,7 @@ using menukit::TermButton;
 
 LanguageSelectMenu* BuildLanguagePicker(platform::Transform* canvas, MainMenu* menu) {
     GameObject* panel = menukit::Panel("LanguageSelectMenu", canvas, {0, 0}, {560, 560});
+    panel->SetActive(false);  // hidden until its button opens it
     auto* picker = panel->AddComponent<LanguageSelectMenu>();
     menukit::TermLabel("Title", panel->transform(), {0, 230}, {500, 60}, "Language", 36);
     GameObject* list = hudui::Rect("Cards", panel->transform(), {0.5f, 0.5f}, {0, 0}, {500, 400});
@@ -460,7 +461,6 @@ void BuildMainMenuScene(platform::Scene&) {
     // The language picker, hidden until its button opens it.
     LanguageSelectMenu* picker = BuildLanguagePicker(canvas, menu);
     menu->languageSelectMenu = platform::Ref<LanguageSelectMenu>(picker);
-    picker->gameObject()->SetActive(false);
 
     // The menu music plays on into the mode picker.
     if (auto clip = platform::Audio::FindClip("MenuMusic")) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/CMPWrapper.h"
+#include "ads/InitController.h"
+
+#include <algorithm>
 #include "economy/ShopData.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
@@ -150,6 +153,32 @@ TEST_F(StartupSceneTest, TheLabelNeverShowsMoreThanNinetyNine) {
     scene->FakeLoading();
     EXPECT_EQ(scene->num, 99);
     EXPECT_EQ(scene->txtLoading->text, "LOADING...99%");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupSceneTest, TheFirstStartEventIsLoggedOnlyWithoutCampaignProgress) {
+    struct Case {
+        int level;
+        bool firstStart;
+    } cases[] = {{1, true}, {3, false}};
+    for (const Case& c : cases) {
+        ResetStores();
+        Prefs::DeleteAll();
+        Prefs::SetString("campaign0", "{\"level\":" + std::to_string(c.level) + ",\"difficulty\":0}");
+        auto starts = [this] {
+            const auto names = analytics.EventNames();
+            return std::count(names.begin(), names.end(), "FN_START");
+        };
+        const auto before = starts();
+        LoadingScene* scene = Start();
+        RunTo(scene, 40, 1000);
+        Deliver(40);
+        EXPECT_EQ(starts() - before == 1, c.firstStart) << c.level;
+        EXPECT_EQ(InitController::IsFirstPlay(), c.firstStart) << c.level;
+    }
 }
 
 }  // namespace
