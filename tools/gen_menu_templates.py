@@ -10,10 +10,10 @@ import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import importlib.util
 
-spec = importlib.util.spec_from_file_location(
+loader = importlib.util.spec_from_file_location(
     "front", os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen_frontend_templates.py"))
-front = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(front)  # also rewrites the shared templates, unchanged
+front = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(front)  # also rewrites the shared templates, unchanged
 node, rect, stretch, image, text, colour, write = (front.node, front.rect, front.stretch, front.image,
                                                     front.text, front.colour, front.write)
 SCALE_IN, SCALE_OUT = front.SCALE_IN, front.SCALE_OUT
