@@ -252,18 +252,16 @@ void AnimateAfterLoad::Update() {
 
 void AnimationTimeOffset::OnEnable() {
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(false);
-    StartCoroutine(Schedule());
+    Schedule();
 }
 
-platform::Routine AnimationTimeOffset::Schedule() {
-    for (;;) {
-        const float wait = constantPeriodToWaitFor + platform::Random::Cosmetic().value() * randomPeriodToWaitFor;
-        if (wait > 0)
-            co_await platform::WaitForSeconds(wait);
-        else
-            co_await platform::NextFrame();
-        SetAnimation();
-    }
+void AnimationTimeOffset::Schedule() {
+    StartCoroutine(PlayAfter(constantPeriodToWaitFor + platform::Random::Cosmetic().value() * randomPeriodToWaitFor));
+}
+
+platform::Routine AnimationTimeOffset::PlayAfter(float seconds) {
+    co_await platform::WaitForSeconds(seconds);
+    SetAnimation();
 }
 
 void AnimationTimeOffset::SetAnimation() {
@@ -271,6 +269,7 @@ void AnimationTimeOffset::SetAnimation() {
         animator->SetEnabled(true);
         animator->Play(animation, 0.0f);
     }
+    Schedule();
 }
 
 void AnimationTimeOffset::VisitFields(platform::FieldVisitor& v) {

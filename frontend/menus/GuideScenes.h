@@ -269,7 +269,8 @@ protected:
     void OnEnable() override;
 
 private:
-    platform::Routine Schedule();
+    void Schedule();
+    platform::Routine PlayAfter(float seconds);
 };
 
 // The intro's canvas renders with the intro's own camera during the named comic states.
