@@ -19,6 +19,8 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -36,6 +38,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
         ConnectDeveloperTools(scenes);
     }
+    scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
+    scenes.Register("BallDropBoard", BuildBallDropScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -58,4 +63,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);
     RegisterDebugComponents(registry);
+    RegisterSandBoxComponents(registry);
+    RegisterBallDropComponents(registry);
 }
