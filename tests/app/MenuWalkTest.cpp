@@ -113,6 +113,17 @@ TEST_F(MenuWalkTest, TheRatingPromptShowsOnTheFifthOpenThenNever) {
     }
 }
 
+TEST_F(MenuWalkTest, TheHomeBarsSandboxOpensOnlyPastThePvPGate) {
+    GameRun locked = Walk("--scene MainMenu --seconds 1.5", "0.5 tap BtnSandBox_Click\n");
+    ASSERT_EQ(locked.exitCode, 0) << locked.output;
+    EXPECT_EQ(locked.output.find("scene: SandBox"), std::string::npos) << locked.output;
+    std::ofstream(data.str() + "/prefs.json")
+        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+    GameRun open = Walk("--scene MainMenu --seconds 1.5", "0.5 tap BtnSandBox_Click\n");
+    ASSERT_EQ(open.exitCode, 0) << open.output;
+    EXPECT_NE(open.output.find("scene: SandBox"), std::string::npos) << open.output;
+}
+
 TEST_F(MenuWalkTest, TheGuidePagesTheCreditsAndTheIntroPlay) {
     GameRun guide = Walk("--scene GameGuide --seconds 3 --dump " + Dump(),
                          "0.3 tap NextPage\n0.6 tap NextPage\n0.9 tap NextPage\n");
