@@ -85,7 +85,7 @@ MoveBackground* AddBattlefieldView(platform::Transform* canvas, const std::strin
         view->backgroundViewPort = platform::Ref<platform::RectTransform>(panel->GetComponent<platform::RectTransform>());
         view->backgroundContent = platform::Ref<platform::RectTransform>(contentRect);
         // A swordsman keeps watch at the left, idling through his animations in random turns.
-        GameObject* soldier = hudui::Rect("MenuSoldier", canvas, {0, 0}, {150, 60}, {160, 240});
+        GameObject* soldier = hudui::Rect("MenuSoldier", canvas, {0, 0}, {80, 95}, {150, 240});
         soldier->GetComponent<platform::RectTransform>()->pivot = {0.5f, 0};
         soldier->transform()->SetSiblingIndex(2);
         auto* graphic = soldier->AddComponent<platform::SkeletonGraphic>();
