@@ -14,6 +14,7 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -31,6 +32,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -50,4 +52,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterTournamentScreenComponents(registry);
 }

@@ -138,6 +138,14 @@ void BuildPlayMenuScene(platform::Scene&) {
     TermButton("BackButton", canvas, {-440, -260}, "Back")->onClick.Connect(menu, [ref] {
         if (PlayMenu* m = ref.get()) m->BackButton();
     });
+    TermButton("PlayTournamentButton", canvas, {0, 20}, "Tournament")->onClick.Connect(menu, [ref] {
+        if (PlayMenu* m = ref.get()) m->PlayTournamentButton();
+    });
+}
+
+void PlayMenu::PlayTournamentButton() {
+    PlayClick();
+    FrontEnd::LoadLevel(SCENE_NAME::Tournament, true);
 }
 
 void RegisterMenuComponents(platform::ComponentRegistry& registry) {

@@ -25,6 +25,8 @@ public:
     PlayMenu() { UseSteps(platform::kStepUpdate); }
 
     void BackButton();
+    // The tournament (a minimal entry until the full mode picker arrives).
+    void PlayTournamentButton();
 
     std::string TypeName() const override { return "PlayMenu"; }
 
