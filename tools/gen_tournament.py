@@ -25,6 +25,9 @@ RES = os.path.join(ROOT, "assets", "Resources")
 ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT, MINER = 1, 2, 3, 4, 5, 6
 GOLD_RUSH, RAGE, RAIN, MADNESS, OLMIRA, TURRET = 0, 1, 2, 3, 4, 5
 BOTTOM, MID, TOP = 0, 1, 2
+# Added to each opponent's attack size by tier: the early rounds' opponents gather a larger
+# army before they march, which gives the player time to build up.
+ATTACK_DELAY = {BOTTOM: 8, MID: 5, TOP: 2}
 LIMITED, USES_IT, PRO = 0, 1, 2
 
 TYPE_NUMBERS = {
@@ -188,9 +191,11 @@ def personality(type_name, name, tier, skill, rating, statue, army, abilities, t
     return {"name": portrait_name(type_name), "components": [{"type": "Transform"}, {"type": "Personality", "fields": {
         "type": TYPE_NUMBERS[type_name], "userControlSkill": skill, "tier": tier, "rating": rating,
         "name": name, "description": taunts["description"], "statue": statue,
-        "statueHealth": health, "startingGold": gold, "aiAttackMilitaryPopulationTarget": attack,
+        "statueHealth": health, "startingGold": gold, "aiAttackMilitaryPopulationTarget": attack + ATTACK_DELAY[tier],
         "startingUnits": start,
-        "buildTargets": [{"unitType": k, "numberOfUnit": n} for k, n in targets.items()],
+        # Every kind the arenas allow has a target; a kind the opponent does not use is 0.
+        "buildTargets": [{"unitType": k, "numberOfUnit": targets.get(k, 0)}
+                         for k in (MINER, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT)],
         "desperationSpawnGroup": {"units": taunts["desperation"]},
         "startOfBattle": taunts["start"], "whenUsingGlobalSpells": taunts["spell"],
         "aiHasAdvantage": taunts["advantage"], "aiHasJustLostAFairBitOfStatueHealth": taunts["hurt"],
@@ -246,10 +251,18 @@ def main():
             "description": "tournament_level_%s_description" % level_name.lower(),
             "toWin": "level_to_win_statue", "winMessage": "level_win", "backgroundMusic": "BattleMusic",
             "levelType": 0, "goldDistrubtionType": 0,
-            "friendlyTeam": {"statue": "Statues/MainStatue", "statueHealth": health, "startingGold": 500,
+            "friendlyTeam": {"statue": "Statues/MainStatue", "statueHealth": health, "startingGold": 700,
+                             "aiAttackMilitaryPopulationTarget": 8,
+                             # Read only by the commander that plays the player's side under
+                             # --autoplay: a plain infantry army it handles well.
+                             "buildTargets": [{"unitType": k, "numberOfUnit": n} for k, n in
+                                              ((MINER, 6), (ZEDUVUDURI, 6), (ARCHER, 3), (VEZUZIDA, 3),
+                                               (VORAKEL, 0), (GIANT, 0))],
                              "unitTypes": [MINER, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT],
                              "startingUnits": [MINER, MINER]},
-            "enemyTeam": {"statue": "Statues/Statue", "statueHealth": health, "startingGold": 500,
+            # The opponent's statue and purse start smaller: its own perks (a steered unit,
+            # battle items, reinforcements when hurt) make up the difference.
+            "enemyTeam": {"statue": "Statues/Statue", "statueHealth": int(health * 0.7), "startingGold": 300,
                           "aiAttackMilitaryPopulationTarget": 6,
                           "unitTypes": [MINER, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT],
                           "startingUnits": [MINER]},

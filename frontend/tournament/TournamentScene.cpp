@@ -74,6 +74,7 @@ platform::Animator* CardAnimator(GameObject* card) {
 
 void BuildLadder(TournamentMenu* menu, Transform* parent) {
     GameObject* screen = hudui::Rect("TournamentLadder", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    screen->SetActive(false);  // the screens open when the menu shows them
     auto* ladder = screen->AddComponent<TournamentLadder>();
     ladder->tournamentMenu = Ref<TournamentMenu>(menu);
     menu->tournamentScreen = Ref<GameObject>(screen);
@@ -142,6 +143,7 @@ void BuildLadder(TournamentMenu* menu, Transform* parent) {
 
 void BuildAvatarSelection(TournamentMenu* menu, Transform* parent) {
     GameObject* panel = Panel("AvatarSelection", parent, {0, 0}, {1100, 620}, kBoard);
+    panel->SetActive(false);
     menu->avatarSelection = Ref<GameObject>(panel);
     auto* select = panel->AddComponent<AvatarSelectMenu>();
     Transform* p = panel->transform();
@@ -201,6 +203,7 @@ void BuildAvatarSelection(TournamentMenu* menu, Transform* parent) {
 
 void BuildWinLoss(TournamentMenu* menu, Transform* parent) {
     GameObject* screen = Panel("WinLossCanvas", parent, {0, 0}, {1280, 720}, {0, 0, 0, 0.85f});
+    screen->SetActive(false);
     menu->winLossCanvas = Ref<GameObject>(screen);
     auto* winLoss = screen->AddComponent<TournamentWinLossScreen>();
     winLoss->tournamentMenu = Ref<TournamentMenu>(menu);
@@ -285,6 +288,7 @@ void BuildTournamentScene(platform::Scene&) {
     wait->readyToStartBoard = Ref<GameObject>(ready);
 
     GameObject* resume = hudui::Rect("ResumeScreen", canvas, {0.5f, 0.5f}, {0, -40}, {900, 400});
+    resume->SetActive(false);
     menu->resumeScreen = Ref<GameObject>(resume);
     auto* board2 = resume->AddComponent<ResumeBoard>();
     board2->round = Ref<platform::Text>(Label("Round", resume->transform(), {0, 110}, {800, 50}, "", 34, kTitle));
