@@ -161,7 +161,12 @@ void TournamentLadder::OnEndDrag() {
 
 void TournamentLadder::Scroll(Vector2 delta) { OnDrag(delta); }
 
-void TournamentLadder::OnEnable() {
+void TournamentLadder::OnEnable() { StartCoroutine(Open()); }
+
+platform::Routine TournamentLadder::Open() {
+    // The cards' animators start over when they are enabled, after this screen: the bracket is
+    // filled (and its cards' triggers set) once they have.
+    co_await platform::NextFrame();
     FillTournamentLadder();
     CampaignData::SetSaveSlot(CampaignData::TOURNAMENT_SAVE_SLOT);
     CampaignData::Load();

@@ -87,6 +87,7 @@ protected:
     void Update() override;
 
 private:
+    platform::Routine Open();
     platform::Routine AnimateCurrentRound();
     platform::Routine AnimatePreviousRound();
     platform::Vector2 pointer_{0, 0};
