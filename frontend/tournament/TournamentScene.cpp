@@ -104,6 +104,7 @@ void BuildLadder(TournamentMenu* menu, Transform* parent) {
             auto* c = card->AddComponent<TournamentCard>();
             CardAnimator(card);
             c->profileImage = Ref<GameObject>(hudui::Rect("Profile", card->transform(), {0.5f, 0.5f}, {-56, 0}, {50, 50}));
+            c->portraitScale = 0.5f;
             c->profileImage->transform()->SetLocalScale({0.5f, 0.5f, 1});
             c->label = Ref<platform::Text>(Label("Name", card->transform(), {22, 0}, {120, 56}, "", 15));
             GameObject* star = hudui::NoHit(hudui::Box("Star", card->transform(), {0.5f, 0.5f}, {74, 22}, {22, 22}, kTitle))->gameObject();
@@ -138,7 +139,7 @@ void BuildLadder(TournamentMenu* menu, Transform* parent) {
         l.PlayNextRound();
         l.ContinueIfTournamentFinished();
     });
-    ladder->continueText = Ref<platform::Text>(play->gameObject()->GetComponentInChildren<platform::Text>());
+    ladder->continueText = Ref<platform::Text>(Label("Caption", play->transform(), {0, 0}, {300, 80}, "", 26));
 }
 
 void BuildAvatarSelection(TournamentMenu* menu, Transform* parent) {

@@ -241,7 +241,7 @@ void TournamentLadder::FillTournamentLadder() {
                 card->ShowPortrait(sprite);
                 if (auto* rt = card->profileImage ? card->profileImage->GetComponent<platform::RectTransform>() : nullptr) {
                     rt->anchoredPosition.y = isPlayer ? 3.2f : 0.0f;
-                    const float s = isPlayer ? 1.1f : 1.0f;
+                    const float s = (isPlayer ? 1.1f : 1.0f) * card->portraitScale;
                     rt->transform()->SetLocalScale({s, s, 1});
                 }
             }

@@ -37,6 +37,7 @@ public:
     platform::Ref<platform::GameObject> star;
     platform::Ref<platform::Text> label;
     const platform::Template* portrait = nullptr;  // the portrait shown, if any
+    float portraitScale = 1.0f;                    // the slot's own scale (the ladder's 1.1 is on top)
 
     TournamentCard() { UseSteps(platform::kStepUpdate); }
     // Shows a portrait template in the slot (or clears it for null).
