@@ -32,9 +32,11 @@ std::string OpponentShown(const std::string& output) {
 
 TEST(TournamentRunTest, FromThePlayMenuRoundOneStartsAgainstANamedOpponentWhoSteersCastsAndTaunts) {
     testing_support::TempDir data;
+    // A player who has not seen the tutorial confirms the way into the tournament first.
     const std::string input = WriteInput(data, "0.5 tap PlayTournamentButton\n"
-                                               "2 tap StartTournamentNormalButton\n"
-                                               "7 tap PlayNextRoundButton\n");
+                                               "1 tap ContinueToTournament\n"
+                                               "2.5 tap StartTournamentNormalButton\n"
+                                               "7.5 tap PlayNextRoundButton\n");
     const testing_support::GameRun run = RunGame(
         "--headless --scene PlayMenu --seconds 150 --seed 3 --input " + input + " --data-dir " + data.str(),
         testing_support::kNoDisplay);
