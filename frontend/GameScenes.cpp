@@ -19,6 +19,7 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
@@ -30,6 +31,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
     scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
@@ -60,6 +62,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);
     RegisterDebugComponents(registry);
