@@ -56,6 +56,7 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
         {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
         {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
+        {"Game::shopLinks.createShopOverlay", bool(Game::shopLinks.createShopOverlay)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
@@ -77,7 +78,6 @@ std::vector<Hook> EveryHook() {
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
-    "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
     "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
     "Game::endLinks.tournamentHasWon",               // TournamentData
     "Game::endLinks.tournamentFinish",               // TournamentData
@@ -93,11 +93,7 @@ const std::set<std::string> kOpenHooks = {
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
-    "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
-    "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
     "ShopData::links.refreshHomeBar",                // the home bar
-    "SupportFunc::links.awardedChest",               // AwardedChestPopup
-    "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
 };
 
 class WiringTest : public services_test::ServicesTest {
