@@ -113,9 +113,13 @@ void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& erro
               platform::ConsentStatusName(platform::ConsentService::Current().Status()));
 }
 
+bool CMPWrapper::IsCMP() { return platform::Prefs::GetInt(kPolicyKey, 0) == 1; }
+
+void CMPWrapper::SetIsCMP(bool value) { platform::Prefs::SetInt(kPolicyKey, value ? 1 : 0); }
+
 void CMPWrapper::PassConsentCheck() {
     platform::Time::SetTimeScale(1.0f);
-    platform::Prefs::SetInt(kPolicyKey, 1);
+    SetIsCMP(true);
     _consentCheckPassed = true;
     Log::Info(kLog, "[CMP] Setting time scale to 1 as consent check has been passed.");
     OnConsentCheckPassed.Invoke();

@@ -239,7 +239,7 @@ void BuildHudWidgets(platform::Transform* hudRoot, Hud& hud) {
         if (GameObject* menu = h->pauseMenu.get()) menu->SetActive(true);
     });
     // The shop over the battle (its items refill the item bar on the way back).
-    OnClick(hudui::TextButton("OpenShop", hudRoot, {1, 1}, {-90, -10}, {80, 56}, "Shop", kButton), [] {
+    OnClick(hudui::TextButton("OpenShop", hudRoot, {1, 1}, {-10, -72}, {60, 56}, "Shop", kButton), [] {
         if (Game* game = Game::instance()) game->OpenShop();
     });
 

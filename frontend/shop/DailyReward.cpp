@@ -139,14 +139,31 @@ void DailyRewardGM::Claim(bool isX2) {
     if (DailyGiftReceived < DailyGiftUnlock) {
         for (const DailyRewardData& day : listRewards) {
             if (day.status != DAILYREWARD_STATUS::UNLOCK) continue;
-            SetIntValue(kReceivedKey, DailyGiftUnlock);
-            Prefs::Save();
             RewardData reward;
             reward.currency = day.type;
             reward.reward = isX2 ? day.reward * 2 : day.reward;
             std::string icon;
             if (ResourceAssetManager* assets = ResourceAssetManager::instance()) icon = assets->GetSpCurrency(day.type);
+            if (day.type == Currency::GOLD) {
+                // Gold is the server's: the day counts as claimed once the server credited it,
+                // and stays waiting when it could not (no connection, a server error).
+                platform::Ref<DailyRewardGM> self(this);
+                const int unlocked = DailyGiftUnlock;
+                SupportFunc::ReceiveAdward(icon, reward, LocalType::DAILY_REWARD,
+                                           Callback<bool>([self, unlocked](bool credited) {
+                                               DailyRewardGM* gm = self.get();
+                                               if (!gm || !credited) return;
+                                               gm->SetIntValue(kReceivedKey, unlocked);
+                                               Prefs::Save();
+                                               gm->LoadData();
+                                           }));
+                break;
+            }
+            SetIntValue(kReceivedKey, DailyGiftUnlock);
+            Prefs::Save();
             SupportFunc::ReceiveAdward(icon, reward, LocalType::DAILY_REWARD);
+            // The gem counters show the gift (the received popup shows the amount).
+            if (day.type == Currency::GEM) ShopData::gemsToDisplay = static_cast<float>(ShopData::gems);
             break;
         }
     }
@@ -312,7 +329,7 @@ DailyRewardUI* DailyRewardUI::Build(platform::Transform* parent, platform::Vecto
         [](DailyRewardUI& u) { u.BtnClaimX2_Click(); }));
     ui->txtCountDown = platform::Ref<platform::Text>(
         shopui::Label("CountDown", window->transform(), {0, -180}, {600, 50}, "", 30));
-    shopui::Button("BtnClose", window->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
+    shopui::Button("BtnCloseDailyReward", window->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
                    ui, [](DailyRewardUI& u) { u.BtnClose_Click(); });
     window->gameObject()->SetActive(false);
     return ui;

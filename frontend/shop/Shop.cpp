@@ -50,8 +50,6 @@ std::string Tr(const std::string& term) {
     return text.empty() ? term : text;
 }
 
-platform::Text* TextOf(GameObject* go) { return go ? go->GetComponent<platform::Text>() : nullptr; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- Shop
@@ -365,6 +363,7 @@ void WelcomeToTheShopMessage::GiveGems() {
     ShopData::GiveGems(GIFT_GEMS, {}, true);
     if (GameObject* m = message.get()) m->SetActive(false);
     if (GameObject* b = okButton.get()) b->SetActive(false);
+    if (GameObject* f = fade.get()) f->SetActive(false);
     state = State::ChangeText;
     timeInState = 0;
 }
@@ -404,7 +403,8 @@ bool OstravelPanel::IsValidEmail(const std::string& email) {
     const std::string domain = email.substr(at + 1);
     const std::size_t dot = domain.rfind('.');
     if (domain.empty() || dot == std::string::npos || dot == 0 || dot + 1 >= domain.size()) return false;
-    if (domain.find("..") != std::string::npos || domain.front() == '-' || domain.back() == '-') return false;
+    if (domain.find("..") != std::string::npos || domain.front() == '-' || domain.front() == '.' || domain.back() == '-')
+        return false;
     for (unsigned char c : email)
         if (c <= 0x20 || c == 0x7F || c == '"' || c == '(' || c == ')' || c == ',' || c == ':' || c == ';' || c == '<' ||
             c == '>' || c == '[' || c == ']' || c == '\\')
@@ -492,9 +492,11 @@ GameObject* BuildGemShopPage(platform::Transform* parent) {
 }
 
 GameObject* BuildWelcome(platform::Transform* parent) {
-    platform::Image* root = hudui::Box("WelcomeToTheShopMessage", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720}, shopui::kDim);
-    auto* welcome = root->gameObject()->AddComponent<WelcomeToTheShopMessage>();
-    hudui::NoHit(hudui::Box("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {640, 300}, shopui::kPanel));
+    GameObject* root = hudui::Rect("WelcomeToTheShopMessage", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    auto* welcome = root->AddComponent<WelcomeToTheShopMessage>();
+    platform::Image* fade = hudui::Box("Fade", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}, shopui::kDim);
+    welcome->fade = platform::Ref<GameObject>(fade->gameObject());
+    hudui::NoHit(hudui::Box("Panel", fade->transform(), {0.5f, 0.5f}, {0, 0}, {640, 300}, shopui::kPanel));
     welcome->message = platform::Ref<GameObject>(
         shopui::Label("Message", root->transform(), {0, 60}, {600, 80}, "Welcome to the shop!", 34)->gameObject());
     welcome->hereAreSomeGemsMessage = platform::Ref<GameObject>(
@@ -504,7 +506,7 @@ GameObject* BuildWelcome(platform::Transform* parent) {
         shopui::Button("GiveGems", root->transform(), {0, -60}, {220, 80}, "OK", shopui::kBuy, welcome,
                        [](WelcomeToTheShopMessage& w) { w.GiveGems(); })
             ->gameObject());
-    return root->gameObject();
+    return root;
 }
 
 // The whole screen under `canvas`.

@@ -143,7 +143,7 @@ public:
 
     State state = State::Wait;
     float timeInState = 0;
-    platform::Ref<platform::GameObject> message, hereAreSomeGemsMessage, okButton;
+    platform::Ref<platform::GameObject> message, hereAreSomeGemsMessage, okButton, fade;
 
     void GiveGems();
 

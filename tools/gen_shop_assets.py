@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-# Writes the unit skins from the table below: one template per skin under
+# Writes the shop's data from the tables below: the currency icons' looks, and the unit skins: one template per skin under
 # assets/Resources/Skins/, the skins' gear as attachments of the five skinnable soldiers'
 # skeletons (assets/Skeletons/<Kind>.json, default skin), how that gear is drawn
 # (assets/Config/sprite_looks.json) and the units' shared sprite list. Run it after
-# tools/gen_unit_assets.py (which writes the skeletons afresh): python3 tools/gen_skins.py
+# tools/gen_unit_assets.py (which writes the skeletons afresh): python3 tools/gen_shop_assets.py
+#
+# Currency icons: every one of the 19 currencies has an icon (the popup layer's icon table,
+# tools/gen_frontend_templates.py, names them): gems a cyan diamond, gold a gold coin, spins a
+# ring, keys a key-yellow triangle, meat a red ellipse, the chest a brown box, and each battle item
+# "Items/<member name>" a shape in the colour of its army branch.
 #
 # Choices (the rules leave the skins to the editor):
 # - Only the five skinnable kinds have skins: MINER, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL.
@@ -74,6 +79,19 @@ def write(path, data, indent):
         f.write('\n')
 
 
+ICONS = {
+    'Gem': ('triangle', '40d8ff'), 'Gold': ('ellipse', 'f2c230'), 'Spin': ('ring', 'c070ff'),
+    'Key': ('triangle', 'ffe060'), 'Meat': ('ellipse', 'd0483c'), 'Chest': ('rect', '8a5a2a'),
+    'Items/MINER_GOLD_RUSH': ('ellipse', 'f2c230'), 'Items/ZEDUVUDURI_RAGE': ('triangle', 'e04030'),
+    'Items/PELTHAR_RAIN': ('rect', '8b5a2b'), 'Items/VEZUZIDA_MADNESS': ('triangle', 'c03060'),
+    'Items/SPAWN_OLMIRA': ('ellipse', '60e080'), 'Items/STATUE_TURRET': ('rect', '8c8a84'),
+    'Items/GOLDEN_VEZUZIDA': ('triangle', 'e0b030'), 'Items/THE_ELITE': ('rect', 'c05060'),
+    'Items/THE_ANCIENT_GIANT': ('ellipse', '9a8060'), 'Items/BASIC_LOOT_BOX': ('rect', '8a5a2a'),
+    'Items/THANOS_GIANT': ('ellipse', '8050c0'), 'Items/ZOMBIE_TANK_SUMMON': ('rect', '70a050'),
+    'Items/ZOMBIE_RIDER': ('triangle', '60904a'),
+}
+
+
 def main():
     os.makedirs(SKINS, exist_ok=True)
     for f in os.listdir(SKINS):
@@ -81,6 +99,8 @@ def main():
             os.remove(os.path.join(SKINS, f))
     with open(LOOKS) as f:
         looks = json.load(f)
+    for name, (shape, color) in ICONS.items():
+        looks['sprites'][name] = {'shape': shape, 'color': color, 'outline': '101018c0'}
     for kind in UNIT:
         default = lower_first(SKELETON[kind]) + 'Default'
         write(os.path.join(SKINS, default + '.json'),
