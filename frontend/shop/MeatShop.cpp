@@ -10,6 +10,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/sandbox/SandBox.h"
 #include "frontend/shop/CurrencyEffect.h"
 #include "frontend/shop/ShopUi.h"
 #include "platform/object/GameObject.h"
@@ -144,6 +145,7 @@ void ShopMeatsV2::AddMeat(int meatAmount, platform::Transform* transStart) {
     CurrencyConfig::AddCurrency(Currency::MEAT, meatAmount, LocalType::BUY_GEM);
     const int after = ShopData::meats;
     CurrencyEffectV2::SpawnEffect(MeatIcon(), before, after, txtMeats.get(), transStart, transIcon.get());
+    if (SandBoxV2* sandbox = SandBoxV2::instance()) sandbox->BuyMeatDone();
 }
 
 void ShopMeatsV2::LoadUI() {
@@ -151,6 +153,7 @@ void ShopMeatsV2::LoadUI() {
 }
 
 void ShopMeatsV2::Close() {
+    if (SandBoxV2* sandbox = SandBoxV2::instance()) sandbox->ShowUI();
     GameObject::Destroy(gameObject());
     instance_.Reset();
 }

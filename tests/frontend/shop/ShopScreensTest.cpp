@@ -12,6 +12,7 @@
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
 #include "frontend/shop/LootBoxScreens.h"
+#include "frontend/shop/MeatShop.h"
 #include "frontend/shop/Shop.h"
 #include "frontend/shop/SkinShop.h"
 #include "platform/input/Input.h"
@@ -180,6 +181,50 @@ TEST_F(ShopScreensTest, AWonBattlesStarsFillTheBarAndAFullBarGivesAChestThatOpen
     OpenLootBoxScreen::instance()->Close();
     Frames(1);
     EXPECT_FALSE(OpenLootBoxScreen::IsShowing());
+}
+
+// With the default offers the gem card turns 600 gems into 900 meat, then waits; with 599 gems
+// it only tells the player.
+TEST_F(ShopScreensTest, TheMeatShopsGemCardSellsMeatForGemsAndThenWaits) {
+    ShopData::Load();
+    ShopData::GiveGems(599);
+    Open("Shop");
+    ShopMeatsV2* shop = ShopMeatsV2::Open();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->item.size(), 2u);
+    MeatItem* gemCard = shop->item[1].get();
+    ASSERT_EQ(gemCard->_data.iap, IAP_SANDBOX::GEM);
+    EXPECT_EQ(gemCard->txtAmount->text, "+900");
+    gemCard->BtnGet_Click();
+    EXPECT_EQ(ShopData::meats, 500);
+    EXPECT_EQ(ShopData::gems, 599);
+    ShopData::GiveGems(1);
+    gemCard->BtnGet_Click();
+    EXPECT_EQ(ShopData::meats, 1400);
+    EXPECT_EQ(ShopData::gems, 0);
+    EXPECT_FALSE(gemCard->btnGet->activeSelf());  // waiting its 5 s
+    shop->Close();
+    Frames(1);
+    EXPECT_EQ(ShopMeatsV2::instance(), nullptr);
+}
+
+TEST_F(ShopScreensTest, ThePartnerPanelShowsOnlyForAPendingRecordAndRefusesAMalformedAddress) {
+    ShopData::Load();
+    Open("Shop");
+    EXPECT_EQ(UI::Find("Canvas/Shop/GemShop/OstravelPanel"), nullptr);
+    ShopData::OstravelRedeemItem("item-1", "tx-1");
+    Open("MainMenu");
+    Open("Shop");
+    ASSERT_TRUE(UI::Click("Canvas/Shop/WelcomeToTheShopMessage/GiveGems"));
+    Shop::instance()->OpenGemShop();
+    Frames(1);
+    platform::GameObject* panel = UI::Find("Canvas/Shop/GemShop/OstravelPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* ostravel = panel->GetComponent<OstravelPanel>();
+    ostravel->emailText->SetText("not an address");
+    ostravel->Redeem();
+    EXPECT_TRUE(ShopData::ostravelItemToRedeem->email.empty());
+    EXPECT_TRUE(ostravel->invalidEmail->activeSelf());
 }
 
 }  // namespace
