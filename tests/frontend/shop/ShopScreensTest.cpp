@@ -111,6 +111,24 @@ TEST_F(ShopScreensTest, TheShopOverABattleStopsTimeAndItsBackButtonRestoresTheBa
     EXPECT_NE(HudInventory::instance()->CardOf(ShopItem::PELTHAR_RAIN), nullptr);
 }
 
+// Over the sandbox too (not only "Game" and "ShadowTower"), the way back lets time run again.
+TEST_F(ShopScreensTest, BackFromTheShopOverTheSandboxRestoresTheTimeScale) {
+    InstallShopLinks();
+    Game::levelToLoad = "Battle/SandBox";
+    engine().scenes().LoadScene("SandBox");
+    Frames(3);
+    ASSERT_EQ(ActiveScene(), "SandBox");
+    ASSERT_NE(Game::instance(), nullptr);
+    Game::instance()->OpenShop();
+    Frames(2);
+    ASSERT_NE(Shop::instance(), nullptr);
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    Shop::instance()->BackButton();
+    Frames(2);
+    EXPECT_EQ(Shop::instance(), nullptr);
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+}
+
 TEST_F(ShopScreensTest, EveryBattleSceneCountsAsABattleForTheShop) {
     for (const char* scene : {"Game", "PvP", "ShadowTower", "Survival", "SandBox"}) EXPECT_TRUE(SCENE_NAME::IsBattleScene(scene));
     for (const char* scene : {"MainMenu", "Shop", "Battle", "PlayMenu", "game", ""}) EXPECT_FALSE(SCENE_NAME::IsBattleScene(scene));
@@ -181,6 +199,29 @@ TEST_F(ShopScreensTest, AWonBattlesStarsFillTheBarAndAFullBarGivesAChestThatOpen
     OpenLootBoxScreen::instance()->Close();
     Frames(1);
     EXPECT_FALSE(OpenLootBoxScreen::IsShowing());
+}
+
+TEST_F(ShopScreensTest, ChestPopupsShowOneAtATimeAndASecondStarAwardShowsNone) {
+    InstallShopLinks();
+    LoadBattle("Level1");
+    AwardedChestPopup::AwardedChest(false);
+    AwardedChestPopup* first = AwardedChestPopup::instance();
+    ASSERT_NE(first, nullptr);
+    AwardedChestPopup::AwardedChest(false);
+    EXPECT_EQ(AwardedChestPopup::chestsInQueue, 1);
+    EXPECT_EQ(AwardedChestPopup::instance(), first);
+    Frames(static_cast<int>(60 * AwardedChestPopup::SHOW_SECONDS) + 2);
+    ASSERT_NE(AwardedChestPopup::instance(), nullptr);  // the queued award shows next
+    EXPECT_EQ(AwardedChestPopup::chestsInQueue, 0);
+    Frames(static_cast<int>(60 * AwardedChestPopup::SHOW_SECONDS) + 2);
+    EXPECT_EQ(AwardedChestPopup::instance(), nullptr);
+
+    LootBoxData::AwardStars(1);
+    ASSERT_NE(AwardStarsPopup::instance(), nullptr);
+    LootBoxData::AwardStars(1);  // while one shows: it goes, and none shows for this award
+    Frames(1);
+    EXPECT_EQ(AwardStarsPopup::instance(), nullptr);
+    EXPECT_EQ(LootBoxData::GetCurrentStars(), 2);
 }
 
 // With the default offers the gem card turns 600 gems into 900 meat, then waits; with 599 gems
