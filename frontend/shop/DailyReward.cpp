@@ -2,6 +2,7 @@
 #include "frontend/shop/DailyReward.h"
 
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 #include "ads/AdsManager.h"
@@ -33,10 +34,11 @@ constexpr const char* kCheckTimeKey = "CheckDailyGiftTime";
 
 double LocalMidnightSeconds(const DateTime& localNow) { return SupportFunc::DTimeToUTime(localNow.Date()); }
 
+// Decimal text with "." whatever the device's locale.
 std::string Decimal(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 const char* StatusName(DAILYREWARD_STATUS s) {
@@ -213,8 +215,8 @@ void DailyRewardGM::SetIntValue(const std::string& key, int value) {
 
 void DailyRewardGM::SetStringValue(const std::string& key, const std::string& value) {
     if (key != kCheckTimeKey) return;
-    CheckDailyGiftTime = std::strtod(value.c_str(), nullptr);
     Prefs::SetString(key, value);
+    CheckDailyGiftTime = TimeData::ReadTime(kCheckTimeKey, 0);
 }
 
 void DailyRewardGM::VisitState(platform::FieldVisitor& v) {
