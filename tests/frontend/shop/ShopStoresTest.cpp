@@ -134,9 +134,10 @@ TEST_F(ShopStoresTest, AnOwnedSkinDrawnAgainPaysItsPriceInGemsAtOnce) {
     const auto it = std::find(box.items.begin(), box.items.end(), &LootBoxData::items[0]);
     ASSERT_NE(it, box.items.end());
     EXPECT_FALSE(box.grantedAsItself[static_cast<std::size_t>(it - box.items.begin())]);
+    const int refund = paid->cost;  // the skin objects go with the restart
     Restart();
     ShopData::Load();
-    EXPECT_EQ(ShopData::gems, before + paid->cost + 10 + 20);
+    EXPECT_EQ(ShopData::gems, before + refund + 10 + 20);
 }
 
 // Fewer than four entries that can be drawn: the chest holds them all and the draw ends.
