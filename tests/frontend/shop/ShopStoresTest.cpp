@@ -10,6 +10,7 @@
 #include "economy/MeatUtils.h"
 #include "economy/ShopData.h"
 #include "economy/SkinData.h"
+#include "frontend/menus/LoadingScene.h"
 #include "frontend/shop/DailyReward.h"
 #include "frontend/shop/Shop.h"
 #include "frontend/shop/SkinShop.h"
@@ -384,6 +385,12 @@ TEST_F(ShopStoresTest, TheConsentFlagStoresTheValueItIsGiven) {
     EXPECT_EQ(Prefs::GetInt("attPolicyCMP"), 1);
     CMPWrapper::SetIsCMP(false);
     EXPECT_FALSE(CMPWrapper::IsCMP());
+    EXPECT_EQ(Prefs::GetInt("attPolicyCMP"), 0);
+    // The start-up scene's view of the same flag.
+    LoadingScene::SetIsCMP(true);
+    EXPECT_TRUE(LoadingScene::IsCMP());
+    LoadingScene::SetIsCMP(false);
+    EXPECT_FALSE(LoadingScene::IsCMP());
     EXPECT_EQ(Prefs::GetInt("attPolicyCMP"), 0);
 }
 
