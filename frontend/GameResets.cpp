@@ -139,7 +139,6 @@ void ResetGameState() {
     SupportFunc::ResetForTests();
     // The shop and its rewards.
     Shop::ResetForTests();
-    HackGems::developerSettingOn = false;
     AwardStarsPopup::ResetForTests();
     AwardedChestPopup::ResetForTests();
     OpenLootBoxScreen::ResetForTests();

@@ -1,6 +1,8 @@
 #include "platform/json/Fields.h"
 #include "frontend/shop/Shop.h"
 
+#include "frontend/menus/MenuSettings.h"
+
 #include <cmath>
 
 #include "ads/AdsManager.h"
@@ -442,7 +444,7 @@ void OstravelPanel::Redeem() {
 // ---------------------------------------------------------------- HackGems
 
 void HackGems::Give() {
-    if (!developerSettingOn) return;
+    if (!DeveloperSettings::enabled) return;
     ShopData::Load();
     ShopData::gems += 10000;
     ShopData::Save();
@@ -545,7 +547,7 @@ Shop* BuildShop(platform::Transform* canvas, bool overlay) {
         auto* daily = gm->AddComponent<DailyRewardGM>();
         daily->ui = platform::Ref<DailyRewardUI>(DailyRewardUI::Build(t, {-540, -310}));
     }
-    if (HackGems::developerSettingOn) {
+    if (DeveloperSettings::enabled) {
         platform::Button* hack = hudui::TextButton("HackGems", t, {0.5f, 0.5f}, {380, -310}, {200, 60}, "+10000 gems",
                                                    platform::Color(0.5f, 0.1f, 0.5f, 1));
         auto* h = hack->gameObject()->AddComponent<HackGems>();

@@ -174,8 +174,6 @@ protected:
 // The debug button: 10,000 gems. It exists, and gives, only under the developer setting.
 class HackGems : public platform::Component {
 public:
-    // The debug tools' developer setting. Until those tools set it the button is never made.
-    static inline bool developerSettingOn = false;
     void Give();
     std::string TypeName() const override { return "HackGems"; }
 };

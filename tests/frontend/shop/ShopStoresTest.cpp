@@ -2,6 +2,8 @@
 // over faked days, the daily chest, the gem shop's hourly advert limit and the checked inputs.
 #include <gtest/gtest.h>
 
+#include "frontend/menus/MenuSettings.h"
+
 #include <algorithm>
 #include <set>
 
@@ -399,10 +401,10 @@ TEST_F(ShopStoresTest, TheDebugGemsGiveOnlyUnderTheDeveloperSetting) {
     HackGems hack;
     hack.Give();
     EXPECT_EQ(ShopData::gems, 0);
-    HackGems::developerSettingOn = true;
+    DeveloperSettings::enabled = true;
     hack.Give();
     EXPECT_EQ(ShopData::gems, 10000);
-    HackGems::developerSettingOn = false;
+    DeveloperSettings::enabled = false;
 }
 
 }  // namespace
