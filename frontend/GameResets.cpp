@@ -37,6 +37,10 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/campaign/ArmoryMenu.h"
+#include "frontend/campaign/CampaignMenu.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/SelectLevelV2.h"
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
@@ -81,6 +85,10 @@ void ResetGameState() {
     InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
+    CampaignMenu::ResetForTests();
+    SelectLevelV2::ResetForTests();
+    MapTrail::ResetForTests();
+    ArmoryMenu::ResetForTests();
     // The front end's kit: the overlay, the popup layer and its cache, the interface sounds,
     // the shared popups, the safe-area helpers and the text table.
     LoadingScreen::ResetForTests();

@@ -13,7 +13,12 @@
 #include "frontend/MenuScenes.h"
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
+#include "frontend/campaign/ArmoryMenu.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/campaign/CampaignMenu.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/RewardScreens.h"
+#include "frontend/campaign/SelectLevelV2.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -28,9 +33,17 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         // cached ones); its alert and panel arrive with the menu screens.
         platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
     });
-    scenes.Register(SCENE_NAME::Game, BuildGameScene);
+    // The battle, with the views the campaign's result panels carry.
+    scenes.Register(SCENE_NAME::Game, [](platform::Scene& scene) {
+        BuildGameScene(scene);
+        AddBattleResultViews();
+    });
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register(CampaignScenes::CampaignMenu, BuildCampaignMenuScene);
+    scenes.Register(CampaignScenes::Map, BuildMapScene);
+    scenes.Register(CampaignScenes::EndOfGame, BuildEndOfGameScene);
+    scenes.Register(SCENE_NAME::Armory, BuildArmoryScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -50,4 +63,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterCampaignMenuComponents(registry);
+    RegisterSelectLevelComponents(registry);
+    RegisterMapComponents(registry);
+    RegisterArmoryComponents(registry);
+    RegisterRewardScreenComponents(registry);
 }

@@ -12,6 +12,9 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/RewardScreens.h"
+#include "economy/ShopData.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -57,6 +60,12 @@ void InstallLinks() {
     };
     Game::endLinks.fadeOut = [](platform::GameObject* fade) {
         if (auto* f = fade ? fade->GetComponent<FadeOutIn>() : nullptr) f->isFadingOut = true;
+    };
+    // Choosing another save slot reveals its campaign's route again.
+    CampaignData::links.resetMapTrail = [] { MapTrail::Reset(); };
+    // A grant with its animation hands the displayed gems to the flying-gems effect.
+    ShopData::links.spawnGemRewardEffect = [](int startGems, int endGems, platform::GameObject* origin) {
+        GemRewardEffect::Spawn(startGems, endGems, origin);
     };
     SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
         GlobalPopup::EffReceiveCurrency(icon, amount);

@@ -20,6 +20,7 @@
 #include "economy/SupportFunc.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
+#include "frontend/campaign/ArmoryMenu.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
@@ -43,7 +44,6 @@ std::vector<Hook> EveryHook() {
     const auto& e = Game::endLinks;
     return {
         {"Game::endLinks.loadLevelWithOverlay", bool(e.loadLevelWithOverlay)},
-        {"Game::endLinks.savePlayTime", bool(e.savePlayTime)},
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
@@ -61,10 +61,11 @@ std::vector<Hook> EveryHook() {
         {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
         {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
-        {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
         {"WinMenu::links.showData", bool(WinMenu::links.showData)},
         {"ShopData::links.spawnGemRewardEffect", bool(ShopData::links.spawnGemRewardEffect)},
+        {"ArmoryMenu::barricadeLinks.hasBarricade", bool(ArmoryMenu::barricadeLinks.hasBarricade)},
+        {"ArmoryMenu::barricadeLinks.giveBarricade", bool(ArmoryMenu::barricadeLinks.giveBarricade)},
         {"ShopData::links.spawnItemRewardEffect", bool(ShopData::links.spawnItemRewardEffect)},
         {"ShopData::links.refreshHomeBar", bool(ShopData::links.refreshHomeBar)},
         {"SupportFunc::links.effReceiveCurrency", bool(SupportFunc::links.effReceiveCurrency)},
@@ -76,7 +77,6 @@ std::vector<Hook> EveryHook() {
 
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
-    "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
     "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
     "Game::endLinks.tournamentHasWon",               // TournamentData
@@ -89,15 +89,14 @@ const std::set<std::string> kOpenHooks = {
     "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
     "Unit::links.tournamentAvatarType",              // TournamentData
     "Zombie::links.countZombieKill",                 // EndlessDeadsData
-    "CampaignData::links.resetMapTrail",             // MapTrail
-    "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
-    "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
     "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
     "ShopData::links.refreshHomeBar",                // the home bar
     "SupportFunc::links.awardedChest",               // AwardedChestPopup
     "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
+    "ArmoryMenu::barricadeLinks.hasBarricade",       // EndlessDeadsData
+    "ArmoryMenu::barricadeLinks.giveBarricade",      // EndlessDeadsData
 };
 
 class WiringTest : public services_test::ServicesTest {
