@@ -68,6 +68,11 @@ void MainMenu::PlayMenuButton() {
     FrontEnd::LoadLevel(SCENE_NAME::PlayMenu, false);
 }
 
+void MainMenu::PlayButton() {
+    PlayClick();
+    FrontEnd::LoadLevel("CampaignMenu", false);
+}
+
 void MainMenu::ChooseLanguage(int index) {
     const auto& languages = platform::Localization::languages();
     if (index < 0 || index >= static_cast<int>(languages.size())) return;
@@ -85,6 +90,10 @@ void BuildMainMenuScene(platform::Scene&) {
     TermLabel("Title", canvas, {0, 200}, {1000, 120}, "Battle Armies", 72, kTitle);
     TermButton("PlayMenuButton", canvas, {0, 20}, "Play")->onClick.Connect(menu, [ref] {
         if (MainMenu* m = ref.get()) m->PlayMenuButton();
+    });
+
+    TermButton("PlayButton", canvas, {0, -90}, "Campaign")->onClick.Connect(menu, [ref] {
+        if (MainMenu* m = ref.get()) m->PlayButton();
     });
 
     // The language choice: one entry per language of the text table, in its own words.

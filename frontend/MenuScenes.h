@@ -11,6 +11,8 @@
 class MainMenu : public platform::Component {
 public:
     void PlayMenuButton();
+    // The campaign's save slots.
+    void PlayButton();
     // The language of the table at that index becomes the current one.
     void ChooseLanguage(int index);
 

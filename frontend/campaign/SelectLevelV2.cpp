@@ -134,7 +134,9 @@ void SelectLevelV2::VisitState(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- LevelScrollView
 
-void LevelScrollView::Awake() {
+void LevelScrollView::Awake() { Bind(); }
+
+void LevelScrollView::Bind() {
     platform::RecyclingListView* list = scroller.get();
     if (!list) return;
     list->itemHeight = heightCell;
@@ -147,6 +149,7 @@ void LevelScrollView::Awake() {
 
 void LevelScrollView::Show(const std::vector<int>* rows, bool isKeepPosition, int curIndex) {
     if (rows) data = *rows;
+    Bind();
     platform::RecyclingListView* list = scroller.get();
     if (!list) return;
     auto* scroll = GetComponent<platform::ScrollRect>();

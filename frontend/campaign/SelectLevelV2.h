@@ -41,6 +41,8 @@ protected:
     void Awake() override;
 
 private:
+    // Registers the row callbacks with the list view.
+    void Bind();
     platform::Routine ScrollAfter(int row);
 };
 
