@@ -362,7 +362,7 @@ TEST_F(CampaignScreensTest, ADefeatStaysPausedAndARestartCountsTheBattleOnce) {
     ASSERT_NE(Level::instance(), nullptr);
     EXPECT_EQ(TextOf("Hud/DefeatScreen/Panel/Description"), platform::Localization::Translate(Level::instance()->tip));
     const float counted = CampaignData::totalTime;
-    EXPECT_NEAR(counted, 105.0f, 0.1f);
+    EXPECT_NEAR(counted, 108.0f, 0.1f);  // five seconds of battle and three of the fall
     game().EndGameRestart();
     EXPECT_EQ(CampaignData::totalTime, counted);
 }
