@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
 #include "platform/resources/Registry.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Graphic.h"
 #include "services/RemoteTuningVariables.h"
 
@@ -114,6 +115,8 @@ void UpgradeBox::VisitFields(platform::FieldVisitor& v) {
 // ---------------------------------------------------------------- ArmoryMenu
 
 void ArmoryMenu::Start() {
+    // An endless night's win leaves paused.
+    platform::Time::SetTimeScale(1.0f);
     UpdateInteractivity();
     if (platform::Text* t = description.get()) t->text.clear();
     if (platform::Text* t = title.get()) t->text.clear();

@@ -37,6 +37,8 @@ constexpr int kMapPoints = 13;  // level points 0 .. 12
 // ---------------------------------------------------------------- MapMenu
 
 void MapMenu::Start() {
+    // A won battle leaves paused; the march on the map runs on game time.
+    platform::Time::SetTimeScale(1.0f);
     AnalyticsController::LogScene(StringConfig::Scene_Map);
     ShopData::Load();
     RefreshCounters();

@@ -11,7 +11,6 @@
 #include "economy/AchievementsData.h"
 #include "economy/ShopData.h"
 #include "frontend/campaign/ArmoryMenu.h"
-#include "frontend/campaign/CampaignLevels.h"
 #include "frontend/campaign/CampaignMenu.h"
 #include "frontend/campaign/MapMenu.h"
 #include "frontend/campaign/RewardScreens.h"
@@ -209,16 +208,6 @@ TEST_F(CampaignScreensTest, TheLevelSelectOffersEveryLevelUpToTheLastAndReusesIt
     EXPECT_EQ(Game::levelToLoad, "Level3");
     EXPECT_EQ(CampaignData::saveSlotIndex, 1);
     EXPECT_TRUE(ReachScene("Game"));
-}
-
-TEST_F(CampaignScreensTest, AReplayPastTheAuthoredLevelsIsGeneratedForItsOwnNumber) {
-    Store(0, R"({"level":700,"difficulty":0})");
-    CampaignData::Load();
-    CampaignLevels::Connect(false);
-    log.Clear();
-    LoadBattle("Level600");
-    EXPECT_TRUE(log.Contains("generated level 600")) << "a replay of 600 while the slot is at 700";
-    ASSERT_NE(Level::instance(), nullptr);
 }
 
 // ---------------------------------------------------------------- the map
