@@ -390,10 +390,12 @@ void BuildEndOfGameScene(platform::Scene&) {
     end->difficlty.Set(campaignui::Label("Difficulty", canvas, {0, 170}, {600, 50}, "", 34));
     campaignui::TermLabel("TimeLabel", canvas, {-160, 90}, {300, 50}, "Time", 30);
     end->timeToFinish.Set(campaignui::Label("TimeToFinish", canvas, {140, 90}, {240, 50}, "", 34, campaignui::kGold));
-    campaignui::TermLabel("TotalTimeLabel", canvas, {-160, 30}, {300, 50}, "Total time", 30);
+    // The total, with its label, shows only for a campaign that tracked it.
     platform::Text* total = campaignui::Label("TotalTimeToFinish", canvas, {140, 30}, {240, 50}, "", 34, campaignui::kGold);
+    campaignui::TermLabel("TotalTimeLabel", total->transform(), {-300, 0}, {300, 50}, "Total time", 30);
     total->gameObject()->SetActive(false);
     end->totalTimeToFinish.Set(total);
+    ShopData::Load();
     end->panelAnimator.Set(root);
     GameObject* gems = campaignui::Label("GemsText", canvas, {0, -70}, {300, 50}, std::to_string(ShopData::gems), 34,
                                          campaignui::kGold)->gameObject();

@@ -5,6 +5,11 @@
 //
 // Every level up to the campaign's last one (2600) is offered. A replay past the last authored
 // level is generated for its own number by the level generator.
+//
+// A replay is a campaign battle like any other: its win advances the slot by one level from the
+// stored one and grants that level's upgrade points, whichever level was replayed. The rule is
+// kept as the campaign has it: a replay is always the same or an easier battle than the current
+// level, so it advances no faster than playing on would.
 #include <string>
 #include <vector>
 
