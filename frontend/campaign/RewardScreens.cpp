@@ -185,7 +185,8 @@ void GemRewardEffect::GemArrived() {
 
 void GemRewardEffect::End() {
     if (platform::Text* t = gemsText.get()) t->text = std::to_string(endGems);
-    platform::Object::DestroyImmediate(gameObject());
+    // Gone at the end of this frame; a destroyed effect takes no further steps.
+    platform::Object::Destroy(gameObject());
 }
 
 void GemRewardEffect::Update() {
