@@ -41,6 +41,10 @@
 #include "frontend/campaign/CampaignMenu.h"
 #include "frontend/campaign/MapMenu.h"
 #include "frontend/campaign/SelectLevelV2.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
+#include "modes/online/EventKit.h"
+#include "battle/BattleMenus.h"
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
@@ -129,6 +133,13 @@ void ResetGameState() {
     SurvivalConFig::ResetForTests();
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
+    SandBoxV2::ResetForTests();
+    ShootManager::ResetForTests();
+    DropResourcesGM::ResetForTests();
+    EventManager::ResetForTests();
+    VFXController::ResetForTests();
+    EffectSpawner::ResetForTests();
+    StartOfGameScroll::onClosed.Clear();
     // The services.
     RemoteData::ResetToDefaults();
     RemoteConfig::ResetForTests();

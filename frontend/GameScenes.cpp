@@ -19,6 +19,8 @@
 #include "frontend/campaign/MapMenu.h"
 #include "frontend/campaign/RewardScreens.h"
 #include "frontend/campaign/SelectLevelV2.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -44,6 +46,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(CampaignScenes::Map, BuildMapScene);
     scenes.Register(CampaignScenes::EndOfGame, BuildEndOfGameScene);
     scenes.Register(SCENE_NAME::Armory, BuildArmoryScene);
+    scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
+    scenes.Register("BallDropBoard", BuildBallDropScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -68,4 +73,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterMapComponents(registry);
     RegisterArmoryComponents(registry);
     RegisterRewardScreenComponents(registry);
+    RegisterSandBoxComponents(registry);
+    RegisterBallDropComponents(registry);
 }

@@ -311,7 +311,9 @@ TEST_F(EndOfBattleTest, WinningTheLastLevelCompletesTheCampaignByDifficulty) {
         EXPECT_TRUE(AchievementsData::IsUnlocked(c.achievement));
         EXPECT_EQ(AchievementsData::IsUnlocked(AchievementsData::Name(A::DONT_NEED_NO_UPGRADES)), c.noUpgrades);
         EXPECT_EQ(LootBoxData::GetCurrentStars(), LootBoxData::STARS_FOR_COMPLETING_CAMPAIGN);
-        if (Game::instance()) EXPECT_FALSE(Shown(hud().winScreen));
+        if (Game::instance()) {
+            EXPECT_FALSE(Shown(hud().winScreen));
+        }
         EXPECT_TRUE(CampaignData::GetSaveSlotIsFinished(0));
         // The battle leaves for the closing scene.
         EXPECT_TRUE(log.Contains("'EndOfGame'"));
