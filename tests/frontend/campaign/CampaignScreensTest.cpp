@@ -356,6 +356,54 @@ TEST_F(CampaignScreensTest, ADefeatStaysPausedAndARestartCountsTheBattleOnce) {
     EXPECT_EQ(CampaignData::totalTime, counted);
 }
 
+TEST_F(CampaignScreensTest, TheArmoryLeavesByTheModeOfItsSlot) {
+    // The endless nights go back to their battle.
+    CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
+    Open("Armory");
+    EXPECT_TRUE(Shown("EndlessDeadsBarricadeUpgrade"));
+    ASSERT_TRUE(Click("SelectUpgrade_endless_barricade"));
+    ASSERT_TRUE(Click("UpgradeButton"));  // nothing to buy it with in this build: "Error"
+    EXPECT_EQ(CampaignData::upgradePoints, 0);
+    ASSERT_TRUE(Click("MapButton"));
+    EXPECT_EQ(Game::levelToLoad, "Zizodud Uduvo/EndlessDeads");
+}
+
+TEST_F(CampaignScreensTest, FromTheMapTheArmoryReturnsToTheModePicker) {
+    // Even with the shop forced on campaign players (the setting's default).
+    CampaignData::SetSaveSlot(0);
+    ArmoryMenu::justCameFromMap = true;
+    Open("Armory");
+    EXPECT_FALSE(Shown("EndlessDeadsBarricadeUpgrade"));
+    ASSERT_TRUE(Click("ReadyButton"));  // no points left: leaves as "map" does
+    EXPECT_TRUE(ReachScene("PlayMenu"));
+    EXPECT_FALSE(ArmoryMenu::justCameFromMap) << "cleared with the armory";
+}
+
+TEST_F(CampaignScreensTest, DoublingTheVictoryGemsGrantsAndShowsTheRewardOnce) {
+    Store(0, R"({"level":2,"difficulty":0})");
+    CampaignData::Load();
+    LoadBattle("Level2");
+    StartBattle();
+    Frames(60);
+    game().Win();
+    for (int i = 0; i < 400 && !game().hud->winScreen->activeSelf(); ++i) Frames(1);
+    for (int i = 0; i < 600 && !platform::FindObjectsOfType<GemRewardEffect>().empty(); ++i) Frames(1);
+    const int reward = game().gemReward;
+    ASSERT_GT(reward, 0);
+    const int gems = ShopData::gems;
+    const float shown = ShopData::gemsToDisplay;
+    platform::GameObject* offer = platform::UI::Find("WinScreen/Panel/GemBonusForWatchingAdMenu");
+    ASSERT_NE(offer, nullptr);
+    auto* bonus = offer->GetComponent<GemBonusForWatchingAdMenu>();
+    ASSERT_NE(bonus, nullptr);
+    bonus->AdFinishedStatusCallback(true);
+    EXPECT_FALSE(offer->activeSelf());
+    EXPECT_EQ(TextOf("WinScreen/Panel/GemsText"), std::to_string(2 * reward));
+    EXPECT_EQ(ShopData::gems, gems + reward);
+    for (int i = 0; i < 600 && !platform::FindObjectsOfType<GemRewardEffect>().empty(); ++i) Frames(1);
+    EXPECT_FLOAT_EQ(ShopData::gemsToDisplay, shown + static_cast<float>(reward));
+}
+
 TEST_F(CampaignScreensTest, TheGemEffectsTimeIsRealDivision) {
     EXPECT_FLOAT_EQ(GemRewardEffect::GoalTime(24000), 15.0f);
     EXPECT_FLOAT_EQ(GemRewardEffect::GoalTime(12000), 8.0f);
