@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameRun.h"
@@ -97,6 +98,20 @@ TEST_F(CampaignFlowTest, AWonBattleLeadsThroughItsRewardToTheMapAndTheSlotLivesO
     EXPECT_TRUE(Has(remove, "slot 1 deleted")) << remove.output;
     EXPECT_EQ(Stored("campaign1"), "");
     EXPECT_GT(StoredInt("cf_save_level_1_0_1"), 0);
+}
+
+TEST_F(CampaignFlowTest, ALostCampaignBattleStaysPausedBehindItsDefeatScreen) {
+    // Hard: the first level is one the computer commander loses for the player.
+    std::ofstream(data.str() + "/prefs.json")
+        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":1,\"difficulty\":1}"}}})";
+    const std::string dump = data.str() + "/dump.json";
+    GameRun run = Run("", "--scene Game --level Level1 --autoplay --seed 3 --seconds 150 --dump " + dump);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(Has(run, "battle over: lost")) << run.output;
+    auto state = testing_support::ReadJsonFile(dump);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->Get("timeScale").AsDouble(), 0.0);
+    EXPECT_NE(platform::Json::Dump(*state).find("\"DefeatMenu\""), std::string::npos);
 }
 
 }  // namespace
