@@ -11,6 +11,11 @@
 #include "frontend/CanvasHelper.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MenuScenes.h"
+#include "frontend/menus/DebugTools.h"
+#include "frontend/menus/GuideScenes.h"
+#include "frontend/menus/LoadingScene.h"
+#include "frontend/menus/MenuSettings.h"
+#include "ads/StringConfig.h"
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/ArmoryMenu.h"
@@ -22,19 +27,11 @@
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
-#include "services/MailGM.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
-    // The start-up scene: its loading screen arrives with the front end; until then it holds
-    // only its root.
-    scenes.Register(kStartupScene, [](platform::Scene&) {
-        platform::GameObject::Create("LoadingScene");
-        // The update notice, decided from the remote values the loader holds at start (the
-        // cached ones); its alert and panel arrive with the menu screens.
-        platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
-    });
+    scenes.Register(kStartupScene, BuildStartupScene);
     // The battle, with the views the campaign's result panels carry.
     scenes.Register(SCENE_NAME::Game, [](platform::Scene& scene) {
         BuildGameScene(scene);
@@ -46,6 +43,14 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(CampaignScenes::Map, BuildMapScene);
     scenes.Register(CampaignScenes::EndOfGame, BuildEndOfGameScene);
     scenes.Register(SCENE_NAME::Armory, BuildArmoryScene);
+    scenes.Register("GameGuide", BuildGameGuideScene);
+    scenes.Register("Credits", BuildCreditsScene);
+    scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
+    // The debug scenes exist only under the developer setting.
+    if (DeveloperSettings::enabled) {
+        scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
+        ConnectDeveloperTools(scenes);
+    }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
@@ -73,6 +78,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterMapComponents(registry);
     RegisterArmoryComponents(registry);
     RegisterRewardScreenComponents(registry);
+    RegisterLoadingSceneComponents(registry);
+    RegisterGuideComponents(registry);
+    RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
 }
