@@ -24,6 +24,7 @@
 #include "frontend/campaign/MapMenu.h"
 #include "frontend/campaign/RewardScreens.h"
 #include "frontend/campaign/SelectLevelV2.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
@@ -43,6 +44,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(CampaignScenes::Map, BuildMapScene);
     scenes.Register(CampaignScenes::EndOfGame, BuildEndOfGameScene);
     scenes.Register(SCENE_NAME::Armory, BuildArmoryScene);
+    scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
     scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
@@ -78,6 +80,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterMapComponents(registry);
     RegisterArmoryComponents(registry);
     RegisterRewardScreenComponents(registry);
+    RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);
     RegisterDebugComponents(registry);
