@@ -31,6 +31,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "modes/classic/LevelConfig.h"
 #include "battle/Barricade.h"
 #include "battle/Mine.h"
 #include "battle/Statue.h"
@@ -181,7 +182,9 @@ void Game::LoadLevel() {
         // Campaign levels past the last authored one are generated on the shared template.
         if (levelLinks.replaceLevel)
             if (std::string other = levelLinks.replaceLevel(name); !other.empty()) name = other;
+        // The current level or a replayed one ("Level" + a number past the last authored one).
         if (CampaignData::genLevel < CampaignData::level && CheckIsCampain(levelToLoad)) name = "Level1111";
+        if (CampaignData::genLevel < LevelConfig::LevelNumber(levelToLoad)) name = "Level1111";
         const platform::Template* t = platform::Resources::Load("Levels/" + name);
         GameObject* go = t ? platform::Resources::Instantiate(t) : nullptr;
         if (go) {

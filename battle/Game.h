@@ -85,6 +85,8 @@ public:
     int unitId = 0;
     bool hasStarted = false;
     bool hasEnded = false;
+    // The campaign play time of this battle was added to the totals (a defeat, a win or a restart).
+    bool playTimeCounted = false;
     Team* winningTeam = nullptr;
     int gemReward = 0;
     // The range of camera centre positions (x only).
@@ -161,7 +163,6 @@ public:
         // The loading overlay's scene load (at least 0.25 s, with or without its image);
         // unset: the scene loads directly.
         std::function<void(const std::string& scene, bool showImage)> loadLevelWithOverlay;
-        std::function<void(int seconds)> savePlayTime;        // offers the level's best time
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
         std::function<void()> checkConnection;                // the no-connection check

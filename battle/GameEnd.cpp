@@ -26,6 +26,7 @@
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
+#include "modes/classic/LevelConfig.h"
 #include "modes/online/BattleConfig.h"
 #include "services/CfBattleData.h"
 #include "services/ShadowTowerConfig.h"
@@ -55,6 +56,8 @@ namespace {
 constexpr const char* kLog = "battle";
 // The endless night can be saved and left only this early in the night (game seconds).
 constexpr float kEndlessSaveAndQuitWindow = 30.0f;
+// The campaign map's scene.
+const std::string kCampaignMapScene = "Map";
 
 GT GameType() {
     Level* level = Level::instance();
@@ -308,6 +311,7 @@ void Game::DelayedWin() {
                 CampaignData::time += seconds;
                 CampaignData::totalTime += seconds;
             }
+            playTimeCounted = true;
             Time::SetTimeScale(0);
             HideHud(*this);
             GemGrant(*this);
@@ -331,8 +335,9 @@ void Game::DelayedWin() {
                 CampaignData::Save();
                 LoadThroughOverlay("EndOfGame", false);
             }
+            // The best time goes into the store before the save, so one flush writes both.
+            LevelConfig::SavePlayTime(levelToLoad, WholeSecondsSinceLoad());
             CampaignData::Save();
-            if (endLinks.savePlayTime) endLinks.savePlayTime(WholeSecondsSinceLoad());
             break;
         }
         case GT::TOURNAMENT: {
@@ -434,6 +439,7 @@ void Game::DelayedLose() {
     GameObject* defeat = hud ? hud->defeatScreen.get() : nullptr;
     if (type == GT::CAMPAIGN) {
         if (!CampaignData::isCampaignFinished) CampaignData::totalTime += Time::timeSinceLevelLoad();
+        playTimeCounted = true;
         SetShown(defeat, true);
     } else if (type == GT::TOURNAMENT) {
         // Quit ends the lost run (once) and returns to the ladder.
@@ -490,7 +496,9 @@ void Game::CampaignProgressToNextScreen() {
     }
     if (endLinks.removeAwardStarsPopup) endLinks.removeAwardStarsPopup();
     levelToLoad = "Level" + std::to_string(CampaignData::level);
-    LoadDirectly(SCENE_NAME::Game);
+    // The campaign goes on through its map, which shows the march to the next level and
+    // starts that battle.
+    LoadDirectly(kCampaignMapScene);
 }
 
 void Game::Restart() {
@@ -502,7 +510,10 @@ void Game::EndGameRestart() {
     Time::SetTimeScale(1);
     switch (GameType()) {
         case GT::CAMPAIGN:
-            if (!CampaignData::isCampaignFinished) CampaignData::totalTime += Time::timeSinceLevelLoad();
+            // A battle's time is counted once: a defeat has counted it already.
+            if (!CampaignData::isCampaignFinished && !playTimeCounted)
+                CampaignData::totalTime += Time::timeSinceLevelLoad();
+            playTimeCounted = true;
             LoadDirectly(SCENE_NAME::Game);
             break;
         case GT::TOURNAMENT:

@@ -50,6 +50,10 @@
 #include "frontend/menus/MenuSettings.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/campaign/ArmoryMenu.h"
+#include "frontend/campaign/CampaignMenu.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/EventKit.h"
@@ -100,6 +104,10 @@ void ResetGameState() {
     InternetChecker::ResetForTests();
     WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
+    CampaignMenu::ResetForTests();
+    SelectLevelV2::ResetForTests();
+    MapTrail::ResetForTests();
+    ArmoryMenu::ResetForTests();
     // The front end's kit: the overlay, the popup layer and its cache, the interface sounds,
     // the shared popups, the safe-area helpers and the text table.
     LoadingScreen::ResetForTests();

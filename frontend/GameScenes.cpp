@@ -19,7 +19,12 @@
 #include "frontend/SharedPopups.h"
 #include "frontend/shop/Shop.h"
 #include "modes/classic/CampaignData.h"
+#include "frontend/campaign/ArmoryMenu.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/campaign/CampaignMenu.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/RewardScreens.h"
+#include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
@@ -29,10 +34,18 @@
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(kStartupScene, BuildStartupScene);
-    scenes.Register(SCENE_NAME::Game, BuildGameScene);
+    // The battle, with the views the campaign's result panels carry.
+    scenes.Register(SCENE_NAME::Game, [](platform::Scene& scene) {
+        BuildGameScene(scene);
+        AddBattleResultViews();
+    });
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
     scenes.Register("Shop", BuildShopScene);
+    scenes.Register(CampaignScenes::CampaignMenu, BuildCampaignMenuScene);
+    scenes.Register(CampaignScenes::Map, BuildMapScene);
+    scenes.Register(CampaignScenes::EndOfGame, BuildEndOfGameScene);
+    scenes.Register(SCENE_NAME::Armory, BuildArmoryScene);
     scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
@@ -65,6 +78,11 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterShopComponents(registry);
+    RegisterCampaignMenuComponents(registry);
+    RegisterSelectLevelComponents(registry);
+    RegisterMapComponents(registry);
+    RegisterArmoryComponents(registry);
+    RegisterRewardScreenComponents(registry);
     RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);

@@ -19,6 +19,8 @@
 #include "economy/ShopData.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/campaign/MapMenu.h"
+#include "frontend/campaign/RewardScreens.h"
 #include "platform/engine/Engine.h"
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
@@ -45,6 +47,12 @@ void InstallLinks() {
     Game::endLinks.fadeOut = [](platform::GameObject* fade) {
         if (auto* f = fade ? fade->GetComponent<FadeOutIn>() : nullptr) f->isFadingOut = true;
     };
+    // Choosing another save slot reveals its campaign's route again.
+    CampaignData::links.resetMapTrail = [] { MapTrail::Reset(); };
+    // A grant with its animation hands the displayed gems to the flying-gems effect.
+    ShopData::links.spawnGemRewardEffect = [](int startGems, int endGems, platform::GameObject* origin) {
+        GemRewardEffect::Spawn(startGems, endGems, origin);
+    };
     // The home bar redraws after every economy change while the main menu shows.
     ShopData::links.refreshHomeBar = [] {
         if (HomeUI* home = HomeUI::instance()) home->LoadUI();
@@ -52,10 +60,7 @@ void InstallLinks() {
     SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
         GlobalPopup::EffReceiveCurrency(icon, amount);
     };
-    // The shop's rewards: the flying gems and items, the chest popups and the shop over a battle.
-    ShopData::links.spawnGemRewardEffect = [](int startGems, int endGems, platform::GameObject* origin) {
-        GemRewardEffect::Init(startGems, endGems, origin);
-    };
+    // The shop's rewards: the flying items, the chest popups and the shop over a battle.
     ShopData::links.spawnItemRewardEffect = [](ShopData::Item item, bool isShopPurchase, float delay) {
         ItemRewardEffect::Init(item, delay, isShopPurchase);
     };

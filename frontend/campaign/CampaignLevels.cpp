@@ -2,6 +2,7 @@
 
 #include "battle/Game.h"
 #include "modes/classic/CampaignData.h"
+#include "modes/classic/LevelConfig.h"
 #include "battle/GenerateLevelData.h"
 #include "frontend/campaign/GiantBossLevel.h"
 #include "frontend/campaign/ScriptedLevels.h"
@@ -15,7 +16,9 @@ namespace {
 
 void GenerateArmies(Level& level) {
     GenLevelConfig config = GenLevelConfig::Current();
-    config.targetLevel = CampaignData::level;
+    // The level the battle plays: the current one, or a replayed one past the authored levels.
+    const int replayed = LevelConfig::LevelNumber(Game::levelToLoad);
+    config.targetLevel = replayed > CampaignData::genLevel ? replayed : CampaignData::level;
     level.friendlyTeam = GenerateLevelData(config, true).GetTeamVariables(level.friendlyTeam);
     level.enemyTeam = GenerateLevelData(config, false).GetTeamVariables(level.enemyTeam);
     platform::Log::Info("battle", "generated level %d (settings version %d)", config.targetLevel, config.version);

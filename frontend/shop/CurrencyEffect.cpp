@@ -102,39 +102,6 @@ void CurrencyEffectV2::Update() {
             std::nearbyint(static_cast<float>(startValue) + static_cast<float>(endValue - startValue) * p)));
 }
 
-// ---------------------------------------------------------------- GemRewardEffect
-
-void GemRewardEffect::Init(int startGems, int endGems, GameObject*) {
-    platform::Transform* layer = PopupLayer();
-    const int gained = endGems - startGems;
-    if (!layer || gained <= 0) {
-        ShopData::gemsToDisplay += static_cast<float>(gained);
-        return;
-    }
-    GameObject* root = hudui::Rect("GemRewardEffect", layer, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    auto* effect = root->AddComponent<GemRewardEffect>();
-    // One gem per gem below 100, fewer for larger amounts.
-    effect->gemsLeft = std::min(gained, 100);
-    effect->gemIncrementPerGem = static_cast<float>(gained) / static_cast<float>(effect->gemsLeft);
-    effect->endGems = endGems;
-    effect->nextGemAt = Now() + 0.4f;
-}
-
-void GemRewardEffect::GemArrived() {
-    --gemsLeft;
-    ShopData::gemsToDisplay += gemIncrementPerGem;
-    if (gemsLeft <= 0) ShopData::gemsToDisplay = std::round(ShopData::gemsToDisplay);
-}
-
-void GemRewardEffect::Update() {
-    // 30 gems a second land.
-    while (gemsLeft > 0 && Now() >= nextGemAt) {
-        GemArrived();
-        nextGemAt += 1.0f / 30.0f;
-    }
-    if (gemsLeft <= 0) GameObject::Destroy(gameObject());
-}
-
 // ---------------------------------------------------------------- ItemRewardEffect
 
 void ItemRewardEffect::Init(ShopData::Item item, float delay, bool isForItemBuy) {
@@ -174,6 +141,5 @@ void ItemRewardEffect::Update() {
 
 void RegisterCurrencyEffectComponents(platform::ComponentRegistry& registry) {
     registry.Register<CurrencyEffectV2>("CurrencyEffectV2");
-    registry.Register<GemRewardEffect>("GemRewardEffect");
     registry.Register<ItemRewardEffect>("ItemRewardEffect");
 }

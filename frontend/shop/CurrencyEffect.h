@@ -2,8 +2,7 @@
 // The flying-reward effects on the popup layer:
 // - CurrencyEffectV2: coins of an icon fly from one object to another while a counter label
 //   counts from the old balance to the new one (after 0.8 s of real time, over 1 s).
-// - GemRewardEffect: flying gems that raise the shown gem figure (ShopData::gemsToDisplay, and
-//   the open shop's counter) gem by gem as they land.
+// (The flying gems that raise the shown gem figure are the campaign's GemRewardEffect.)
 // - ItemRewardEffect: one item icon flying to its shop card (or the middle of the screen).
 // All of them move on real time, so they fly over a paused battle too.
 #include <string>
@@ -33,23 +32,6 @@ public:
     static CurrencyEffectV2* SpawnEffect(const std::string& icon, int start, int end, platform::Text* txtCounter,
                                          platform::Transform* transStart, platform::Transform* transEnd);
     std::string TypeName() const override { return "CurrencyEffectV2"; }
-
-protected:
-    void Update() override;
-};
-
-class GemRewardEffect : public platform::Component {
-public:
-    GemRewardEffect() { UseSteps(platform::kStepUpdate); }
-
-    int gemsLeft = 0;
-    float gemIncrementPerGem = 0;
-    int endGems = 0;
-    float nextGemAt = 0;
-
-    static void Init(int startGems, int endGems, platform::GameObject* origin);
-    void GemArrived();
-    std::string TypeName() const override { return "GemRewardEffect"; }
 
 protected:
     void Update() override;

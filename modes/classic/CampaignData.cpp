@@ -1,4 +1,5 @@
 #include "modes/classic/CampaignData.h"
+#include "modes/classic/LevelConfig.h"
 
 #include "core/GameType.h"
 #include "core/SoundManager.h"
@@ -362,7 +363,7 @@ void CampaignData::ResetSlot(int slot) {
     level = 1;
     upgradePoints = 0;
     upgrades.Clear();
-    if (links.resetLevelConfigSlot) links.resetLevelConfigSlot(slot);
+    LevelConfig::ResetSlot(slot);
 }
 
 void CampaignData::DeleteSaveSlot(int saveSlot) {

@@ -93,10 +93,10 @@ public:
         void VisitFields(platform::FieldVisitor& v);
     };
 
-    // What the store asks of screens that are not built yet. Unset: nothing happens.
+    // What the store asks of the screens above it (installed by the composition root).
+    // Unset: nothing happens.
     struct Links {
-        std::function<void()> resetMapTrail;                          // MapTrail.Reset
-        std::function<void(int slot)> resetLevelConfigSlot;           // LevelConfig.ResetSlot
+        std::function<void()> resetMapTrail;  // MapTrail.Reset
     };
 
     // ---- the template component ----

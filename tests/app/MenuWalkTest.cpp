@@ -85,11 +85,20 @@ TEST_F(MenuWalkTest, ThePlayMenuKeepsLockedModesLockedAndEscapeGoesBack) {
 
 TEST_F(MenuWalkTest, ButtonsToScenesNotBuiltHereGoThroughTheLoaderByTheirNames) {
     GameRun run = Walk("--scene MainMenu --seconds 3",
-                       "0.5 tap PlayButton\n1.0 tap LoadArmory\n2.0 tap MissionsButton\n2.5 tap AchievementsButton\n");
+                       "2.0 tap MissionsButton\n2.5 tap AchievementsButton\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // (The shop is built: its walk from StoreButton is the shop's own test.)
-    for (const char* scene : {"CampaignMenu", "Armory", "Missions", "Achievements"})
+    // (The shop, the campaign and the armory are built: their walks are their own tests.)
+    for (const char* scene : {"Missions", "Achievements"})
         EXPECT_NE(run.output.find(std::string("scene '") + scene + "'"), std::string::npos) << scene << "\n" << run.output;
+}
+
+TEST_F(MenuWalkTest, TheCampaignAndArmoryButtonsOpenTheirScenes) {
+    GameRun campaign = Walk("--scene MainMenu --seconds 1.5", "0.5 tap PlayButton\n");
+    ASSERT_EQ(campaign.exitCode, 0) << campaign.output;
+    EXPECT_NE(campaign.output.find("scene: CampaignMenu"), std::string::npos) << campaign.output;
+    GameRun armory = Walk("--scene MainMenu --seconds 1.5", "0.5 tap LoadArmory\n");
+    ASSERT_EQ(armory.exitCode, 0) << armory.output;
+    EXPECT_NE(armory.output.find("scene: Armory"), std::string::npos) << armory.output;
 }
 
 TEST_F(MenuWalkTest, TheLanguageSwitchReTranslatesTheMenu) {

@@ -20,6 +20,7 @@
 #include "economy/SupportFunc.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
+#include "frontend/campaign/ArmoryMenu.h"
 #include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
@@ -43,7 +44,6 @@ std::vector<Hook> EveryHook() {
     const auto& e = Game::endLinks;
     return {
         {"Game::endLinks.loadLevelWithOverlay", bool(e.loadLevelWithOverlay)},
-        {"Game::endLinks.savePlayTime", bool(e.savePlayTime)},
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
@@ -55,10 +55,11 @@ std::vector<Hook> EveryHook() {
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
-        {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
         {"WinMenu::links.showData", bool(WinMenu::links.showData)},
         {"ShopData::links.spawnGemRewardEffect", bool(ShopData::links.spawnGemRewardEffect)},
+        {"ArmoryMenu::barricadeLinks.hasBarricade", bool(ArmoryMenu::barricadeLinks.hasBarricade)},
+        {"ArmoryMenu::barricadeLinks.giveBarricade", bool(ArmoryMenu::barricadeLinks.giveBarricade)},
         {"ShopData::links.spawnItemRewardEffect", bool(ShopData::links.spawnItemRewardEffect)},
         {"ShopData::links.refreshHomeBar", bool(ShopData::links.refreshHomeBar)},
         {"SupportFunc::links.effReceiveCurrency", bool(SupportFunc::links.effReceiveCurrency)},
@@ -70,15 +71,14 @@ std::vector<Hook> EveryHook() {
 
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
-    "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.zombiesKilled",                  // EndlessDeadsData
     "Game::endLinks.zombiesKilledBefore",            // EndlessDeadsData
     "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
     "Zombie::links.countZombieKill",                 // EndlessDeadsData
-    "CampaignData::links.resetMapTrail",             // MapTrail
-    "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
+    "ArmoryMenu::barricadeLinks.hasBarricade",       // EndlessDeadsData
+    "ArmoryMenu::barricadeLinks.giveBarricade",      // EndlessDeadsData
 };
 
 class WiringTest : public services_test::ServicesTest {

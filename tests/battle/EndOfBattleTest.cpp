@@ -313,11 +313,14 @@ TEST_F(EndOfBattleTest, WinningTheLastLevelCompletesTheCampaignByDifficulty) {
         EXPECT_TRUE(AchievementsData::IsUnlocked(c.achievement));
         EXPECT_EQ(AchievementsData::IsUnlocked(AchievementsData::Name(A::DONT_NEED_NO_UPGRADES)), c.noUpgrades);
         EXPECT_EQ(LootBoxData::GetCurrentStars(), LootBoxData::STARS_FOR_COMPLETING_CAMPAIGN);
-        EXPECT_FALSE(Shown(hud().winScreen));
+        if (Game::instance()) {
+            EXPECT_FALSE(Shown(hud().winScreen));
+        }
         EXPECT_TRUE(CampaignData::GetSaveSlotIsFinished(0));
-        // The closing scene does not exist in this build: the load is logged and the battle stays.
+        // The battle leaves for the closing scene.
         EXPECT_TRUE(log.Contains("'EndOfGame'"));
-        EXPECT_NE(Game::instance(), nullptr);
+        Frames(2);
+        EXPECT_EQ(Game::instance(), nullptr);
     }
 }
 
@@ -382,12 +385,12 @@ TEST_F(EndOfBattleTest, ContinuingShowsTheUnlockedKindOrGoesToTheNextLevel) {
             EXPECT_EQ(UnitUnlocked::unitsToUnlock, std::vector<U>(c.queued.begin() + 1, c.queued.end()));
         } else {
             EXPECT_FALSE(log.Contains("Show unlock:"));
-            // The next level loads directly, without the overlay.
+            // The campaign goes on through its map, loaded directly, without the overlay; the
+            // map's play button starts the next level.
             EXPECT_EQ(Game::levelToLoad, "Level" + std::to_string(c.wonLevel + 1));
             Frames(2);
-            EXPECT_TRUE(log.Contains("loading 'Game'"));
-            ASSERT_NE(Game::instance(), nullptr);
-            EXPECT_FALSE(game().hasEnded) << "still the won battle";
+            EXPECT_TRUE(log.Contains("loading 'Map'"));
+            EXPECT_EQ(Game::instance(), nullptr);
         }
     }
 }
@@ -427,8 +430,11 @@ TEST_F(EndOfBattleTest, TheResultScreensButtonsTakeTheWaysOut) {
     ASSERT_TRUE(platform::UI::Click("Hud/UnitUnlockedMenu/Panel/ContinueButton"));
     EXPECT_EQ(Game::levelToLoad, "Level2");
 
-    // The next battle (on the one level this build ships), lost.
+    // The map comes next; then the next battle (on the one level this build ships), lost.
+    Frames(2);
+    EXPECT_TRUE(log.Contains("loading 'Map'"));
     Game::levelToLoad = "Level1";
+    engine().scenes().LoadScene("Game");
     Frames(2);
     ASSERT_NE(Game::instance(), nullptr);
     ASSERT_TRUE(game().friendlyTeam);

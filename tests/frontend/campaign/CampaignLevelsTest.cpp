@@ -86,11 +86,12 @@ TEST_F(GeneratedLevelTest, TheLevelAfterTheLastAuthoredOneIsGeneratedAndKept) {
 
 // Replaying a level past the last authored one that is not the slot's current level has no
 // template: the battle says so and does not start.
-TEST_F(GeneratedLevelTest, AnEarlierGeneratedLevelIsNotGeneratedAgainAsAnotherLevel) {
+TEST_F(GeneratedLevelTest, AReplayOfAnEarlierGeneratedLevelIsGeneratedForItsOwnNumber) {
     CampaignData::level = 700;
     LoadBattle("Level650");
-    EXPECT_EQ(Level::instance(), nullptr);
-    EXPECT_TRUE(log.Contains("the battle cannot start", platform::LogLevel::Error));
+    ASSERT_NE(Level::instance(), nullptr);
+    EXPECT_TRUE(log.Contains("generated level 650"));
+    EXPECT_FALSE(log.Contains("the battle cannot start", platform::LogLevel::Error));
 }
 
 }  // namespace

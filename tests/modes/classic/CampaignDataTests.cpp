@@ -638,8 +638,7 @@ TEST_F(CampaignDataTest, ResetStartsTheSlotOver) {
 }
 
 TEST_F(CampaignDataTest, ResetSlotClearsTheRecordAndTheProgressInMemory) {
-    std::vector<int> levelConfigResets;
-    CampaignData::links.resetLevelConfigSlot = [&](int slot) { levelConfigResets.push_back(slot); };
+    Prefs::SetInt("cf_save_level_11_0_3", 50);
     Store(11, R"({"level":40,"upgradePoints":6,"upgrades":{"miner_bag":1}})");
     CampaignData::SetSaveSlot(11);
     CampaignData::Load();
@@ -653,22 +652,18 @@ TEST_F(CampaignDataTest, ResetSlotClearsTheRecordAndTheProgressInMemory) {
     EXPECT_TRUE(CampaignData::upgrades.empty());
     EXPECT_EQ(CampaignData::time, 77.0f);  // kept; nothing is written
     EXPECT_EQ(CampaignData::saveSlotIndex, 11);
-    EXPECT_EQ(levelConfigResets, std::vector<int>{11});
+    EXPECT_EQ(Prefs::GetInt("cf_save_level_11_0_3", -1), 50);  // a deleted slot keeps its best times
 }
 
 TEST_F(CampaignDataTest, DeleteSaveSlotActsOnlyOnAUsedSlot) {
-    std::vector<int> levelConfigResets;
-    CampaignData::links.resetLevelConfigSlot = [&](int slot) { levelConfigResets.push_back(slot); };
     CampaignData::level = 9;
     CampaignData::DeleteSaveSlot(2);
     EXPECT_EQ(CampaignData::level, 9);
-    EXPECT_TRUE(levelConfigResets.empty());
 
     Store(2, R"({"level":15})");
     CampaignData::DeleteSaveSlot(2);  // slot 0 is current
     EXPECT_FALSE(Prefs::HasKey("campaign2"));
     EXPECT_EQ(CampaignData::level, 1);
-    EXPECT_EQ(levelConfigResets, std::vector<int>{2});
 }
 
 TEST_F(CampaignDataTest, ACampaignSaveIsOneOfTheFirstThreeSlots) {
