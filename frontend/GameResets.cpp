@@ -20,6 +20,8 @@
 #include "battle/Unit.h"
 #include "battle/UserInterface.h"
 #include "economy/AchievementsData.h"
+#include "economy/AdsPassUltils.h"
+#include "economy/HiddenBoxConfig.h"
 #include "economy/CurrencyConfig.h"
 #include "economy/DailyMissionConfig.h"
 #include "economy/LootBoxData.h"
@@ -37,6 +39,9 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/daily/DailyPopups.h"
+#include "frontend/daily/MissionsScreen.h"
+#include "frontend/daily/PickerWheelUI.h"
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
@@ -108,6 +113,14 @@ void ResetGameState() {
     DailyMissionConfig::ResetForTests();
     DailyMissionGM::ResetForTests();
     PickerWheelGM::ResetForTests();
+    HiddenBoxConfig::ResetForTests();
+    AdsPassUltils::ResetForTests();
+    // The daily features' screens.
+    MissionsScrollView::ResetForTests();
+    DailyMissionV2::ResetForTests();
+    HiddenBoxV2::ResetForTests();
+    FreeRewardV2::ResetForTests();
+    AdsPassV2::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
     // The online modes.

@@ -4,6 +4,7 @@
 #include "battle/Hud.h"
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/daily/DailyPopups.h"
 #include "platform/audio/Audio.h"
 #include "platform/i18n/Localization.h"
 #include "platform/input/Input.h"
@@ -86,6 +87,9 @@ void BuildMainMenuScene(platform::Scene&) {
     TermButton("PlayMenuButton", canvas, {0, 20}, "Play")->onClick.Connect(menu, [ref] {
         if (MainMenu* m = ref.get()) m->PlayMenuButton();
     });
+
+    // The daily features' buttons ("MissionsButton", "AchievementsButton" and the home bar's).
+    DailyFeatures::AddButtons(canvas, menu);
 
     // The language choice: one entry per language of the text table, in its own words.
     TermLabel("LanguageLabel", canvas, {-120, -200}, {220, 60}, "Language", 28, kTitle);

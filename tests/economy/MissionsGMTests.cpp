@@ -57,13 +57,24 @@ TEST_F(MissionsGMTest, TheBuiltInListHasItsGoalsAndRewards) {
     }
 }
 
-TEST_F(MissionsGMTest, AnUnknownIdStopsTheListThere) {
-    bool ok = true;
-    auto list = Mission::ParseList(R"([{"id":"KILL_GIANT","amount":3},{"id":"KILL_DRAGON"},{"id":"KILL_ENEMY"}])", &ok);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(list.size(), 1u);
+// A bad entry costs only itself: an unknown id is skipped, an entry without a positive goal (it
+// would be claimable at once and its bar would divide by zero) is dropped, each with a log line.
+TEST_F(MissionsGMTest, AnUnknownIdOrAMissingAmountDropsOnlyThatEntry) {
+    bool ok = false;
+    auto list = Mission::ParseList(R"([{"id":"KILL_GIANT","amount":3},{"id":"KILL_DRAGON","amount":4},)"
+                                   R"({"id":"KILL_ENEMY","reward":10},{"id":"KILL_MINER","amount":0},)"
+                                   R"({"id":"KILL_ZOMBIE","amount":2,"reward":5}])",
+                                   &ok);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, MISSION_TYPE::KILL_GIANT);
     EXPECT_EQ(list[0].title, "");
-    EXPECT_TRUE(Mission::ParseList("not json").empty());
+    EXPECT_EQ(list[1].id, MISSION_TYPE::KILL_ZOMBIE);
+    EXPECT_TRUE(log.Contains("KILL_DRAGON", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("mission 2 (KILL_ENEMY) dropped", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("mission 3 (KILL_MINER) dropped", platform::LogLevel::Error));
+    EXPECT_TRUE(Mission::ParseList("not json", &ok).empty());
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(MissionsGMTest, ProgressClaimAndTheSharedFlag) {
