@@ -18,6 +18,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/ScrollRect.h"
 #include "services/RemoteConfig.h"
+#include "services/RemoteData.h"
 #include "services/ServicesBootstrap.h"
 #include "services/UserData.h"
 
@@ -221,7 +222,8 @@ void GameServices::Start() {
 void BuildMissionsScene(platform::Scene&) {
     platform::Transform* canvas = dailyui::ScreenCanvas("MissionsCanvas", "Missions");
     GameObject* root = GameObject::Create("MissionsGM");
-    root->AddComponent<MissionsGM>();
+    // Without the remote-configuration loader the screen shows the built-in list.
+    root->AddComponent<MissionsGM>()->missions = RemoteData::DefaultMissions();
     auto* ui = root->AddComponent<MissionsUI>();
     root->AddComponent<GameServices>();
     // The icons: one picture per kind of goal (kills, finished levels, items used).
