@@ -4,6 +4,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/PopupUIV2.h"
 #include "frontend/SharedPopups.h"
+#include "platform/i18n/Localization.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/Render.h"
 #include "platform/ui/PointerInput.h"
@@ -14,6 +15,15 @@
 using platform::GameObject;
 
 namespace dailyui {
+
+namespace {
+// A caption that is a term of the text table follows the current language.
+platform::Text* Localized(platform::Text* label) {
+    if (label && !label->text.empty() && platform::Localization::HasTerm(label->text))
+        label->gameObject()->AddComponent<platform::Localize>()->SetTerm(label->text);
+    return label;
+}
+}  // namespace
 
 platform::Transform* ScreenCanvas(const char* canvasName, const std::string& title) {
     FrontEnd::EnsurePersistentObjects();
@@ -26,13 +36,13 @@ platform::Transform* ScreenCanvas(const char* canvasName, const std::string& tit
     canvas->AddComponent<platform::RectTransform>();
     canvas->AddComponent<platform::Canvas>();
     hudui::Box("Background", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}, kBackground)->raycastTarget = false;
-    hudui::NoHit(hudui::Label("Title", canvas->transform(), {0.5f, 0.5f}, {0, 310}, {900, 80}, title, 48, kTitle));
+    Localized(hudui::NoHit(hudui::Label("Title", canvas->transform(), {0.5f, 0.5f}, {0, 310}, {900, 80}, title, 48, kTitle)));
     return canvas->transform();
 }
 
 platform::Text* Label(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                       const std::string& text, int fontSize) {
-    return hudui::NoHit(hudui::Label(name, parent, {0.5f, 0.5f}, position, size, text, fontSize, kText));
+    return Localized(hudui::NoHit(hudui::Label(name, parent, {0.5f, 0.5f}, position, size, text, fontSize, kText)));
 }
 
 platform::Image* Box(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
@@ -48,6 +58,7 @@ platform::Button* Button(const char* name, platform::Transform* parent, platform
         if (auto* t = c->gameObject()->GetComponent<platform::Text>()) {
             t->fontSize = 24;
             t->raycastTarget = false;
+            Localized(t);
         }
     button->onClick.Connect(owner, std::move(onClick));
     return button;

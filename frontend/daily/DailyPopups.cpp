@@ -15,6 +15,7 @@
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
 #include "frontend/daily/DailyKit.h"
+#include "frontend/daily/MissionsScreen.h"
 #include "frontend/daily/PickerWheelUI.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
@@ -631,6 +632,12 @@ void DailyFeatures::AddButtons(platform::Transform* canvas, platform::Component*
             open();
         });
         if (std::string(e.name) == "AdsPassButton") b->gameObject()->SetActive(RemoteData::AdsPass_Enable);
+        if (std::string(e.name) == "MissionsButton") {
+            // The count of missions waiting to be claimed.
+            platform::Image* badge = dailyui::Box("Badge", b->transform(), {95, 28}, {40, 40}, platform::Color(0.85f, 0.15f, 0.15f, 1));
+            b->gameObject()->AddComponent<MissionsInventoryCount>()->inventory.Set(
+                dailyui::Label("Count", badge->transform(), {0, 0}, {40, 40}, "", 20));
+        }
         y -= 80;
     }
 }

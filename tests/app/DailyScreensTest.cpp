@@ -118,10 +118,13 @@ TEST_F(DailyScreensTest, TheDailyLoginMissionIsClaimedOnceFromItsButtonAndStaysC
     EXPECT_EQ(Int("cfDailyMission_COMPLETE"), 1);
     EXPECT_EQ(Gems(), 20);
 
-    run = Run("MainMenu", "0.5 tap DailyMissionButton\n1.5 tap " + claim + "\n", 2);
+    // Next run, same day: still claimed; "Go" of the campaign battle leads to the mode picker.
+    const std::string go = std::string(kPopups) + "DailyMissionV2 (Clone)/Window/Panel/List/Content/Item 0/BtnGo";
+    run = Run("MainMenu", "0.5 tap DailyMissionButton\n1.5 tap " + claim + "\n2 tap " + go + "\n", 3.5);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Int("cfDailyMission_LOGIN_1"), -1);
     EXPECT_EQ(Gems(), 20);
+    EXPECT_NE(run.output.find("scene: PlayMenu"), std::string::npos) << run.output;
 }
 
 // The game's local backend logs the player in, so a gold box is credited too (after its answer:
