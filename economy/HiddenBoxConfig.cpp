@@ -94,6 +94,7 @@ void HiddenBoxConfig::ResetBox(std::vector<HiddenBoxData>& boardTemplate) {
     GenData(boardTemplate);
     for (const HiddenBoxData& slot : boardTemplate) ResetData(slot.ID);
     opening.clear();
+    ++deals;
     Prefs::Save();
 }
 
@@ -103,12 +104,13 @@ HiddenBoxConfig::OpenResult HiddenBoxConfig::OpenBox(const HiddenBoxData& slot, 
     if (opening.count(slot.ID)) return OpenResult::BUSY;
     if (Key() - static_cast<int>(opening.size()) <= 0) return OpenResult::NO_KEY;
     const int id = slot.ID;
+    const int deal = deals;
     opening.insert(id);
-    RewardClaim::Credit(icon, slot.reward, LocalType::HIDDEN_BOX, Callback<bool>([id, done](bool credited) {
-                            opening.erase(id);
+    RewardClaim::Credit(icon, slot.reward, LocalType::HIDDEN_BOX, Callback<bool>([id, deal, done](bool credited) {
+                            if (deal == deals) opening.erase(id);
                             if (credited) {
                                 SubKey(1);
-                                Claim(id);
+                                if (deal == deals) Claim(id);
                                 Prefs::Save();
                             }
                             done.Invoke(credited);

@@ -77,7 +77,12 @@ struct HiddenBoxConfig {
     // way is BUSY; keys promised to boxes on their way are not offered to another.
     static OpenResult OpenBox(const HiddenBoxData& slot, std::string_view icon, Callback<bool> done);
 
-    // Slot IDs whose reward is on its way.
+    // Slot IDs whose reward is on its way, and the count of boards dealt in this run (a reward
+    // that lands after a new deal is kept, but opens nothing on the new board).
     static inline std::set<int> opening;
-    static void ResetForTests() { opening.clear(); }
+    static inline int deals = 0;
+    static void ResetForTests() {
+        opening.clear();
+        deals = 0;
+    }
 };
