@@ -610,6 +610,8 @@ void DailyFeatures::OpenMissions() {
 void DailyFeatures::OpenAchievements() { FrontEnd::LoadLevel("Achievements", false); }
 
 void DailyFeatures::AddButtons(platform::Transform* canvas, platform::Component* owner) {
+    // The day's missions start their day (and count the login) with the menu.
+    MissionManager();
     struct Entry {
         const char* name;
         const char* caption;
