@@ -183,6 +183,7 @@ void AchievementPopup::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("title", title);
     v.Visit("description", description);
+    v.Visit("achievementImage", achievementImage);
 }
 
 void AchievementPopup::AddShowAchievement(std::string_view name) {
@@ -206,6 +207,7 @@ void AchievementPopup::ShowAchievement() {
         if (platform::Text* t = toast->title.get()) t->text = entry->name;
         if (platform::Text* d = toast->description.get()) d->text = entry->description;
     }
+    if (platform::Image* image = toast->achievementImage.get()) image->sprite = "Achievements/" + name;
     toast->gameObject()->SetActive(true);
     toast->Invoke([toast = platform::Ref<AchievementPopup>(toast)] {
         if (AchievementPopup* p = toast.get()) p->FinishShowingAchievement();

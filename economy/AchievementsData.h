@@ -14,6 +14,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -119,6 +120,7 @@ public:
 
     platform::ObjectLink<platform::Text> title;
     platform::ObjectLink<platform::Text> description;
+    platform::ObjectLink<platform::Image> achievementImage;  // shows the sprite "Achievements/" + name
 
     static inline platform::Ref<AchievementPopup> instance;
     static inline std::deque<std::string> achievementsToShow;

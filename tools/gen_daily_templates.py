@@ -124,7 +124,8 @@ write("Data/DailyMissionGM", node("DailyMissionGM", [{"type": "DailyMissionGM", 
 
 # The toast: its own canvas above the popups, a panel at the top of the screen.
 write("AchievementPopup", node("AchievementPopup", [
-    {"type": "AchievementPopup", "fields": {"title": "Canvas/Panel/Title", "description": "Canvas/Panel/Description"}},
+    {"type": "AchievementPopup", "fields": {"title": "Canvas/Panel/Title", "description": "Canvas/Panel/Description",
+                                            "achievementImage": "Canvas/Panel/Image"}},
 ], [node("Canvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": 80}}], [
     node("Panel", [rect((0.5, 1), (0.5, 1), (640, 120), (0, -80)), image(colour(0.1, 0.1, 0.14, 0.92))], [
         node("Image", [rect(size=(90, 90), pos=(-260, 0)), image(colour(1, 0.84, 0.3))]),
