@@ -42,6 +42,10 @@
 #include "frontend/daily/DailyPopups.h"
 #include "frontend/daily/MissionsScreen.h"
 #include "frontend/daily/PickerWheelUI.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
+#include "modes/online/EventKit.h"
+#include "battle/BattleMenus.h"
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
@@ -134,6 +138,13 @@ void ResetGameState() {
     SurvivalConFig::ResetForTests();
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
+    SandBoxV2::ResetForTests();
+    ShootManager::ResetForTests();
+    DropResourcesGM::ResetForTests();
+    EventManager::ResetForTests();
+    VFXController::ResetForTests();
+    EffectSpawner::ResetForTests();
+    StartOfGameScroll::onClosed.Clear();
     // The services.
     RemoteData::ResetToDefaults();
     RemoteConfig::ResetForTests();

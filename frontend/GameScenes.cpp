@@ -15,6 +15,8 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -33,6 +35,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
     RegisterDailyScenes(scenes);
+    scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
+    scenes.Register("BallDropBoard", BuildBallDropScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -53,4 +58,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterDailyComponents(registry);
+    RegisterSandBoxComponents(registry);
+    RegisterBallDropComponents(registry);
 }
