@@ -48,6 +48,8 @@ void CMPWrapper::Start() {
 
 void CMPWrapper::InfoUpdated(const std::optional<platform::ConsentError>& error) {
     platform::ConsentService& sdk = platform::ConsentService::Current();
+    // What the SDK now knows of the user reaches the adverts at once.
+    if (AdsManager* manager = AdsManager::instance()) manager->PrepareAds();
     if (error) {
         LogError(*error);
         if (error->code == 2 || error->code == 3) PassConsentCheck();
@@ -66,7 +68,8 @@ void CMPWrapper::TryLoadConsentForm() {
     int idfa = platform::Prefs::GetInt(IDFA_STATUS, 1);
     Log::Info(kLog, "IDFA: %d", idfa);
     if (idfa == 0) {
-        PassConsentCheck();
+        // Tracking was denied: nothing to ask, now or later.
+        PassConsentCheck(true);
         Log::Info(kLog, "[CMP] Consent check shouldn't show due to IDFA denied");
         return;
     }
@@ -103,6 +106,7 @@ void CMPWrapper::FormLoaded(const std::optional<platform::ConsentError>& error) 
 }
 
 void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& error) {
+    if (AdsManager* manager = AdsManager::instance()) manager->PrepareAds();
     if (error) {
         LogError(*error);
         TrySkipConsentCheck();
@@ -113,9 +117,14 @@ void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& erro
               platform::ConsentStatusName(platform::ConsentService::Current().Status()));
 }
 
-void CMPWrapper::PassConsentCheck() {
+void CMPWrapper::PassConsentCheck(bool record) {
     platform::Time::SetTimeScale(1.0f);
-    platform::Prefs::SetInt(kPolicyKey, 1);
+    // The pass is kept for later starts only when the answer is known to hold: consent
+    // obtained or not needed. A load error or an undetermined status passes for this run
+    // alone, so a user who must consent is asked on the next start.
+    const platform::ConsentStatus status = platform::ConsentService::Current().Status();
+    if (record || status == platform::ConsentStatus::Obtained || status == platform::ConsentStatus::NotRequired)
+        platform::Prefs::SetInt(kPolicyKey, 1);
     _consentCheckPassed = true;
     Log::Info(kLog, "[CMP] Setting time scale to 1 as consent check has been passed.");
     OnConsentCheckPassed.Invoke();

@@ -2,7 +2,8 @@
 // CMPWrapper: the consent flow of the start-up. It asks the consent-management SDK whether the
 // user must give consent and, when a form is required, shows it while the game is paused (time
 // scale 0). Passing the check resumes the game, records it ("attPolicyCMP" = 1, read by the
-// start-up scene as LoadingScene.IsCMP) and raises OnConsentCheckPassed.
+// start-up scene as LoadingScene.IsCMP) when consent was obtained or is not needed, and raises
+// OnConsentCheckPassed.
 #include <optional>
 #include <string_view>
 
@@ -43,7 +44,8 @@ private:
     void InfoUpdated(const std::optional<platform::ConsentError>& error);
     void FormLoaded(const std::optional<platform::ConsentError>& error);
     void FormDismissed(const std::optional<platform::ConsentError>& error);
-    void PassConsentCheck();
+    // `record`: keep the pass for later starts whatever the status (tracking denied).
+    void PassConsentCheck(bool record = false);
     void TrySkipConsentCheck();
 
     bool _consentCheckPassed = false;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "ScriptedInput.h"
+#include "ads/AdsSettings.h"
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
@@ -47,6 +48,7 @@ struct Options {
     std::optional<long long> frames;
     std::optional<unsigned long> seed;
     bool autoplay = false;
+    bool simulatedAds = false;
     std::string dump;
     std::string screenshot;
     std::string input;
@@ -65,6 +67,7 @@ void PrintUsage(FILE* to) {
                  "  --frames N         stop after N frames\n"
                  "  --seed N           seed of the random source\n"
                  "  --autoplay         the player's army is commanded by the computer too\n"
+                 "  --simulated-ads    adverts from the simulated network (see Config/ads.json)\n"
                  "  --dump FILE        at exit, write the live scenes as JSON\n"
                  "  --screenshot FILE  at exit, write the last frame as a PNG (also headless)\n"
                  "  --input FILE       timed taps and keys that drive the screens (see below)\n"
@@ -106,6 +109,8 @@ int Parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--simulated-ads") {
+            o.simulatedAds = true;
         } else if (arg == "--data-dir") {
             if (!value(v)) return 2;
             o.dataDir = v;
@@ -296,6 +301,7 @@ int main(int argc, char** argv) {
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
         RegisterGameComponents(platform::ComponentRegistry::Global());
         RegisterGameScenes(engine.scenes());
+        if (options.simulatedAds) AdsSettings::ForceSimulated();
         SetUpGame();
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),

@@ -1,6 +1,9 @@
 // The reset list: every static store, cache, hook and singleton registration of the game, so a
 // test starts where a fresh run of the game starts. A new static store adds its reset here.
 #include "ads/AdsManager.h"
+#include "ads/AdsSettings.h"
+#include "ads/AttributionGM.h"
+#include "platform/sdk/Ads.h"
 #include "ads/AnalyticHelper.h"
 #include "ads/AnalyticsController.h"
 #include "ads/AppOpenAds.h"
@@ -154,6 +157,10 @@ void ResetGameState() {
     CoreUser::ResetForTests();
     // Adverts, consent, notifications and analytics.
     AdsManager::ResetForTests();
+    AttributionGM::ResetForTests();
+    AdsSettings::ResetForTests();
+    if (auto* embedded = dynamic_cast<platform::EmbeddedAdMediation*>(&platform::AdMediationService::Current()))
+        embedded->DisableSimulation();
     AppOpenAds::ResetForTests();
     CMPWrapper::ResetForTests();
     Notifications::ResetForTests();

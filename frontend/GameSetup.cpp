@@ -3,6 +3,7 @@
 #include "ads/AdNetwork.h"
 #include "ads/AdsManager.h"
 #include "ads/AppOpenAds.h"
+#include "ads/AttributionGM.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
 #include "battle/Game.h"
@@ -37,6 +38,7 @@ void CreateServices() {
     go->AddComponent<CoreUser>();
     go->AddComponent<BackendGM>();
     go->AddComponent<AdMediation>();
+    go->AddComponent<AttributionGM>();
     go->AddComponent<AdsManager>();
     go->AddComponent<CMPWrapper>();
     go->AddComponent<AppOpenAds>();
