@@ -69,7 +69,9 @@ TEST_F(DailyClaimsTest, EverySlotOfADealHasItsOwnOpenFlagEvenWhenItsPoolRunsDry)
         }
         EXPECT_EQ(ids, (std::set<int>{0, 1, 2})) << "deal " << deal;
         // One pool entry for two common slots: the other keeps the reward it had.
-        if (deal == 0) EXPECT_EQ(hundreds, 1);
+        if (deal == 0) {
+            EXPECT_EQ(hundreds, 1);
+        }
     }
     const auto stored = HiddenBoxConfig::GetData();
     HiddenBoxConfig::Claim(stored[0].ID);
