@@ -9,6 +9,7 @@
 
 #include "core/DelegateExtensions.h"
 #include "platform/object/Component.h"
+#include "platform/routines/Routine.h"
 
 namespace platform {
 class ComponentRegistry;
@@ -30,6 +31,14 @@ public:
     // the check passed earlier in this run; otherwise pauses and loads the form.
     void TryLoadConsentForm();
     bool ConsentCheckPassed() const { return _consentCheckPassed; }
+    // A form was asked for and has not answered yet (the game is paused for it).
+    bool IsWaitingForForm() const { return _waitingForForm; }
+    // Seconds of real time a form may keep the game paused before the start-up goes on.
+    static constexpr float kFormTimeout = 10.0f;
+    // The form did not answer in time: the game resumes as "consent not obtained" (no
+    // personalised adverts) and nothing is recorded, so the next start asks again.
+    void FormTimedOut();
+    bool TimedOut() const { return _timedOut; }
     // The user is in the consent region: status required or obtained.
     static bool IsInEeaOrUk();
 
@@ -48,8 +57,12 @@ private:
     void PassConsentCheck(bool record = false);
     void TrySkipConsentCheck();
 
+    platform::Routine FormTimeout();
+
     bool _consentCheckPassed = false;
     bool _formHeld = false;
+    bool _waitingForForm = false;
+    bool _timedOut = false;
 };
 
 void RegisterCMPWrapperComponents(platform::ComponentRegistry& registry);

@@ -40,6 +40,11 @@
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/MenuScenes.h"
+#include "frontend/menus/DebugTools.h"
+#include "frontend/menus/HomeUI.h"
+#include "frontend/menus/LoadingScene.h"
+#include "frontend/menus/MenuSettings.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
 #include "frontend/daily/DailyPopups.h"
@@ -105,6 +110,14 @@ void ResetGameState() {
     ReceiveItemV2::ResetForTests();
     CanvasHelper::ResetForTests();
     MenuMusic::instance.Reset();
+    // The menus: the rating prompt's once-per-run flag, the settings they read, the popups.
+    RateMenu::ResetForTests();
+    MenuLinks::ResetForTests();
+    DeveloperSettings::ResetForTests();
+    HomeUI::ResetForTests();
+    NoInternetConnectionV2::ResetForTests();
+    SpawnEnemyV2::ResetForTests();
+    StartupServices::ResetForTests();
     platform::Localization::ResetForTests();
     // The classic campaign.
     CampaignData::ResetForTests();

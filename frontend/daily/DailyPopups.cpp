@@ -609,39 +609,11 @@ void DailyFeatures::OpenMissions() {
 
 void DailyFeatures::OpenAchievements() { FrontEnd::LoadLevel("Achievements", false); }
 
-void DailyFeatures::AddButtons(platform::Transform* canvas, platform::Component* owner) {
-    // The day's missions start their day (and count the login) with the menu.
-    MissionManager();
-    struct Entry {
-        const char* name;
-        const char* caption;
-        void (*open)();
-    };
-    const Entry entries[] = {
-        {"MissionsButton", "Missions", [] { DailyFeatures::OpenMissions(); }},
-        {"AchievementsButton", "Achievements", [] { DailyFeatures::OpenAchievements(); }},
-        {"DailyMissionButton", "Daily", [] { DailyFeatures::ShowMission(); }},
-        {"HiddenBoxButton", "Hidden Box", [] { DailyFeatures::OpenHiddenBox(); }},
-        {"FreeRewardButton", "Free", [] { DailyFeatures::OpenFreeReward(); }},
-        {"AdsPassButton", "Ads Pass", [] { DailyFeatures::OpenAdsPass(); }},
-        {"PickerWheelButton", "Wheel", [] { DailyFeatures::OpenPickerWheel(); }},
-    };
-    float y = 280;
-    for (const Entry& e : entries) {
-        auto open = e.open;
-        platform::Button* b = dailyui::Button(e.name, canvas, {540, y}, {200, 64}, e.caption, dailyui::kGoColor, owner, [open] {
-            SoundManager2::PlayKey(SoundKey::CLICK);
-            open();
-        });
-        if (std::string(e.name) == "AdsPassButton") b->gameObject()->SetActive(RemoteData::AdsPass_Enable);
-        if (std::string(e.name) == "MissionsButton") {
-            // The count of missions waiting to be claimed.
-            platform::Image* badge = dailyui::Box("Badge", b->transform(), {95, 28}, {40, 40}, platform::Color(0.85f, 0.15f, 0.15f, 1));
-            b->gameObject()->AddComponent<MissionsInventoryCount>()->inventory.Set(
-                dailyui::Label("Count", badge->transform(), {0, 0}, {40, 40}, "", 20));
-        }
-        y -= 80;
-    }
+void DailyFeatures::AddMissionsBadge(platform::Transform* missionsButton) {
+    if (!missionsButton) return;
+    platform::Image* badge = dailyui::Box("Badge", missionsButton, {130, 30}, {40, 40}, platform::Color(0.85f, 0.15f, 0.15f, 1));
+    missionsButton->gameObject()->AddComponent<MissionsInventoryCount>()->inventory.Set(
+        dailyui::Label("Count", badge->transform(), {0, 0}, {40, 40}, "", 20));
 }
 
 void RegisterDailyPopupComponents(platform::ComponentRegistry& registry) {

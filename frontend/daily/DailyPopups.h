@@ -210,10 +210,9 @@ struct DailyFeatures {
     static void OpenMissions();
     static void OpenAchievements();
 
-    // The buttons of these features on a menu canvas, each named after the operation it calls
-    // ("MissionsButton", "AchievementsButton", "DailyMissionButton", "HiddenBoxButton",
-    // "FreeRewardButton", "AdsPassButton", "PickerWheelButton"), in a column at the right.
-    static void AddButtons(platform::Transform* canvas, platform::Component* owner);
+    // The count of missions waiting to be claimed, on the main menu's missions button (hidden
+    // when none).
+    static void AddMissionsBadge(platform::Transform* missionsButton);
 };
 
 void RegisterDailyPopupComponents(platform::ComponentRegistry& registry);

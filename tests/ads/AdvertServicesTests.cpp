@@ -198,7 +198,9 @@ TEST_F(AdvertServicesTest, TheSimulatedNetworkShowsCompletesAndReportsItsRevenue
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_EQ(analytics.Count("ad_impression"), 1);
     for (const auto& e : analytics.Events()) {
-        if (e.name == "ad_impression") EXPECT_DOUBLE_EQ(e.Find("value")->number, 0.05);
+        if (e.name == "ad_impression") {
+            EXPECT_DOUBLE_EQ(e.Find("value")->number, 0.05);
+        }
     }
 
     // The next video is ready again after its time; Escape ends the show at once.

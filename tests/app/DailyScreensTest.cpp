@@ -112,7 +112,7 @@ TEST_F(DailyScreensTest, TheAchievementsScreenShowsTheStoredUnlocksAndGoesBack) 
 
 TEST_F(DailyScreensTest, TheDailyLoginMissionIsClaimedOnceFromItsButtonAndStaysClaimedTheSameDay) {
     const std::string claim = std::string(kPopups) + "DailyMissionV2 (Clone)/Window/Panel/List/Content/Item 0/BtnClaim";
-    GameRun run = Run("MainMenu", "0.5 tap DailyMissionButton\n1.5 tap " + claim + "\n2 tap " + claim + "\n", 2.5);
+    GameRun run = Run("MainMenu", "0.5 tap BtnShow_Click\n1.5 tap " + claim + "\n2 tap " + claim + "\n", 2.5);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Int("cfDailyMission_LOGIN_1"), -1);
     EXPECT_EQ(Int("cfDailyMission_COMPLETE"), 1);
@@ -120,7 +120,7 @@ TEST_F(DailyScreensTest, TheDailyLoginMissionIsClaimedOnceFromItsButtonAndStaysC
 
     // Next run, same day: still claimed; "Go" of the campaign battle leads to the mode picker.
     const std::string go = std::string(kPopups) + "DailyMissionV2 (Clone)/Window/Panel/List/Content/Item 0/BtnGo";
-    run = Run("MainMenu", "0.5 tap DailyMissionButton\n1.5 tap " + claim + "\n2 tap " + go + "\n", 3.5);
+    run = Run("MainMenu", "0.5 tap BtnShow_Click\n1.5 tap " + claim + "\n2 tap " + go + "\n", 3.5);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Int("cfDailyMission_LOGIN_1"), -1);
     EXPECT_EQ(Gems(), 20);
@@ -131,7 +131,7 @@ TEST_F(DailyScreensTest, TheDailyLoginMissionIsClaimedOnceFromItsButtonAndStaysC
 // meanwhile the key is promised to it and the other taps find none).
 TEST_F(DailyScreensTest, OneKeyOpensOneHiddenBoxFromItsButton) {
     Store({{"HIDDEN_BOX_KEY", 1}});
-    std::string script = "0.5 tap HiddenBoxButton\n";
+    std::string script = "0.5 tap BtnHiddenBox_Click\n";
     for (int i = 0; i < 12; ++i)
         script += std::to_string(1.5 + 0.1 * i) + " tap " + kPopups + "HiddenBoxV2 (Clone)/Window/Panel/Box" + std::to_string(i) + "\n";
     GameRun run = Run("MainMenu", script, 3.5);
@@ -149,7 +149,7 @@ TEST_F(DailyScreensTest, OneKeyOpensOneHiddenBoxFromItsButton) {
 TEST_F(DailyScreensTest, AReachedAdsPassTierIsClaimedOnceFromItsButton) {
     Store({{"KEY_COUNT_SHOW_INTER_ADS", 1}});
     const std::string claim = std::string(kPopups) + "AdsPassV2 (Clone)/Window/Panel/List/Content/Item 0/BtnClaim";
-    GameRun run = Run("MainMenu", "0.5 tap AdsPassButton\n1.5 tap " + claim + "\n2 tap " + claim + "\n", 2.5);
+    GameRun run = Run("MainMenu", "0.5 tap BtnFreeAdsPass_Click\n1.5 tap " + claim + "\n2 tap " + claim + "\n", 2.5);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Int("KEY_CLAIM_SHOW_INTER_ADS_1"), 1);
     EXPECT_EQ(Gems(), 200);
@@ -157,7 +157,7 @@ TEST_F(DailyScreensTest, AReachedAdsPassTierIsClaimedOnceFromItsButton) {
 }
 
 TEST_F(DailyScreensTest, TheWheelSpinsItsFreeSpinAndThenCountsDownTwelveHours) {
-    GameRun run = Run("MainMenu", "0.5 tap PickerWheelButton\n2 tap SpinButton\n2.5 tap SpinButton\n", 6);
+    GameRun run = Run("MainMenu", "0.5 tap BtnWheel_Click\n2 tap SpinButton\n2.5 tap SpinButton\n", 6);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scene: PickerWheel"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("<b>Index:</b>"), std::string::npos) << run.output;  // one spin stopped
@@ -174,13 +174,27 @@ TEST_F(DailyScreensTest, TheWheelSpinsItsFreeSpinAndThenCountsDownTwelveHours) {
     EXPECT_EQ(std::stod(Prefs().Get("cfTimeFreeWheel").Get("text").AsString("0")), next);  // the same 12 h wait
 }
 
-TEST_F(DailyScreensTest, TheFreeRewardsOpenFromTheirButton) {
-    GameRun run = Run("MainMenu", "0.5 tap FreeRewardButton\n", 1.5);
+// With the simulated adverts (a video ready after 2 s, shown for 5 s): the home bar shows the free
+// rewards once it redraws (here after a daily claim), and a watched advert pays the free gems once
+// and starts their hour.
+TEST_F(DailyScreensTest, AFreeRewardPaysForAWatchedAdvertFromItsButton) {
+    const std::string popups = kPopups;
+    const std::string script = "2.5 tap BtnShow_Click\n3.5 tap " + popups +
+                               "DailyMissionV2 (Clone)/Window/Panel/List/Content/Item 0/BtnClaim\n6 tap " + popups +
+                               "DailyMissionV2 (Clone)/Window/Panel/CloseButton\n7 tap BtnFreeReward_Click\n8 tap " + popups +
+                               "FreeRewardV2 (Clone)/Window/Panel/Card1/BtnGet\n14.5 tap " + popups +
+                               "FreeRewardV2 (Clone)/Window/Panel/Card1/BtnGet\n";
+    const std::string file = data.str() + "/input.txt";
+    std::ofstream(file) << script;
+    GameRun run = RunGame("--headless --simulated-ads --data-dir " + data.str() + " --scene MainMenu --input " + file +
+                          " --seconds 15 --dump " + data.str() + "/dump.json");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string panel = std::string(kPopups) + "FreeRewardV2 (Clone)/Window/Panel/";
-    EXPECT_NE(Dumped(panel + "Card0"), nullptr);  // free gold shows once the server gold is known
-    EXPECT_TRUE(ActiveAt(panel + "Card1"));
-    EXPECT_TRUE(ActiveAt(panel + "Card2"));
+    EXPECT_EQ(Gems(), 40);  // 20 for the login, 20 for the free gems, once
+    EXPECT_TRUE(Prefs().Contains("cf_fr_Get_Free_Gem"));
+    EXPECT_FALSE(Prefs().Contains("cf_fr_Get_Free_Spin"));
+    const std::string card = popups + "FreeRewardV2 (Clone)/Window/Panel/Card1/";
+    EXPECT_FALSE(ActiveAt(card + "BtnGet"));
+    EXPECT_TRUE(ActiveAt(card + "Disable"));
 }
 
 }  // namespace
