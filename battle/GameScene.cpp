@@ -1,5 +1,6 @@
 #include "battle/GameScene.h"
 
+#include "battle/tournament/TournamentComponents.h"
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
 #include "battle/Game.h"
@@ -413,4 +414,5 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     RegisterLightningComponents(registry);
     RegisterResultScreenComponents(registry);
     RegisterCfDataComponents(registry);
+    RegisterTournamentComponents(registry);
 }

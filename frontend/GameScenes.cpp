@@ -20,6 +20,7 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
@@ -32,6 +33,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
     RegisterDailyScenes(scenes);
+    scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
     scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
@@ -63,6 +65,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterDailyComponents(registry);
+    RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);
     RegisterDebugComponents(registry);

@@ -47,18 +47,11 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
-        {"Game::endLinks.tournamentProgressToNextRound", bool(e.tournamentProgressToNextRound)},
-        {"Game::endLinks.tournamentHasWon", bool(e.tournamentHasWon)},
-        {"Game::endLinks.tournamentFinish", bool(e.tournamentFinish)},
-        {"Game::endLinks.opponentTypeName", bool(e.opponentTypeName)},
-        {"Game::endLinks.opponentLostLines", bool(e.opponentLostLines)},
-        {"Game::endLinks.opponentSayWon", bool(e.opponentSayWon)},
         {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
         {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
         {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
-        {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
         {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
         {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
@@ -78,16 +71,9 @@ std::vector<Hook> EveryHook() {
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
-    "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
-    "Game::endLinks.tournamentHasWon",               // TournamentData
-    "Game::endLinks.tournamentFinish",               // TournamentData
-    "Game::endLinks.opponentTypeName",               // the tournament opponent (Personality)
-    "Game::endLinks.opponentLostLines",              // the tournament opponent (Personality)
-    "Game::endLinks.opponentSayWon",                 // the tournament opponent (Personality)
     "Game::endLinks.zombiesKilled",                  // EndlessDeadsData
     "Game::endLinks.zombiesKilledBefore",            // EndlessDeadsData
     "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
-    "Unit::links.tournamentAvatarType",              // TournamentData
     "Zombie::links.countZombieKill",                 // EndlessDeadsData
     "CampaignData::links.resetMapTrail",             // MapTrail
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
