@@ -5,6 +5,7 @@
 #include "core/CfData.h"
 #include "battle/Game.h"
 #include "battle/BattleMenus.h"
+#include "battle/MoveBackground.h"
 #include "battle/ArcherControls.h"
 #include "battle/Controls.h"
 #include "battle/Hud.h"
@@ -404,6 +405,7 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<HoldButton>("HoldButton");
     registry.Register<StartOfGameScroll>("StartOfGameScroll");
     registry.Register<PauseMenu>("PauseMenu");
+    registry.Register<MoveBackground>("MoveBackground");
     registry.Register<TutorialArrow>("TutorialArrow");
     registry.Register<Spell>("Spell");
     registry.Register<MinerGoldRush>("MinerGoldRush");

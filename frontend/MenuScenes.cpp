@@ -15,6 +15,7 @@
 #include "core/SoundSettingsData.h"
 #include "economy/ShopData.h"
 #include "economy/SupportFunc.h"
+#include "frontend/BattlefieldView.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
@@ -349,6 +350,8 @@ void BuildMainMenuScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
     menukit::Camera();
     platform::Transform* canvas = menukit::MenuCanvas();
+    // The menu stands on a battlefield that a drag scrolls.
+    AddBattlefieldView(canvas);
     GameObject* menuObject = GameObject::Create("MainMenu");
     MainMenu* menu = menuObject->AddComponent<MainMenu>();
 
