@@ -240,6 +240,10 @@ void BuildHudWidgets(platform::Transform* hudRoot, Hud& hud) {
     OnClick(hudui::TextButton("PauseButton", hudRoot, {1, 1}, {-10, -10}, {60, 56}, "II", kButton), [h] {
         if (GameObject* menu = h->pauseMenu.get()) menu->SetActive(true);
     });
+    // The shop over the battle (its items refill the item bar on the way back).
+    OnClick(hudui::TextButton("OpenShop", hudRoot, {1, 1}, {-10, -72}, {60, 56}, "Shop", kButton), [] {
+        if (Game* game = Game::instance()) game->OpenShop();
+    });
 
     // The steered soldier: its release button at the bottom, and one control panel per group.
     GameObject* selected = hudui::Rect("SelectedUnit", hudRoot, {0.5f, 0}, {160, 24}, {180, 56});

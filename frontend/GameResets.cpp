@@ -38,6 +38,9 @@
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
 #include "battle/AudioPlayer.h"
+#include "frontend/shop/DailyReward.h"
+#include "frontend/shop/LootBoxScreens.h"
+#include "frontend/shop/Shop.h"
 #include "frontend/CanvasHelper.h"
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
@@ -147,6 +150,13 @@ void ResetGameState() {
     AdsPassV2::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
+    // The shop and its rewards.
+    Shop::ResetForTests();
+    HackGems::developerSettingOn = false;
+    AwardStarsPopup::ResetForTests();
+    AwardedChestPopup::ResetForTests();
+    OpenLootBoxScreen::ResetForTests();
+    DailyRewardGM::SetInstance(nullptr);
     // The online modes.
     EloSupport::ResetForTests();
     CfBattleData::ResetForTests();

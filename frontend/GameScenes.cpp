@@ -18,6 +18,7 @@
 #include "frontend/menus/MenuSettings.h"
 #include "ads/StringConfig.h"
 #include "frontend/SharedPopups.h"
+#include "frontend/shop/Shop.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "frontend/tournament/TournamentScreens.h"
@@ -33,6 +34,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
     RegisterDailyScenes(scenes);
+    scenes.Register("Shop", BuildShopScene);
     scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
@@ -65,6 +67,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterDailyComponents(registry);
+    RegisterShopComponents(registry);
     RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);

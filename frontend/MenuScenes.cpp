@@ -1,3 +1,4 @@
+#include "frontend/shop/Shop.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/MenuScenes.h"
 
@@ -129,12 +130,14 @@ void MainMenu::StoreButton() {
 
 void MainMenu::SkinButton() {
     DestroyMenuMusic();
+    Shop::shouldOpenSkinShop = true;
     Load("Shop");
     InternetChecker::CheckConnection();
 }
 
 void MainMenu::OpenChestMenu() {
     DestroyMenuMusic();
+    Shop::shouldOpenChestsShop = true;
     Load("Shop");
     InternetChecker::CheckConnection();
 }

@@ -85,10 +85,11 @@ TEST_F(MenuWalkTest, ThePlayMenuKeepsLockedModesLockedAndEscapeGoesBack) {
 
 TEST_F(MenuWalkTest, ButtonsToScenesNotBuiltHereGoThroughTheLoaderByTheirNames) {
     GameRun run = Walk("--scene MainMenu --seconds 3",
-                       "0.5 tap PlayButton\n1.0 tap LoadArmory\n1.5 tap StoreButton\n");
+                       "0.5 tap PlayButton\n1.0 tap LoadArmory\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // "Missions" and "Achievements" are built: tests/app/DailyScreensTest.cpp walks to them.
-    for (const char* scene : {"CampaignMenu", "Armory", "Shop"})
+    // (The shop is built: its walk from StoreButton is the shop's own test; "Missions" and
+    // "Achievements" are built: tests/app/DailyScreensTest.cpp walks to them.)
+    for (const char* scene : {"CampaignMenu", "Armory"})
         EXPECT_NE(run.output.find(std::string("scene '") + scene + "'"), std::string::npos) << scene << "\n" << run.output;
 }
 

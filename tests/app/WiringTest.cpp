@@ -50,6 +50,7 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
         {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
         {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
+        {"Game::shopLinks.createShopOverlay", bool(Game::shopLinks.createShopOverlay)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
@@ -70,7 +71,6 @@ std::vector<Hook> EveryHook() {
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
-    "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
     "Game::endLinks.zombiesKilled",                  // EndlessDeadsData
     "Game::endLinks.zombiesKilledBefore",            // EndlessDeadsData
     "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
@@ -79,10 +79,6 @@ const std::set<std::string> kOpenHooks = {
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
-    "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
-    "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
-    "SupportFunc::links.awardedChest",               // AwardedChestPopup
-    "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
 };
 
 class WiringTest : public services_test::ServicesTest {

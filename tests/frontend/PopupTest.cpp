@@ -135,7 +135,11 @@ TEST_F(PopupTest, TheCurrencyTableGivesIconsAndNothingForAnAbsentCurrency) {
     ResourceAssetManager* cache = ResourceAssetManager::instance();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->GetSpCurrency(Currency::GEM), "Gem");
-    EXPECT_EQ(cache->GetSpCurrency(Currency::ZOMBIE_RIDER), "");
+    // Every one of the 19 currencies has its icon; a value outside them has none.
+    for (int c = 0; c < CurrencyNames::Count; ++c)
+        EXPECT_FALSE(cache->GetSpCurrency(static_cast<Currency>(c)).empty()) << CurrencyNames::Name(static_cast<Currency>(c));
+    EXPECT_EQ(cache->GetSpCurrency(Currency::ZOMBIE_RIDER), "Items/ZOMBIE_RIDER");
+    EXPECT_EQ(cache->GetSpCurrency(static_cast<Currency>(99)), "");
 }
 
 TEST_F(PopupTest, CopyFileFetchesOnlyHttpsAndWritesNothingOtherwise) {
