@@ -128,11 +128,13 @@ void AchievementsData::Unlock(AchievementType achievement) {
     bool reported = false;
     platform::GamesService& games = platform::GamesService::Current();
     if (games.IsActive() && games.IsSignedIn()) {
-        const Achievement* entry = Get(name);
-        games.ReportProgress(entry ? entry->gamesServiceId : name, 100.0, [](bool ok) {
-            Log::Info(kLog, "Social Platform Unlock: %s", ok ? "True" : "False");
-        });
         reported = true;
+        if (reportedToGamesService.insert(name).second) {
+            const Achievement* entry = Get(name);
+            games.ReportProgress(entry ? entry->gamesServiceId : name, 100.0, [](bool ok) {
+                Log::Info(kLog, "Social Platform Unlock: %s", ok ? "True" : "False");
+            });
+        }
     }
     if (FindUnlocked(name)) return;
     achievementsUnlocked.emplace_back(name, true);
@@ -154,7 +156,22 @@ void AchievementsData::SyncWithGamesService() {
     if (!isLoaded) Load();
 }
 
+void AchievementsData::CheckEndlessDay(int currentDay) {
+    using A = AchievementType;
+    if (currentDay >= 20) Unlock(A::ENDLESS_DEAD_20_DAY);
+    if (currentDay >= 10) Unlock(A::ENDLESS_DEAD_10_DAY);
+    if (currentDay >= 5) Unlock(A::ENDLESS_DEAD_5_DAY);
+    if (currentDay >= 1) Unlock(A::ENDLESS_DEAD_1_DAY);
+}
+
+void AchievementsData::CheckZombiesKilled(int totalZombiesKilled) {
+    using A = AchievementType;
+    if (totalZombiesKilled >= 1000) Unlock(A::ENDLESS_DEAD_KILL_1000);
+    if (totalZombiesKilled >= 100) Unlock(A::ENDLESS_DEAD_KILL_100);
+}
+
 void AchievementsData::ResetForTests() {
+    reportedToGamesService.clear();
     isLoaded = false;
     achievementsUnlocked.clear();
     g_achievements.clear();
@@ -166,6 +183,7 @@ void AchievementPopup::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("title", title);
     v.Visit("description", description);
+    v.Visit("achievementImage", achievementImage);
 }
 
 void AchievementPopup::AddShowAchievement(std::string_view name) {
@@ -189,6 +207,7 @@ void AchievementPopup::ShowAchievement() {
         if (platform::Text* t = toast->title.get()) t->text = entry->name;
         if (platform::Text* d = toast->description.get()) d->text = entry->description;
     }
+    if (platform::Image* image = toast->achievementImage.get()) image->sprite = "Achievements/" + name;
     toast->gameObject()->SetActive(true);
     toast->Invoke([toast = platform::Ref<AchievementPopup>(toast)] {
         if (AchievementPopup* p = toast.get()) p->FinishShowingAchievement();

@@ -6,6 +6,7 @@
 // Unlock is the one entry point through which battle, soldier and classic-mode code reports
 // a feat; it never fails and may be called any number of times.
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -86,12 +88,22 @@ public:
     // Name -> unlocked, in the order the names were first stored.
     static inline std::vector<std::pair<std::string, bool>> achievementsUnlocked;
 
+    // Names reported to the games service in this run. Each achievement is reported once: the
+    // feat detectors may call Unlock on every physics step (holding F with a controlled
+    // swordsman or spearman did, about 50 reports a second).
+    static inline std::set<std::string, std::less<>> reportedToGamesService;
+
     // Fills the table; reads the record when one exists (until then every call tries again).
     static void Load();
     static bool IsUnlocked(std::string_view name);
     static void Unlock(AchievementType achievement);
     static void Save();
     static void SyncWithGamesService();
+    // The endless thresholds: a counter set once unlocks every threshold it passes, highest
+    // first (nights 20, 10, 5, 1; zombies 1000, 100). The endless modes call these as they set
+    // their counters.
+    static void CheckEndlessDay(int currentDay);
+    static void CheckZombiesKilled(int totalZombiesKilled);
     // The table entry of a name, or null.
     static const Achievement* Get(std::string_view name);
 
@@ -108,6 +120,7 @@ public:
 
     platform::ObjectLink<platform::Text> title;
     platform::ObjectLink<platform::Text> description;
+    platform::ObjectLink<platform::Image> achievementImage;  // shows the sprite "Achievements/" + name
 
     static inline platform::Ref<AchievementPopup> instance;
     static inline std::deque<std::string> achievementsToShow;

@@ -1,6 +1,9 @@
 #include "economy/AdsPassUltils.h"
 
+#include "core/JsonHelper.h"
+#include "economy/RewardClaim.h"
 #include "platform/json/Fields.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 
 using platform::Prefs;
@@ -28,4 +31,28 @@ bool AdsPassUltils::IsHasFreeReward(const std::vector<AdsPassData>& list) {
     for (const AdsPassData& tier : list)
         if (IsCanReceive(tier.AdsTimeToClaimable)) return true;
     return false;
+}
+
+std::vector<AdsPassData> AdsPassUltils::ParseList(std::string_view json) {
+    auto list = JsonListHelper::FromJson<AdsPassData>(json);
+    if (!list) {
+        platform::Log::Error("adspass", "the tier list cannot be read; the pass shows no tiers");
+        return {};
+    }
+    return *list;
+}
+
+bool AdsPassUltils::Claim(const AdsPassData& tier, std::string_view icon, Callback<bool> done) {
+    const int n = tier.AdsTimeToClaimable;
+    if (!IsCanReceive(n) || claiming.count(n)) return false;
+    claiming.insert(n);
+    RewardClaim::Credit(icon, tier.rewardData, LocalType::ADS_PASS, Callback<bool>([n, done](bool credited) {
+                            claiming.erase(n);
+                            if (credited) {
+                                ClaimAdsInter(n);
+                                Prefs::Save();
+                            }
+                            done.Invoke(credited);
+                        }));
+    return true;
 }

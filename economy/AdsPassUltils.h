@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/Currency.h"
+#include "core/DelegateExtensions.h"
+#include <set>
 
 namespace platform {
 class FieldVisitor;
@@ -32,4 +34,13 @@ struct AdsPassUltils {
     static bool IsCanReceive(int adsTimeToClaimable);
     // Some tier of the list can be claimed now.
     static bool IsHasFreeReward(const std::vector<AdsPassData>& list);
+    // The tier list of the remote value "AdsPass_1"; empty (logged) when it cannot be read.
+    static std::vector<AdsPassData> ParseList(std::string_view json);
+    // Claims a reached tier: its reward is credited first and the tier marked claimed (and the
+    // store flushed) only once it is, so gold claimed while logged out stays claimable. False
+    // when the tier cannot be claimed now or its credit is already on its way.
+    static bool Claim(const AdsPassData& tier, std::string_view icon, Callback<bool> done);
+
+    static inline std::set<int> claiming;  // tiers whose credit is on its way
+    static void ResetForTests() { claiming.clear(); }
 };

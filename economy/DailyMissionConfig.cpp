@@ -5,6 +5,7 @@
 #include "core/GameType.h"
 #include "core/TimeData.h"
 #include "core/EnumText.h"
+#include "economy/RewardClaim.h"
 #include "platform/json/Fields.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
@@ -135,6 +136,42 @@ const std::string& DailyMissionGM::GetSpReward(const RewardData& rewardData) con
     if (rewardData.currency == Currency::GEM) return missionDatas.spGem;
     if (rewardData.currency == Currency::KEY) return missionDatas.spBlindBox;
     return missionDatas.spGold;
+}
+
+bool DailyMissionGM::ClaimMission(int index, Callback<bool> done) {
+    if (index < 0 || index >= static_cast<int>(missionDatas.datas.size())) return false;
+    const DailyMissionData& data = missionDatas.datas[static_cast<std::size_t>(index)];
+    if (!data.IsCanReceive() || claiming_.count(index)) return false;
+    claiming_.insert(index);
+    const DailyMissionType type = data.type;
+    const int total = data.total;
+    platform::Ref<DailyMissionGM> self(this);
+    RewardClaim::Credit(GetSpReward(data.rewardData), data.rewardData, LocalType::DAILY_MISSION,
+                        Callback<bool>([self, index, type, total, done](bool credited) {
+                            if (credited) {
+                                DailyMissionConfig::SetComplete(type, total);
+                                DailyMissionConfig::SetProcess(DailyMissionType::COMPLETE, 0, false);
+                                Prefs::Save();
+                            }
+                            if (DailyMissionGM* gm = self.get()) {
+                                gm->claiming_.erase(index);
+                                gm->CheckData();
+                            }
+                            done.Invoke(credited);
+                        }));
+    return true;
+}
+
+std::vector<int> DailyMissionGM::SortedIndices() const {
+    std::vector<int> order;
+    const auto& list = missionDatas.datas;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+            const DailyMissionData& m = list[static_cast<std::size_t>(i)];
+            const int group = m.IsReceived() ? 2 : (m.IsCanReceive() ? 0 : 1);
+            if (group == pass) order.push_back(i);
+        }
+    return order;
 }
 
 void RegisterDailyMissionComponents(platform::ComponentRegistry& registry) {

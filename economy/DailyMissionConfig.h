@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include <set>
+
+#include "core/DelegateExtensions.h"
 #include "core/Singleton.h"
 #include "core/Currency.h"
 
@@ -98,10 +101,21 @@ public:
     bool IsHasClaimMission() const;
     // spGem for GEM, spBlindBox for KEY, spGold for every other currency.
     const std::string& GetSpReward(const RewardData& rewardData) const;
+    // Claims the mission at that index of the list: its reward is credited first, with the
+    // received popup; only once it is credited is the mission marked received, COMPLETE counted
+    // and the store flushed (a gold reward claimed while logged out used to be marked received
+    // and lost; it now stays claimable). False when it is not claimable or already on its way;
+    // `done(credited)` otherwise.
+    bool ClaimMission(int index, Callback<bool> done);
+    // The list in screen order: claimable, then in progress, then received, each in list order.
+    std::vector<int> SortedIndices() const;
 
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    std::set<int> claiming_;
 };
 
 void RegisterDailyMissionComponents(platform::ComponentRegistry& registry);

@@ -15,11 +15,13 @@
 #include "core/UnitType.h"
 #include "core/Singleton.h"
 #include "core/ShopItem.h"
+#include "platform/event/Event.h"
 #include "services/Mission.h"
 
 namespace platform {
 class ComponentRegistry;
 class FieldVisitor;
+class GameObject;
 class JsonValue;
 }  // namespace platform
 
@@ -35,6 +37,28 @@ public:
     // Raises the counter to `level` when it is lower; never lowers it.
     static void SetLevelByMode(MISSION_TYPE missionType, int level);
     static int GetLevelByMode(MISSION_TYPE missionType);
+
+    // ---- the screen ----
+    // The list text used when no remote-configuration loader exists.
+    std::string missions;
+    std::vector<Mission> listMissions;
+    // Raised by ShowAll with its keep-position flag; the list view redraws.
+    platform::Event<bool> onShowAll;
+
+    void VisitFields(platform::FieldVisitor& v) override;
+    // The remote list (or `missions` without a loader) parsed into listMissions, then ShowAll.
+    void LoadMissions();
+    // Sorts: unreceived with progress (claimable first), then unreceived at 0, then received.
+    void ShowAll(bool isKeepPosition);
+    // Pays a claimable mission's gems once (with the flying gems from `origin`), sets its flag,
+    // flushes the store and re-sorts keeping the position; false when it is not claimable.
+    bool Claim(const Mission& mission, platform::GameObject* origin = nullptr);
+    // A claimed mission whose counter no longer reaches its goal: its gems are taken back and
+    // its flag cleared; true when it did.
+    static bool CheckHack(const Mission& mission);
+    // Every mission of the remote list through that check, with the log line "ISHACK"; only
+    // while the remote-configuration loader exists.
+    static void CheckHack();
 };
 
 void RegisterMissionsComponents(platform::ComponentRegistry& registry);

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/Currency.h"
 #include "core/DelegateExtensions.h"
+#include "core/ShopItem.h"
 #include "core/Singleton.h"
 
 namespace platform {
 class ComponentRegistry;
-}
+class FieldVisitor;
+}  // namespace platform
 
 struct PickerWheelConfig {
     static constexpr double timeReset = 43200;    // seconds until the free energy
@@ -27,12 +30,41 @@ struct PickerWheelData {
     static void AddEnergy(int amount, Callback<bool> onCompleted);
 };
 
+enum class RewardType { ITEM = 0, GOLD = 1, GEM = 2, CHEST = 3 };
+
+// One piece of the wheel.
+struct WheelPiece {
+    RewardType rewardType = RewardType::GEM;
+    ShopItem item = ShopItem::MINER_GOLD_RUSH;  // ITEM pieces
+    std::string Icon;
+    std::string Label;
+    int Amount = 0;
+    float Chance = 1.0f;  // weight
+    int Index = 0;
+    void VisitFields(platform::FieldVisitor& v);
+};
+
 // The wheel scene's manager; its energy rules are static and used from the home bar.
 class PickerWheelGM : public Singleton<PickerWheelGM> {
 public:
     // When a free-spin time is stored and has come, grants that spin first; then whether a spin
     // is held.
     static bool IsEnergy();
+    // The one grant of the free spin: when the stored free-wheel time is due, one spin is added
+    // and the timer cleared; true when it granted. Every countdown that ends (the wheel
+    // screen's and the home bar's) calls this, so two ending together grant one spin.
+    static bool CollectFreeSpin();
+    // With no energy and no timer running, the free spin is due 43200 s from now; the stored
+    // time (next free spin) either way.
+    static double StartFreeWheelTimer();
+    // Uses one spin after the free-spin check; false without energy.
+    static bool UseSpin();
+    // Grants a piece and returns what it gives: an ITEM piece one unit of its item (its Amount
+    // is not used: the wheel's pieces are authored with 1 so the wheel shows what it gives),
+    // GEM and CHEST pieces their Amount, a GOLD piece its Amount once the server credits it.
+    // Gold that cannot be credited (logged out) gives the spin back, so nothing is lost, and
+    // `goldDone(false)` runs; `goldDone(true)` once it is credited.
+    static int GetReward(const WheelPiece& piece, Callback<bool> goldDone = {});
     // The free-wheel timer is cleared and `amount` spins are added.
     static void AddEnergy(int amount);
     // A spin reward (the grant route).
@@ -60,6 +92,9 @@ struct FreeRewardConfig {
     static bool IsFree(std::string_view key);
     // Any of the three can be taken now.
     static bool CheckFree();
+    // A watched advert's reward: credited first; only once it is credited does the reward wait
+    // its 3600 s (a free gold taken while logged out credits nothing and starts no wait).
+    static void Claim(std::string_view key, const RewardData& reward, std::string_view icon, Callback<bool> done);
 };
 
 void RegisterPickerWheelComponents(platform::ComponentRegistry& registry);

@@ -25,6 +25,8 @@
 #include "battle/Unit.h"
 #include "battle/UserInterface.h"
 #include "economy/AchievementsData.h"
+#include "economy/AdsPassUltils.h"
+#include "economy/HiddenBoxConfig.h"
 #include "economy/CurrencyConfig.h"
 #include "economy/DailyMissionConfig.h"
 #include "economy/LootBoxData.h"
@@ -54,6 +56,9 @@
 #include "frontend/campaign/CampaignMenu.h"
 #include "frontend/campaign/MapMenu.h"
 #include "frontend/campaign/SelectLevelV2.h"
+#include "frontend/daily/DailyPopups.h"
+#include "frontend/daily/MissionsScreen.h"
+#include "frontend/daily/PickerWheelUI.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/EventKit.h"
@@ -143,6 +148,14 @@ void ResetGameState() {
     DailyMissionConfig::ResetForTests();
     DailyMissionGM::ResetForTests();
     PickerWheelGM::ResetForTests();
+    HiddenBoxConfig::ResetForTests();
+    AdsPassUltils::ResetForTests();
+    // The daily features' screens.
+    MissionsScrollView::ResetForTests();
+    DailyMissionV2::ResetForTests();
+    HiddenBoxV2::ResetForTests();
+    FreeRewardV2::ResetForTests();
+    AdsPassV2::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
     // The shop and its rewards.

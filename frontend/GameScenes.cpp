@@ -11,6 +11,7 @@
 #include "frontend/CanvasHelper.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MenuScenes.h"
+#include "frontend/daily/DailyScenes.h"
 #include "frontend/menus/DebugTools.h"
 #include "frontend/menus/GuideScenes.h"
 #include "frontend/menus/LoadingScene.h"
@@ -41,6 +42,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     });
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    RegisterDailyScenes(scenes);
     scenes.Register("Shop", BuildShopScene);
     scenes.Register(CampaignScenes::CampaignMenu, BuildCampaignMenuScene);
     scenes.Register(CampaignScenes::Map, BuildMapScene);
@@ -77,6 +79,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterDailyComponents(registry);
     RegisterShopComponents(registry);
     RegisterCampaignMenuComponents(registry);
     RegisterSelectLevelComponents(registry);

@@ -20,6 +20,7 @@
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
+#include "frontend/daily/DailyPopups.h"
 #include "frontend/menus/HomeUI.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/menus/MenuSettings.h"
@@ -385,6 +386,7 @@ void BuildMainMenuScene(platform::Scene&) {
         {"ShowPopupLanguage", "Language", &MainMenu::ShowPopupLanguage, {330, -220}},
     };
     for (const Entry& e : entries) Bind(TermButton(e.name, canvas, e.at, {300, 80}, e.term), menu, e.op);
+    DailyFeatures::AddMissionsBadge(canvas->Find("MissionsButton"));
     menuObject->AddComponent<LanguageButton>();
     if (DeveloperSettings::enabled)
         Bind(TermButton("DebugButton", canvas, {560, -230}, {140, 60}, "Debug", {0.5f, 0.2f, 0.5f, 1}), menu, &MainMenu::DebugButton);

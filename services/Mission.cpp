@@ -52,21 +52,31 @@ std::vector<Mission> Mission::ParseList(std::string_view json, bool* ok) {
     if (ok) *ok = false;
     std::optional<platform::JsonValue> doc = platform::Json::Parse(json, "missions");
     if (!doc || !doc->IsArray()) return list;
+    int index = -1;
     for (const platform::JsonValue& element : doc->Elements()) {
+        ++index;
         Mission m;
         if (const platform::JsonValue* id = element.Find("id")) {
             if (!MissionTypeNames::Parse(id->StringRef(), m.id)) {
-                platform::Log::Error("missions", "mission id \"%s\" names no mission type", id->StringRef().c_str());
-                return list;
+                // One bad entry costs only itself, not the whole list.
+                platform::Log::Error("missions", "mission %d skipped: id \"%s\" names no mission type", index,
+                                     id->StringRef().c_str());
+                continue;
             }
         }
         if (const platform::JsonValue* title = element.Find("title"); title && !title->StringRef().empty())
             m.title = title->StringRef();
-        if (const platform::JsonValue* amount = element.Find("amount")) m.amount = amount->AsInt();
+        const platform::JsonValue* amount = element.Find("amount");
+        if (amount) m.amount = amount->AsInt();
         if (const platform::JsonValue* reward = element.Find("reward")) m.reward = reward->AsInt();
+        if (!amount || m.amount <= 0) {
+            // A goal of 0 would be claimable at once and its progress bar would divide by zero.
+            platform::Log::Error("missions", "mission %d (%s) dropped: it has no positive \"amount\"", index,
+                                 MissionTypeNames::Name(m.id));
+            continue;
+        }
         list.push_back(std::move(m));
     }
     if (ok) *ok = true;
     return list;
 }
-

@@ -60,8 +60,8 @@ struct Mission {
     void DisClaim() const;
 
     // The remote list: a JSON array of {"id", "title", "amount", "reward"}. "title" is taken
-    // only when present and not empty; "id" must name a MISSION_TYPE member exactly. An
-    // element that does not is a parse error: the list built so far is returned with `ok`
-    // false. Text that is not a JSON array gives an empty list and `ok` false.
+    // only when present and not empty; "id" must name a MISSION_TYPE member exactly. An element
+    // whose "id" names no member, or that has no positive "amount", is skipped with a log line;
+    // the others are kept. Text that is not a JSON array gives an empty list and `ok` false.
     static std::vector<Mission> ParseList(std::string_view json, bool* ok = nullptr);
 };

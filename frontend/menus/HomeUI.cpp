@@ -15,6 +15,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/daily/DailyPopups.h"
 #include "frontend/menus/MenuKit.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -66,6 +67,8 @@ void HomeUI::Start() {
         _listAdsPassDatas = *list;
     else
         Log::Warning(kLog, "the ads pass steps cannot be read; the ads pass shows no free reward");
+    // The day's missions start their day (and count the login) with the bar.
+    DailyFeatures::MissionManager();
     LoadUI();
     InternetChecker::CheckConnection();
     if (_tutPlay) Show(_tutPlay, OnBoardingUtils::IsHasTut());
@@ -146,21 +149,21 @@ void HomeUI::BtnBuyGem_Click() {
 }
 
 void HomeUI::BtnHiddenBox_Click() {
-    OpenPopup("HiddenBoxV2");
+    DailyFeatures::OpenHiddenBox();
     SoundManager2::PlayKey(SoundKey::CLICK);
     InternetChecker::CheckConnection();
 }
 
 void HomeUI::BtnFreeAdsPass_Click() {
     SoundManager2::PlayKey(SoundKey::CLICK);
-    OpenPopup("AdsPassV2");
+    DailyFeatures::OpenAdsPass();
     InternetChecker::CheckConnection();
 }
 
-void HomeUI::BtnFreeReward_Click() { OpenPopup("FreeRewardV2"); }
+void HomeUI::BtnFreeReward_Click() { DailyFeatures::OpenFreeReward(); }
 
 void HomeUI::BtnShow_Click() {
-    OpenPopup("DailyMissionV2");
+    DailyFeatures::ShowMission();
     InternetChecker::CheckConnection();
 }
 

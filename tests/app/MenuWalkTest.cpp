@@ -83,13 +83,21 @@ TEST_F(MenuWalkTest, ThePlayMenuKeepsLockedModesLockedAndEscapeGoesBack) {
     EXPECT_NE(SceneObject("MainMenu", "HomeUI"), nullptr);
 }
 
-TEST_F(MenuWalkTest, ButtonsToScenesNotBuiltHereGoThroughTheLoaderByTheirNames) {
-    GameRun run = Walk("--scene MainMenu --seconds 3",
-                       "2.0 tap MissionsButton\n2.5 tap AchievementsButton\n");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    // (The shop, the campaign and the armory are built: their walks are their own tests.)
-    for (const char* scene : {"Missions", "Achievements"})
-        EXPECT_NE(run.output.find(std::string("scene '") + scene + "'"), std::string::npos) << scene << "\n" << run.output;
+// Every main-menu button that leaves the menu reaches its built scene, none through the
+// loader's "does not exist".
+TEST_F(MenuWalkTest, EveryMainMenuButtonReachesItsScene) {
+    const std::pair<const char*, const char*> buttons[] = {
+        {"PlayButton", "CampaignMenu"},     {"LoadArmory", "Armory"},  {"MissionsButton", "Missions"},
+        {"AchievementsButton", "Achievements"}, {"StoreButton", "Shop"},  {"EncylopediaButton", "GameGuide"},
+        {"CreditsButton", "Credits"},      {"PlayMenuButton", "PlayMenu"},
+    };
+    for (const auto& [button, scene] : buttons) {
+        SCOPED_TRACE(button);
+        GameRun run = Walk("--scene MainMenu --seconds 1.5", std::string("0.5 tap ") + button + "\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("scene: ") + scene), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("does not exist"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(MenuWalkTest, TheCampaignAndArmoryButtonsOpenTheirScenes) {

@@ -42,21 +42,55 @@ TEST_F(AchievementsDataTest, UnlockingTwiceSignedOutStoresOnceAndQueuesOneToast)
     AchievementsData::Unlock(Type::MAX_POPULATION);
     EXPECT_EQ(ReopenedStore()->GetString("achievements"),
               R"({"achievementsUnlocked":{"MAX_POPULATION":true,"FINISH_NORMAL":true}})");
-    EXPECT_EQ(AchievementPopup::achievementsToShow, (std::deque<std::string>{"MAX_POPULATION", "FINISH_NORMAL"}));
+    // The first shows at once (the toast is made from its template), the second waits its turn.
+    EXPECT_EQ(ShownTitle(), "Max Population");
+    EXPECT_EQ(AchievementPopup::achievementsToShow, (std::deque<std::string>{"FINISH_NORMAL"}));
     EXPECT_TRUE(games.Reports().empty());
     EXPECT_TRUE(log.Contains("Unlock: MAX_POPULATION"));
     EXPECT_EQ(log.Count("Unlock: MAX_POPULATION"), 1);
 }
 
-TEST_F(AchievementsDataTest, SignedInEveryCallReportsAndNoToastIsQueued) {
+// Signed in, an achievement is reported once, however often its feat calls (holding F used to
+// send about 50 reports a second); no toast, the platform shows its own.
+TEST_F(AchievementsDataTest, SignedInAnAchievementIsReportedOnceAndNoToastIsQueued) {
     games.SignIn(true);
-    AchievementsData::Unlock(Type::PHALANX);
-    AchievementsData::Unlock(Type::PHALANX);
-    ASSERT_EQ(games.Reports().size(), 2u);
+    for (int step = 0; step < 50; ++step) AchievementsData::Unlock(Type::PHALANX);
+    ASSERT_EQ(games.Reports().size(), 1u);
     EXPECT_EQ(games.Reports()[0].id, "PHALANX");
     EXPECT_EQ(games.Reports()[0].progress, 100.0);
     EXPECT_TRUE(AchievementPopup::achievementsToShow.empty());
     EXPECT_TRUE(AchievementsData::IsUnlocked("PHALANX"));
+    // One unlocked while signed out reaches the service at its next call once signed in.
+    games.SignIn(false);
+    AchievementsData::Unlock(Type::EIGHT_MINERS);
+    games.SignIn(true);
+    AchievementsData::Unlock(Type::EIGHT_MINERS);
+    AchievementsData::Unlock(Type::EIGHT_MINERS);
+    ASSERT_EQ(games.Reports().size(), 2u);
+    EXPECT_EQ(games.Reports()[1].id, "EIGHT_MINERS");
+}
+
+// The thousandth zombie killed: its achievement and its toast come once; later kills add none.
+TEST_F(AchievementsDataTest, TheThousandthKillUnlocksItsAchievementAndToastOnce) {
+    WriteToast();
+    AchievementsData::CheckZombiesKilled(999);
+    EXPECT_TRUE(AchievementsData::IsUnlocked("ENDLESS_DEAD_KILL_100"));
+    EXPECT_FALSE(AchievementsData::IsUnlocked("ENDLESS_DEAD_KILL_1000"));
+    for (int total = 1000; total < 1010; ++total) AchievementsData::CheckZombiesKilled(total);
+    EXPECT_TRUE(AchievementsData::IsUnlocked("ENDLESS_DEAD_KILL_1000"));
+    EXPECT_EQ(log.Count("Unlock: ENDLESS_DEAD_KILL_1000"), 1);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        Frames(1);
+        const std::string title = ShownTitle();
+        if (!title.empty() && (shown.empty() || shown.back() != title)) shown.push_back(title);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"100 Zombies Killed", "1000 Zombies Killed"}));
+    // Nights: a counter set once unlocks every threshold it passes, highest first.
+    AchievementsData::CheckEndlessDay(12);
+    EXPECT_TRUE(AchievementsData::IsUnlocked("ENDLESS_DEAD_10_DAY"));
+    EXPECT_TRUE(AchievementsData::IsUnlocked("ENDLESS_DEAD_1_DAY"));
+    EXPECT_FALSE(AchievementsData::IsUnlocked("ENDLESS_DEAD_20_DAY"));
 }
 
 TEST_F(AchievementsDataTest, TheStoredRecordIsReadBackAndLoadingRetriesUntilOneExists) {
