@@ -159,10 +159,6 @@ public:
         std::function<std::string()> opponentTypeName;         // empty without an opponent
         std::function<std::vector<std::string>()> opponentLostLines;  // its "aiLost" lines
         std::function<void()> opponentSayWon;                  // it says its "aiWon" line
-        // The endless-night run.
-        std::function<int()> zombiesKilled;        // kills of the whole run so far
-        std::function<int()> zombiesKilledBefore;  // kills before this night
-        std::function<void()> endlessDeadsFinish;  // the run ends and a new one is set up
     };
     static inline EndLinks endLinks;
 
@@ -205,6 +201,8 @@ private:
     platform::Routine CameraTween(float from, float to, float duration);
     platform::Routine StartAfter(float seconds);
     platform::Routine ResultAfterDelay(bool won);
+    // Under autoplay the computer leaves a won endless night's screen for the next night.
+    platform::Routine ContinueAfterDelay();
     float BoundsWidth() const { return cameraBoundsMaxX - cameraBoundsMinX; }
     static inline platform::Ref<Game> instance_;
     platform::RoutineHandle cameraTween_;

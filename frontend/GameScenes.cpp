@@ -11,6 +11,7 @@
 #include "frontend/CanvasHelper.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MenuScenes.h"
+#include "frontend/endless/EndlessScenes.h"
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
@@ -31,6 +32,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register("EndlessDeadsPlay", BuildEndlessDeadsPlayScene);
+    scenes.Register("EndlessSpartasPlay", BuildEndlessSpartasPlayScene);
+    scenes.Register(SCENE_NAME::EndOfDeads, BuildEndOfDeadsScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -50,4 +54,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterEndlessComponents(registry);
 }

@@ -124,6 +124,11 @@ void PlayMenu::BackButton() {
     FrontEnd::LoadLevel(SCENE_NAME::MainMenu, false);
 }
 
+void PlayMenu::EndlessDeadsButton() {
+    PlayClick();
+    FrontEnd::LoadLevel("EndlessDeadsPlay", true);
+}
+
 void PlayMenu::Update() {
     if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) BackButton();
 }
@@ -137,6 +142,9 @@ void BuildPlayMenuScene(platform::Scene&) {
     TermLabel("Title", canvas, {0, 200}, {1000, 120}, "Choose a mode", 60, kTitle);
     TermButton("BackButton", canvas, {-440, -260}, "Back")->onClick.Connect(menu, [ref] {
         if (PlayMenu* m = ref.get()) m->BackButton();
+    });
+    TermButton("EndlessDeadsButton", canvas, {0, 20}, "Zizodud Uduvo")->onClick.Connect(menu, [ref] {
+        if (PlayMenu* m = ref.get()) m->EndlessDeadsButton();
     });
 }
 

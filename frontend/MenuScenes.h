@@ -25,6 +25,8 @@ public:
     PlayMenu() { UseSteps(platform::kStepUpdate); }
 
     void BackButton();
+    // The endless nights' menu.
+    void EndlessDeadsButton();
 
     std::string TypeName() const override { return "PlayMenu"; }
 

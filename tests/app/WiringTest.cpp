@@ -29,7 +29,6 @@
 #include "services/RemoteConfig.h"
 #include "services/ServicesBootstrap.h"
 #include "tests/services/ServicesFixture.h"
-#include "units/Zombie.h"
 
 namespace {
 
@@ -53,13 +52,9 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.opponentTypeName", bool(e.opponentTypeName)},
         {"Game::endLinks.opponentLostLines", bool(e.opponentLostLines)},
         {"Game::endLinks.opponentSayWon", bool(e.opponentSayWon)},
-        {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
-        {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
-        {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
-        {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
         {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
@@ -84,11 +79,7 @@ const std::set<std::string> kOpenHooks = {
     "Game::endLinks.opponentTypeName",               // the tournament opponent (Personality)
     "Game::endLinks.opponentLostLines",              // the tournament opponent (Personality)
     "Game::endLinks.opponentSayWon",                 // the tournament opponent (Personality)
-    "Game::endLinks.zombiesKilled",                  // EndlessDeadsData
-    "Game::endLinks.zombiesKilledBefore",            // EndlessDeadsData
-    "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
     "Unit::links.tournamentAvatarType",              // TournamentData
-    "Zombie::links.countZombieKill",                 // EndlessDeadsData
     "CampaignData::links.resetMapTrail",             // MapTrail
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
