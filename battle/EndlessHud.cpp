@@ -108,12 +108,17 @@ void EndlessDeadsNewUnitMenu::Hide() {
 // ---------------------------------------------------------------- the alerts
 
 void EndlessDeadAlertManager::Start() {
-    Level* level = Level::instance();
-    if (!level || level->GetGameType() != Level::GAME_TYPE::ENDLESS_DEADS) {
-        gameObject()->SetActive(false);
-        return;
-    }
     for (EndlessDeadAlert* alert : Alerts()) alert->gameObject()->SetActive(false);
+    StartCoroutine(WatchOnceTheLevelIsLoaded());
+}
+
+// The HUD starts before the battle controller loads the level, so the decision waits for it.
+platform::Routine EndlessDeadAlertManager::WatchOnceTheLevelIsLoaded() {
+    while (!Level::instance()) co_await platform::NextFrame();
+    if (Level::instance()->GetGameType() != Level::GAME_TYPE::ENDLESS_DEADS) {
+        gameObject()->SetActive(false);  // for good: nothing shows it again
+        co_return;
+    }
     InvokeRepeating([this] { CheckNotifications(); }, 1.0f, 1.0f);
 }
 

@@ -9,6 +9,7 @@
 #include "core/UnitType.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
+#include "platform/routines/Routine.h"
 
 namespace platform {
 class Animator;
@@ -83,6 +84,7 @@ protected:
     void Start() override;
 
 private:
+    platform::Routine WatchOnceTheLevelIsLoaded();
     std::vector<EndlessDeadAlert*> Alerts() const;
 };
 
