@@ -139,6 +139,8 @@ bool EndlessDeadAlertManager::ShouldShowNotificationForUnit(UnitTypes::Type kind
 }
 
 void EndlessDeadAlertManager::CheckNotifications() {
+    // A decided night alerts no more: the run may already be closed behind the result screen.
+    if (Game* game = Game::instance(); !game || game->hasEnded) return;
     const EndlessDeadsData run = EndlessDeadsData::ForBattle();
     for (UnitTypes::Type kind : EndlessDeadsData::unitsToCheckFor()) {
         if (!ShouldShowNotificationForUnit(kind)) continue;
