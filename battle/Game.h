@@ -85,6 +85,8 @@ public:
     int unitId = 0;
     bool hasStarted = false;
     bool hasEnded = false;
+    // Under autoplay the won battle leads on by itself (the next endless night).
+    bool autoplayContinues = false;
     Team* winningTeam = nullptr;
     int gemReward = 0;
     // The range of camera centre positions (x only).

@@ -122,7 +122,7 @@ platform::Routine Game::ResultAfterDelay(bool won) {
 }
 
 platform::Routine Game::ContinueAfterDelay() {
-    co_await platform::WaitForSecondsRealtime(2.0f);
+    co_await platform::WaitForSecondsRealtime(1.0f);
     Quit();
 }
 
@@ -370,7 +370,10 @@ void Game::DelayedWin() {
             }
             TimeAndGemsText(menu);
             Fade();
-            if (autoplay) StartCoroutine(ContinueAfterDelay());
+            if (autoplay) {
+                autoplayContinues = true;
+                StartCoroutine(ContinueAfterDelay());
+            }
             break;
         }
         case GT::BATTLE:

@@ -30,9 +30,9 @@ WAVE_UNITS = [
 # The two modes: template name, title term, music by night, statue health, scaling.
 MODES = [
     {"name": "EndlessDeads", "component": "EndlessDeads", "title": "Zizodud Uduvo",
-     "music": ["BattleMusic"], "statueHealth": 3000, "scalingFactor": 1.2, "scalingPeriod": 2},
+     "music": ["BattleMusic"], "statueHealth": 3000, "scalingFactor": 1.2, "scalingPeriod": 1},
     {"name": "EndlessSpartas", "component": "EndlessSpartas", "title": "Endless Spartas",
-     "music": ["BattleMusic"], "statueHealth": 3000, "scalingFactor": 1.25, "scalingPeriod": 2},
+     "music": ["BattleMusic"], "statueHealth": 3000, "scalingFactor": 1.25, "scalingPeriod": 1},
 ]
 PLAYER_KINDS = [MINER, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT]
 

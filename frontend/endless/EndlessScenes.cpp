@@ -150,7 +150,7 @@ void EndlessDeadsMenu::MainMenuButton() { FrontEnd::LoadLevel(SCENE_NAME::MainMe
 
 void EndlessDeadsMenu::ShowLeaderboard() { AskLeaderboard(); }
 
-void EndlessDeadsMenu::EndlessSpartasButton() {
+void EndlessDeadsMenu::OtherEndlessModeButton() {
     PlayClick();
     const EndlessMode& other = mode_ == &EndlessMode::Deads() ? EndlessMode::Spartas() : EndlessMode::Deads();
     FrontEnd::LoadLevel(std::string(other.menuScene), false);
@@ -180,8 +180,10 @@ void BuildMenuScene(const char* objectName, const char* title) {
         Ref<GameObject>(Button("ContinueButton", canvas, {0, -105}, "Continue", menu, &EndlessDeadsMenu::ContinueButton)->gameObject());
     Button("ShowLeaderboard", canvas, {420, -280}, "Leaderboard", menu, &EndlessDeadsMenu::ShowLeaderboard);
     Button("MainMenuButton", canvas, {-420, -280}, "Back", menu, &EndlessDeadsMenu::MainMenuButton);
-    Button("EndlessSpartasButton", canvas, {0, -280}, menu->mode().index == 0 ? "Endless Spartas" : "Zizodud Uduvo", menu,
-           &EndlessDeadsMenu::EndlessSpartasButton);
+    // Named after the menu it loads, as the play menu's "EndlessDeadsButton" is.
+    const bool deads = menu->mode().index == 0;
+    Button(deads ? "EndlessSpartasButton" : "EndlessDeadsButton", canvas, {0, -280},
+           deads ? "Endless Spartas" : "Zizodud Uduvo", menu, &EndlessDeadsMenu::OtherEndlessModeButton);
     // The confirmation of a new game over a run in progress.
     GameObject* sure = hudui::Box("AreYouSure", canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720}, Color(0, 0, 0, 0.7f))->gameObject();
     platform::Transform* p = hudui::NoHit(hudui::Box("Panel", sure->transform(), {0.5f, 0.5f}, {0, 0}, {640, 300}, kNight))->transform();

@@ -1,7 +1,8 @@
 #pragma once
 // The endless modes' screens: the menu "EndlessDeadsPlay" (new game, continue, the run's night,
 // total kills and best), its twin "EndlessSpartasPlay" on the second mode's descriptor (reached
-// from the first menu's "EndlessSpartasButton"), and the end-of-run scene "EndOfDeads".
+// from the first menu's "EndlessSpartasButton"), and the end-of-run scene "EndOfDeads", which
+// shows the nights of the run closed last, whichever mode it was.
 // Each button's object is named after the operation it calls.
 #include <string>
 
@@ -30,8 +31,9 @@ public:
     void StartNewGame();
     void MainMenuButton();
     void ShowLeaderboard();
-    // The other endless mode's menu.
-    void EndlessSpartasButton();
+    // The other endless mode's menu ("EndlessSpartasButton" on this one, "EndlessDeadsButton"
+    // on the Spartas').
+    void OtherEndlessModeButton();
 
     const EndlessMode& mode() const { return *mode_; }
     std::string TypeName() const override { return "EndlessDeadsMenu"; }
