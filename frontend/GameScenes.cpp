@@ -15,6 +15,8 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -35,6 +37,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register("EndlessDeadsPlay", BuildEndlessDeadsPlayScene);
     scenes.Register("EndlessSpartasPlay", BuildEndlessSpartasPlayScene);
     scenes.Register(SCENE_NAME::EndOfDeads, BuildEndOfDeadsScene);
+    scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
+    scenes.Register("BallDropBoard", BuildBallDropScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -55,4 +60,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterEndlessComponents(registry);
+    RegisterSandBoxComponents(registry);
+    RegisterBallDropComponents(registry);
 }
