@@ -17,6 +17,8 @@
 #include "ScriptedInput.h"
 #include "ads/AdsSettings.h"
 #include "battle/Game.h"
+#include "modes/classic/CampaignData.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
 #include "frontend/campaign/CampaignLevels.h"
@@ -369,7 +371,9 @@ int main(int argc, char** argv) {
         auto finished = [&] {
             if (options.frames && engine.time().frameCount >= *options.frames) return true;
             if (options.seconds && engine.time().unscaledTime >= *options.seconds - 1e-9) return true;
-            if (playToTheEnd && battleIsOver()) return true;
+            // A tournament plays on through its battles to its win or loss screen.
+            if (playToTheEnd && !CampaignData::IsInTournamentMode() && battleIsOver()) return true;
+            if (playToTheEnd && TournamentMenu::autoplayFinished) return true;
             return engine.quitRequested();
         };
         while (!finished()) {

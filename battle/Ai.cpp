@@ -8,6 +8,7 @@
 #include "battle/Level.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "battle/tournament/Personality.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
@@ -294,8 +295,12 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
 }
 
 bool Ai::IsBeingUserControlledByPro() {
-    // Only a PRO tournament opponent steers an enemy unit, and no level here brings one.
-    return false;
+    Unit* u = unit.get();
+    if (!u || !u->team || u->team->UnitSelected() != u) return false;
+    Level* level = Level::instance();
+    if (!level || level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    const Personality* opponent = level->personality.get();
+    return opponent && opponent->userControlSkill == Personality::UserControlSkill::PRO;
 }
 
 bool Ai::IsUnderThreat() {

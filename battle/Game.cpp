@@ -139,7 +139,11 @@ void Game::Start() {
     if (autoplay) {
         level->friendlyAi = std::make_unique<TeamAi>(friendlyTeam.get(), true);
         if (hud) hud->HideStartOfGameScroll();
-        DelayedStartGame();
+        // A tournament battle starts after its level has brought in the opponent.
+        if (CampaignData::IsInTournamentMode())
+            platform::Time::SetTimeScale(1);
+        else
+            DelayedStartGame();
     }
 
     SetUpScrollRect();

@@ -43,7 +43,7 @@ public:
 
     // Handed over by the menus before the battle scene loads.
     static inline std::string levelToLoad = "Level1";
-    static inline std::string personalityToLoad;  // the tournament opponent's template, if any
+    static inline std::string personalityToLoad;  // the tournament opponent's template path, if any
     // The player's army is commanded by the computer too and the battle starts by itself (a
     // demo and a test harness; set by the executable's --autoplay).
     static inline bool autoplay = false;
@@ -154,13 +154,6 @@ public:
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
         std::function<void()> checkConnection;                // the no-connection check
-        // The tournament run and its opponent.
-        std::function<void()> tournamentProgressToNextRound;
-        std::function<bool()> tournamentHasWon;
-        std::function<void()> tournamentFinish;
-        std::function<std::string()> opponentTypeName;         // empty without an opponent
-        std::function<std::vector<std::string>()> opponentLostLines;  // its "aiLost" lines
-        std::function<void()> opponentSayWon;                  // it says its "aiWon" line
     };
     static inline EndLinks endLinks;
 

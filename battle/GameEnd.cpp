@@ -17,6 +17,8 @@
 #include "battle/Level.h"
 #include "battle/SceneNames.h"
 #include "battle/Team.h"
+#include "battle/tournament/Personality.h"
+#include "battle/tournament/TournamentData.h"
 #include "economy/AchievementsData.h"
 #include "economy/DailyMissionConfig.h"
 #include "economy/LootBoxData.h"
@@ -35,6 +37,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
@@ -105,6 +108,30 @@ void LoadThroughOverlay(const std::string& scene, bool showImage = true) {
         LoadDirectly(scene);
 }
 
+// The tournament battle's opponent, or null.
+Personality* Opponent() {
+    Level* level = Level::instance();
+    return level ? level->personality.get() : nullptr;
+}
+
+// The win screen shows the beaten opponent's portrait: of the children named after the
+// opponents' types only its own is shown (made from its portrait template the first time).
+void ShowOpponentPortrait(WinMenu* menu, Personality* rival) {
+    GameObject* profiles = menu->tournamentModeProfiles.get();
+    if (!profiles) return;
+    const std::string wanted = rival ? Lower(Personality::PortraitName(rival->type)) : std::string();
+    bool found = false;
+    for (platform::Transform* child : profiles->transform()->children()) {
+        const bool shown = !wanted.empty() && Lower(child->gameObject()->name) == wanted;
+        found = found || shown;
+        child->gameObject()->SetActive(shown);
+    }
+    if (found || !rival) return;
+    const std::string name = Personality::PortraitName(rival->type);
+    if (const platform::Template* t = platform::Resources::Load("Tournament/Profiles/" + name))
+        if (GameObject* portrait = platform::Resources::Instantiate(t, profiles->transform())) portrait->name = name;
+}
+
 void ShowInterstitial() {
     if (AdsManager* ads = AdsManager::instance()) ads->ShowInterstitial();
 }
@@ -169,7 +196,8 @@ void Game::Lose() {
         StatueFall();
         hasEnded = true;
         Log::Info(kLog, "battle over: lost after %.1f s", Time::timeSinceLevelLoad());
-        if (GameType() == GT::TOURNAMENT && endLinks.opponentSayWon) endLinks.opponentSayWon();
+        if (GameType() == GT::TOURNAMENT)
+            if (Personality* opponent = Opponent()) opponent->Say(opponent->aiWon);
     }
     if (GameType() == GT::BATTLE)
         if (BackendGM* backend = BackendGM::instance()) backend->Lose();
@@ -315,12 +343,10 @@ void Game::DelayedWin() {
         }
         case GT::TOURNAMENT: {
             Log::Info(kLog, "Won a tournament level");
-            const std::string opponent = Lower(endLinks.opponentTypeName ? endLinks.opponentTypeName() : std::string());
-            if (menu && menu->tournamentModeProfiles)
-                for (platform::Transform* child : menu->tournamentModeProfiles->transform()->children())
-                    child->gameObject()->SetActive(Lower(child->gameObject()->name) == opponent);
-            if (endLinks.tournamentProgressToNextRound) endLinks.tournamentProgressToNextRound();
-            const bool wonTournament = endLinks.tournamentHasWon && endLinks.tournamentHasWon();
+            Personality* rival = Opponent();
+            if (menu) ShowOpponentPortrait(menu, rival);
+            TournamentData::ProgressToNextRound();
+            const bool wonTournament = TournamentData::HasWonTournament();
             LootBoxData::AwardStars(wonTournament ? LootBoxData::STARS_FOR_WINNING_TOURNAMNET
                                                   : LootBoxData::STARS_FOR_TOURNAMNET);
             HideHud(*this);
@@ -332,8 +358,8 @@ void Game::DelayedWin() {
                 SetShown(menu->tournamentModeProfiles, true);
             }
             TimeAndGemsText(menu);
-            if (endLinks.opponentLostLines && menu) {
-                std::vector<std::string> lines = endLinks.opponentLostLines();
+            if (rival && menu) {
+                const std::vector<std::string>& lines = rival->aiLost;
                 if (!lines.empty())
                     SetText(menu->winMessageText,
                             lines[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(lines.size())))]);
@@ -422,7 +448,7 @@ void Game::DelayedLose() {
         if (!CampaignData::isCampaignFinished) CampaignData::totalTime += Time::timeSinceLevelLoad();
         SetShown(defeat, true);
     } else if (type == GT::TOURNAMENT) {
-        if (endLinks.tournamentFinish) endLinks.tournamentFinish();
+        // Quit ends the lost run (once) and returns to the ladder.
         Quit();
     } else if (type == GT::ENDLESS_DEADS) {
         SetShown(hud ? hud->endlessDeadsDefeatScreen.get() : nullptr, true);
@@ -461,7 +487,7 @@ void Game::Quit() {
             break;
         case GT::CAMPAIGN: CampaignProgressToNextScreen(); break;
         case GT::TOURNAMENT:
-            if (!won && endLinks.tournamentFinish) endLinks.tournamentFinish();
+            if (!won) TournamentData::FinishTournament();
             LoadThroughOverlay(SCENE_NAME::Tournament);
             break;
         case GT::BATTLE:
@@ -501,7 +527,7 @@ void Game::EndGameRestart() {
             LoadDirectly(SCENE_NAME::Game);
             break;
         case GT::TOURNAMENT:
-            if (endLinks.tournamentFinish) endLinks.tournamentFinish();
+            TournamentData::FinishTournament();
             LoadThroughOverlay(SCENE_NAME::Tournament);
             break;
         case GT::BATTLE: LoadDirectly(SCENE_NAME::PvP); break;

@@ -1,5 +1,6 @@
 #include "battle/GameScene.h"
 
+#include "battle/tournament/TournamentComponents.h"
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
 #include "battle/Game.h"
@@ -417,4 +418,5 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     RegisterResultScreenComponents(registry);
     RegisterEndlessHudComponents(registry);
     RegisterCfDataComponents(registry);
+    RegisterTournamentComponents(registry);
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/Selectable.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "battle/tournament/Personality.h"
+#include "economy/AssetRecords.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleConfig.h"
 #include "platform/app/App.h"
@@ -134,6 +136,12 @@ void Level::LoadLevel() {
     };
     Statue* friendly = makeStatue(friendlyTeam.statue);
     std::string enemyPath = enemyTeam.statue;
+    // A tournament battle's enemy statue is its opponent's.
+    if (GetGameType() == GAME_TYPE::TOURNAMENT && !Game::personalityToLoad.empty())
+        if (const platform::Template* t = platform::Resources::Load(Game::personalityToLoad)) {
+            Personality opponent;
+            if (ReadTemplateComponent(*t, "Personality", opponent) && !opponent.statue.empty()) enemyPath = opponent.statue;
+        }
     Statue* enemy = makeStatue(enemyPath);
     if (game) {
         auto edge = [](GameObject* e, bool right) {
@@ -327,6 +335,11 @@ bool Level::ShouldUnitCheer(Unit* unit) {
 bool Level::ShouldUnitBeDepressedForLosing(Unit* unit) {
     Game* game = Game::instance();
     return game && unit && unit->team && game->winningTeam && game->winningTeam == unit->team->enemyTeam;
+}
+
+bool Level::IsPersonalityType(PersonalityType type) const {
+    const Personality* p = personality.get();
+    return p && p->type == type;
 }
 
 void Level::Update() { BaseUpdate(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameType.h"
+#include "battle/tournament/PersonalityType.h"
 #include "core/UnitType.h"
 #include "platform/handles/Ref.h"
 #include "platform/math/Math.h"
@@ -20,6 +21,7 @@ class GameObject;
 }  // namespace platform
 
 struct EndlessMode;
+class Personality;
 class Team;
 class TeamAi;
 class Unit;
@@ -104,6 +106,8 @@ public:
     int scalingPeriod = 4;
     int currentDay = 0;
     std::string clubManSprite, retinaUV, retinaUVBackground;
+    // The tournament opponent of this battle (set by the tournament level), or none.
+    platform::Ref<Personality> personality;
 
     // Run-time state.
     std::unique_ptr<TeamAi> enemyAi;
@@ -140,6 +144,8 @@ public:
     Unit* SpawnUnit(UnitTypes::Type type);
     static int GetTeamAiBuildTargetForUnit(Team* team, UnitTypes::Type unitType);
     bool ShouldUnitBeDepressedForLosing(Unit* unit);
+    // A personality is set and has that type.
+    bool IsPersonalityType(PersonalityType type) const;
     void FixCameraToPosition(float targetX);
     // Control locks of the scripted levels: the three stance toggles, every build button and
     // the battle-item toggle.

@@ -1,3 +1,4 @@
+#include "battle/tournament/Personality.h"
 #include "battle/ResultScreens.h"
 
 #include <functional>
@@ -116,9 +117,16 @@ void BuildResultScreens(GameObject* hudRoot, Hud& hud) {
     // The restart that the tournament hides (a lost round cannot be replayed).
     hud.restartButton = Ref<GameObject>(restart);
     hud.unitUnlockedMenu = Ref<GameObject>(BuildUnitUnlockedMenu(root));
-    GameObject* message = NoHit(hudui::Box("PersonalityMessage", root, {0.5f, 1}, {0, -90}, {640, 90}, kResultPanel))->gameObject();
+    // The tournament opponent's taunt bubble: its portrait beside the line it says.
+    GameObject* message = hudui::Rect("PersonalityMessage", root, {0.5f, 1}, {0, -90}, {640, 90});
     message->SetActive(false);
-    hudui::Label("Text", message->transform(), {0.5f, 0.5f}, {0, 0}, {600, 80}, "", 22, kWhite);
+    GameObject* contents = NoHit(hudui::Box("Contents", message->transform(), {0.5f, 0.5f}, {0, 0}, {640, 90}, kResultPanel))->gameObject();
+    NoHit(hudui::Label("Text", contents->transform(), {0.5f, 0.5f}, {40, 0}, {540, 80}, "", 22, kWhite));
+    GameObject* images = hudui::Rect("PersonalityImages", contents->transform(), {0.5f, 0.5f}, {-270, 0}, {100, 100});
+    images->transform()->SetLocalScale({0.8f, 0.8f, 1});
+    auto* bubble = message->AddComponent<PersonalityMessage>();
+    bubble->contents.Set(contents);
+    bubble->personalityImages.Set(images);
     hud.personalityMessage = Ref<GameObject>(message);
 }
 

@@ -92,11 +92,8 @@ void Team::QueueUnit(UnitTypes::Type type) {
     if (friendly) {
         if (const auto* skin = d->GetCurrentSkin(); skin && skin->hasIncreasedBuildSpeed) b *= 0.5f;
         // The tournament avatar's perk: its own kind builds faster.
-        if (CampaignData::IsInTournamentMode() && Unit::links.tournamentAvatarType) {
-            const UnitTypes::Type avatar = Unit::links.tournamentAvatarType();
-            if (avatar == UnitTypes::GIANT && type == UnitTypes::GIANT) b *= 0.5f;
-            if (avatar == UnitTypes::ZEDUVUDURI && type == UnitTypes::ZEDUVUDURI) b *= 0.8f;
-        }
+        if (type == UnitTypes::GIANT && Unit::TournamentAvatarIs(UnitTypes::GIANT)) b *= 0.5f;
+        if (type == UnitTypes::ZEDUVUDURI && Unit::TournamentAvatarIs(UnitTypes::ZEDUVUDURI)) b *= 0.8f;
     }
     buildQueue.push_back({type, b, b});
     numberOfUnitsInBuildQueues[type] += 1;

@@ -1,5 +1,7 @@
 #include "battle/Unit.h"
 
+#include "battle/tournament/TournamentData.h"
+
 #include "battle/Ai.h"
 #include "battle/AssetCache.h"
 #include "battle/Barricade.h"
@@ -44,9 +46,20 @@ const std::array<Unit::Type, 7> Unit::buyOrder = {
     Type::GIANT, Type::VORAKEL, Type::VEZUZIDA, Type::ZEDUVUDURI, Type::ZEUS, Type::ARCHER, Type::MINER,
 };
 
-void Unit::ResetForTests() {
-    links = Links{};
-    lastHealthRegenTime = 0.0f;
+void Unit::ResetForTests() { lastHealthRegenTime = 0.0f; }
+
+bool Unit::TournamentAvatarIs(Type kind) {
+    if (!CampaignData::IsInTournamentMode()) return false;
+    using A = TournamentData::AvatarType;
+    switch (TournamentData::GetAvatarType()) {
+        case A::MINER: return kind == Type::MINER;
+        case A::ZEDUVUDURI: return kind == Type::ZEDUVUDURI;
+        case A::PELTHAR: return kind == Type::ARCHER;
+        case A::VEZUZIDA: return kind == Type::VEZUZIDA;
+        case A::VORAKEL: return kind == Type::VORAKEL;
+        case A::GIANT: return kind == Type::GIANT;
+        default: return false;
+    }
 }
 
 float Unit::Now() { return platform::Time::time(); }
@@ -407,8 +420,7 @@ int Unit::GetCost(bool isOwnedByUser) {
     float c = static_cast<float>(cost);
     if (isOwnedByUser) {
         if (SkinHas(&Tarnfold::Skin::hasBuildCostDecrease)) c *= LEAF_BUILD_COST_DESCREASE;
-        if (type == Type::GIANT && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-            links.tournamentAvatarType() == Type::GIANT)
+        if (type == Type::GIANT && CampaignData::IsInTournamentMode() && TournamentAvatarIs(Type::GIANT))
             c *= 0.75f;
     }
     return Mathf::RoundToInt(c);

@@ -110,14 +110,10 @@ public:
     static constexpr float healthRegenTimePeriod = 5.0f;  // s
     static inline float lastHealthRegenTime = 0.0f;
 
-    // ---- what the unit asks of a part of the game that is not built yet ----
-    // Unset: no tournament avatar.
-    struct Links {
-        // TournamentData.GetAvatarType() (read only in tournament mode).
-        std::function<Type()> tournamentAvatarType;
-    };
-    static inline Links links;
-    // Back to the start-up statics (links, the shared regeneration timer).
+    // In the tournament save slot, whether the chosen avatar's perk is the one of this kind
+    // (the archer avatar PELTHAR is the ARCHER's).
+    static bool TournamentAvatarIs(Type kind);
+    // Back to the start-up statics (the shared regeneration timer).
     static void ResetForTests();
     // Game time now (s): the clock of every timer a unit keeps.
     static float Now();

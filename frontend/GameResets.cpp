@@ -10,6 +10,8 @@
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
 #include "ads/ShowForcedAd.h"
+#include "battle/tournament/TournamentData.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
 #include "battle/Controls.h"
@@ -79,6 +81,8 @@ void ResetGameState() {
     // The battle and its soldiers.
     Game::ResetForTests();
     Level::ResetForTests();
+    TournamentData::ResetForTests();
+    TournamentMenu::ResetForTests();
     Hud::ResetForTests();
     TutorialArrow::ResetForTests();
     HudInventory::ResetForTests();

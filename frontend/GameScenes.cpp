@@ -20,6 +20,7 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
@@ -34,6 +35,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register("EndlessDeadsPlay", BuildEndlessDeadsPlayScene);
     scenes.Register("EndlessSpartasPlay", BuildEndlessSpartasPlayScene);
     scenes.Register(SCENE_NAME::EndOfDeads, BuildEndOfDeadsScene);
+    scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
     scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
@@ -65,6 +67,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterEndlessComponents(registry);
+    RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);
     RegisterDebugComponents(registry);

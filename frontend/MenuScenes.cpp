@@ -1,3 +1,4 @@
+#include "frontend/tournament/TournamentScreens.h"
 #include "frontend/MenuScenes.h"
 
 #include <algorithm>
@@ -507,6 +508,10 @@ void BuildPlayMenuScene(platform::Scene&) {
     GameObject* sure = menukit::Panel("areYouSureForTournamentMenu", canvas, {0, -60}, {700, 240});
     menukit::TermLabel("Text", sure->transform(), {0, 40}, {660, 120}, "tournament_tutorial_first", 26, menukit::kWhite);
     menu->areYouSureForTournamentMenu = platform::Ref<GameObject>(sure);
+    // Its way on into the tournament.
+    auto* sureComponent = sure->AddComponent<AreYouSureForTournament>();
+    Bind(TermButton("ContinueToTournament", sure->transform(), {0, -70}, {300, 80}, "Continue"), sureComponent,
+         &AreYouSureForTournament::ContinueToTournament);
 
     GameObject* tut = menukit::Panel("TutPlay", canvas, {-330, 195}, {200, 36}, {0.9f, 0.7f, 0.1f, 0.9f});
     menukit::TermLabel("Text", tut->transform(), {0, 0}, {200, 36}, "Start here", 20, {0.1f, 0.1f, 0.1f, 1});

@@ -209,8 +209,7 @@ int Archer::GetAttackDamage() {
         sum = attackDamage + attackDamage * archerDamageUpgradePercentagePerLevel * level;
     }
     sum = std::floor(sum);
-    if (IsUserControlled() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-        links.tournamentAvatarType() == Type::ARCHER)
+    if (IsUserControlled() && CampaignData::IsInTournamentMode() && TournamentAvatarIs(Type::ARCHER))
         sum *= 1.4f;
     return Mathf::RoundToInt(sum);
 }

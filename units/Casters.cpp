@@ -71,6 +71,5 @@ void StunCaster::RestoreStunDuration() {
 }
 
 bool StunCaster::HasVorakelAvatar() const {
-    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-           links.tournamentAvatarType() == Type::VORAKEL;
+    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && TournamentAvatarIs(Type::VORAKEL);
 }

@@ -144,8 +144,7 @@ void Giant::HitTarget(Unit* targetHit, float damage) {
 void Giant::Damage(float amount, float direction, Unit* inflictor, bool isHeadShot, bool isBlockable,
                    DAMAGE_TYPE damageType) {
     hitNumber = (hitNumber + 1) % 3;
-    const bool giantAvatar = IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-                             links.tournamentAvatarType() == Type::GIANT;
+    const bool giantAvatar = IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && TournamentAvatarIs(Type::GIANT);
     if (hitNumber != 0 || !giantAvatar) {
         Unit::Damage(amount, direction, inflictor, isHeadShot, isBlockable, damageType);
         return;

@@ -291,7 +291,7 @@ void Miner::Mine() {
     // Tournament perk of the miner avatar: a tenth of a full bag at once, for the hit that
     // fills it (a hit that takes nothing fills nothing).
     if (taken > 0 && IsBagFull() && IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() &&
-        links.tournamentAvatarType && links.tournamentAvatarType() == Type::MINER) {
+        TournamentAvatarIs(Type::MINER)) {
         const int bonus = Mathf::RoundToInt(0.1f * static_cast<float>(goldInBag));
         team->gold += bonus;
         const platform::Bounds b = RendererBounds();

@@ -205,8 +205,7 @@ void Vezuzida::ReattachSpear() {
 
 bool Vezuzida::RecoversSpearAnywhere() const {
     if (type == Type::VEZUZIDA_GOLD) return true;
-    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && links.tournamentAvatarType &&
-           links.tournamentAvatarType() == Type::VEZUZIDA;
+    return IsOnFriendlyTeam() && CampaignData::IsInTournamentMode() && TournamentAvatarIs(Type::VEZUZIDA);
 }
 
 // ---------------------------------------------------------------- steps

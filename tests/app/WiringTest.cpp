@@ -46,15 +46,8 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
-        {"Game::endLinks.tournamentProgressToNextRound", bool(e.tournamentProgressToNextRound)},
-        {"Game::endLinks.tournamentHasWon", bool(e.tournamentHasWon)},
-        {"Game::endLinks.tournamentFinish", bool(e.tournamentFinish)},
-        {"Game::endLinks.opponentTypeName", bool(e.opponentTypeName)},
-        {"Game::endLinks.opponentLostLines", bool(e.opponentLostLines)},
-        {"Game::endLinks.opponentSayWon", bool(e.opponentSayWon)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
-        {"Unit::links.tournamentAvatarType", bool(Unit::links.tournamentAvatarType)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
         {"CampaignData::links.resetLevelConfigSlot", bool(CampaignData::links.resetLevelConfigSlot)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
@@ -73,13 +66,6 @@ std::vector<Hook> EveryHook() {
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
     "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
-    "Game::endLinks.tournamentProgressToNextRound",  // TournamentData
-    "Game::endLinks.tournamentHasWon",               // TournamentData
-    "Game::endLinks.tournamentFinish",               // TournamentData
-    "Game::endLinks.opponentTypeName",               // the tournament opponent (Personality)
-    "Game::endLinks.opponentLostLines",              // the tournament opponent (Personality)
-    "Game::endLinks.opponentSayWon",                 // the tournament opponent (Personality)
-    "Unit::links.tournamentAvatarType",              // TournamentData
     "CampaignData::links.resetMapTrail",             // MapTrail
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel

@@ -18,6 +18,7 @@
 #include "battle/Ai.h"
 #include "battle/Mine.h"
 #include "battle/Statue.h"
+#include "tests/support/TournamentAvatars.h"
 
 using platform::GameObject;
 
@@ -233,7 +234,7 @@ TEST_F(BattleSpineTest, InATournamentTheAvatarsKindBuildsFaster) {
     };
     for (const Case& c : cases) {
         CampaignData::saveSlotIndex = c.tournament ? CampaignData::TOURNAMENT_SAVE_SLOT : 0;
-        Unit::links.tournamentAvatarType = [avatar = c.avatar] { return avatar; };
+        testing_support::UseAvatarOf(c.avatar);
         friendly().gold = 100000;
         friendly().population = 0;
         friendly().buildQueue.clear();

@@ -33,6 +33,8 @@
 #include "platform/ui/UI.h"
 #include "tests/support/BattleFixture.h"
 #include "battle/Statue.h"
+#include "battle/tournament/Personality.h"
+#include "battle/tournament/TournamentData.h"
 
 using platform::GameObject;
 using platform::Prefs;
@@ -481,19 +483,20 @@ TEST_F(EndOfBattleTest, ATournamentWinShowsTheOpponentAndItsStars) {
         Prefs::DeleteAll();
         Battle();
         UseGameType(G::TOURNAMENT);
-        int rounds = 0;
-        Game::endLinks.opponentTypeName = [] { return std::string("Zarkon"); };
-        Game::endLinks.opponentLostLines = [] { return std::vector<std::string>{"You got lucky."}; };
-        Game::endLinks.tournamentProgressToNextRound = [&] { ++rounds; };
-        Game::endLinks.tournamentHasWon = [&] { return c.wonTournament; };
+        Personality* rival = GameObject::Create("Opponent")->AddComponent<Personality>();
+        rival->type = Personality::Type::GRANDMA;
+        rival->aiLost = {"You got lucky."};
+        Level::instance()->personality = platform::Ref<Personality>(rival);
+        TournamentData::hasStarted = true;
+        TournamentData::tier = c.wonTournament ? 1 : 3;
         GameObject* profiles = menu().tournamentModeProfiles.get();
-        GameObject* zarkon = GameObject::Create("ZARKON");
+        GameObject* zarkon = GameObject::Create("GRANDMA");
         zarkon->transform()->SetParent(profiles->transform(), false);
         GameObject* other = GameObject::Create("Mirela");
         other->transform()->SetParent(profiles->transform(), false);
         game().Win();
         WaitForResult();
-        EXPECT_EQ(rounds, 1);
+        EXPECT_EQ(TournamentData::tier, c.wonTournament ? 0 : 2);  // one round on
         EXPECT_EQ(LootBoxData::GetCurrentStars(), c.stars);
         EXPECT_EQ(Time::timeScale(), 0.0f);
         EXPECT_TRUE(Shown(hud().winScreen));
@@ -511,14 +514,22 @@ TEST_F(EndOfBattleTest, ALostTournamentRoundEndsTheRunAndLeavesForTheLadder) {
     Battle();
     UseGameType(G::TOURNAMENT);
     CaptureOverlayLoads();
-    int said = 0;
-    Game::endLinks.opponentSayWon = [&] { ++said; };
+    Personality* rival = GameObject::Create("Opponent")->AddComponent<Personality>();
+    rival->aiWon = {"Too easy."};
+    Level::instance()->personality = platform::Ref<Personality>(rival);
+    TournamentData::hasStarted = true;
+    TournamentData::tier = 3;
     game().Lose();
     game().Lose();
-    EXPECT_EQ(said, 1);
+    EXPECT_EQ(rival->linesSaid, 1);
+    EXPECT_EQ(rival->lastSaying, "Too easy.");
     WaitForResult();
     EXPECT_EQ(overlayLoads, std::vector<std::string>{"Tournament"});
     EXPECT_FALSE(Shown(hud().defeatScreen));
+    // The run ends once: the wait starts and the loss screen is due.
+    EXPECT_EQ(log.Count("Finish Tournament"), 1);
+    EXPECT_FALSE(TournamentData::hasStarted);
+    EXPECT_TRUE(TournamentData::shouldShowWinLoss);
 }
 
 // ---- the ways out ----
@@ -542,9 +553,9 @@ TEST_F(EndOfBattleTest, QuitChoosesTheNextSceneByGameTypeAndResult) {
         int finishes = 0;
         Battle();
         CaptureOverlayLoads();
-        Game::endLinks.tournamentFinish = [&] { ++finishes; };
         // An endless run in progress; a lost night closes it.
         platform::Prefs::SetInt("endlessDeads_currentDay", 2);
+        const int finishedBefore = log.Count("Finish Tournament");
         UseGameType(c.type);
         game().winningTeam = c.won ? &friendly() : &enemy();
         Time::SetTimeScale(1);
@@ -552,7 +563,7 @@ TEST_F(EndOfBattleTest, QuitChoosesTheNextSceneByGameTypeAndResult) {
         if (!platform::Prefs::HasKey("endlessDeads_currentDay")) ++finishes;
         EXPECT_EQ(Time::timeScale(), 0.0f);
         EXPECT_EQ(overlayLoads, std::vector<std::string>{c.scene});
-        EXPECT_EQ(finishes, c.finishes);
+        EXPECT_EQ(finishes + log.Count("Finish Tournament") - finishedBefore, c.finishes);
         Game::endLinks = {};
     }
 }

@@ -9,6 +9,7 @@
 #include "tests/units/UnitTestSupport.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/BattleSpies.h"
+#include "tests/support/TournamentAvatars.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_P(UnitCostTest, DiscountsForThePlayerRoundHalfToEven) {
     u->currentSkin = leaf.get();
     if (c.tournamentGiantAvatar) {
         CampaignData::saveSlotIndex = CampaignData::TOURNAMENT_SAVE_SLOT;
-        Unit::links.tournamentAvatarType = [] { return Type::GIANT; };
+        testing_support::UseAvatarOf(UnitTypes::GIANT);
     }
     EXPECT_EQ(u->GetCost(c.ownedByUser), c.expected);
 }

@@ -18,6 +18,7 @@
 #include "units/Zeus.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/BattleSpies.h"
+#include "tests/support/TournamentAvatars.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_F(CasterTest, AMinionRebuiltForTheOtherArmyLeavesTheWizardsList) {
 TEST_F(CasterTest, UnderTheWizardAvatarEachSummonBringsTwoMinionsEvenPastTheCap) {
     AssetCache::Init(false);
     CampaignData::saveSlotIndex = CampaignData::TOURNAMENT_SAVE_SLOT;
-    Unit::links.tournamentAvatarType = [] { return Type::VORAKEL; };
+    testing_support::UseAvatarOf(UnitTypes::VORAKEL);
     SetUpgrade(CampaignData::U_VORAKEL_SUMMON, 1);
     Vorakel* v = Make<Vorakel>("Units/Vorakel", friendly());
     EXPECT_FLOAT_EQ(v->maxHealth, 2.0f * 120.0f);

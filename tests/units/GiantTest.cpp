@@ -14,6 +14,7 @@
 #include "battle/Statue.h"
 #include "battle/TeamAi.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/TournamentAvatars.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_P(GiantBlockTest, EveryThirdHitIsBlockedOnlyForTheAvatarsGiant) {
     const BlockCase c = GetParam();
     RecordSounds();
     if (c.tournamentSlot) CampaignData::saveSlotIndex = CampaignData::TOURNAMENT_SAVE_SLOT;
-    Unit::links.tournamentAvatarType = [a = c.avatar] { return a; };
+    testing_support::UseAvatarOf(c.avatar);
     Giant* g = MakeGiant(c.friendlyGiant ? friendly() : enemy());
     std::vector<float> healthAfter;
     for (int i = 0; i < 9; ++i) {
@@ -209,7 +210,7 @@ TEST_F(GiantTest, ABlockedHitShowsBlockOverTheGiantOnTheScreenCanvas) {
     platform::GameObject* canvas = platform::GameObject::Create("Canvas");
     game->screenSpaceCanvas = platform::Ref<platform::GameObject>(canvas);
     CampaignData::saveSlotIndex = CampaignData::TOURNAMENT_SAVE_SLOT;
-    Unit::links.tournamentAvatarType = [] { return Type::GIANT; };
+    testing_support::UseAvatarOf(UnitTypes::GIANT);
     Giant* g = MakeGiant(friendly());
     for (int i = 0; i < 3; ++i) g->Damage(10.0f, 0.0f, nullptr, false, true, Unit::DAMAGE_TYPE::NORMAL);
     ASSERT_EQ(canvas->transform()->childCount(), 1);

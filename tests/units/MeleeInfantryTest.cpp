@@ -19,6 +19,7 @@
 #include "tests/support/BattleSpies.h"
 #include "units/Vezuzida.h"
 #include "units/Zeduvuduri.h"
+#include "tests/support/TournamentAvatars.h"
 
 namespace {
 
@@ -413,7 +414,7 @@ TEST_F(SpearTest, SomeSpearmenGetTheSpearBackAnywhereTenSecondsAfterTheThrow) {
         SCOPED_TRACE(c.name);
         CampaignData::saveSlotIndex = c.tournament ? CampaignData::TOURNAMENT_SAVE_SLOT : 0;
         const Type avatar = c.avatar;
-        Unit::links.tournamentAvatarType = [avatar] { return avatar; };
+        testing_support::UseAvatarOf(avatar);
         Team* side = c.friendlySide ? friendly() : enemy();
         auto* v = Spawn<Vezuzida>("Units/Vezuzida", {0.0f, -3.5f, 0.0f});
         v->type = c.kind;

@@ -14,6 +14,7 @@
 #include "battle/Mine.h"
 #include "units/Miner.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/TournamentAvatars.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(MinerTest, AHitAfterAGoldRushTakesNothingFromAnOverfullBag) {
 TEST_F(MinerTest, TheTournamentPerkPaysOncePerFullBag) {
     MakeBattle();
     CampaignData::saveSlotIndex = CampaignData::TOURNAMENT_SAVE_SLOT;
-    Unit::links.tournamentAvatarType = [] { return Unit::Type::MINER; };
+    testing_support::UseAvatarOf(UnitTypes::MINER);
     Mine* mine = MakeMine({-10.0f, -3.5f, 0.0f}, 2500);
     Miner* m = Spawn<Miner>("Units/Miner", {-11.0f, -3.5f, 0.0f});
     m->Init(friendly());
