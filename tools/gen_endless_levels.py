@@ -62,10 +62,9 @@ SURVIVOR_CARDS = [
     (VORAKEL, []), (GIANT, []),
 ]
 # The screens' terms in English, Spanish, French, German, Portuguese ("Night", "Survivors",
-# "You have survived for" and "nights" are in the shared table already).
+# "You have survived for" and "nights" are in the shared table, "Continue" in the tournament's).
 TERMS = {
     "New game": ["New game", "Nueva partida", "Nouvelle partie", "Neues Spiel", "Novo jogo"],
-    "Continue": ["Continue", "Continuar", "Continuer", "Weiter", "Continuar"],
     "Leaderboard": ["Leaderboard", "Clasificación", "Classement", "Rangliste", "Classificação"],
     "Main menu": ["Main menu", "Menú principal", "Menu principal", "Hauptmenü", "Menu principal"],
     "Yes": ["Yes", "Sí", "Oui", "Ja", "Sim"],
