@@ -120,6 +120,10 @@ void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& erro
               platform::ConsentStatusName(platform::ConsentService::Current().Status()));
 }
 
+bool CMPWrapper::IsCMP() { return platform::Prefs::GetInt(kPolicyKey, 0) == 1; }
+
+void CMPWrapper::SetIsCMP(bool value) { platform::Prefs::SetInt(kPolicyKey, value ? 1 : 0); }
+
 platform::Routine CMPWrapper::FormTimeout() {
     co_await platform::WaitForSecondsRealtime{kFormTimeout};
     if (_waitingForForm) FormTimedOut();
@@ -145,7 +149,7 @@ void CMPWrapper::PassConsentCheck(bool record) {
     // alone, so a user who must consent is asked on the next start.
     const platform::ConsentStatus status = platform::ConsentService::Current().Status();
     if (record || status == platform::ConsentStatus::Obtained || status == platform::ConsentStatus::NotRequired)
-        platform::Prefs::SetInt(kPolicyKey, 1);
+        SetIsCMP(true);
     _consentCheckPassed = true;
     Log::Info(kLog, "[CMP] Setting time scale to 1 as consent check has been passed.");
     OnConsentCheckPassed.Invoke();

@@ -21,6 +21,11 @@ public:
     static constexpr std::string_view IDFA_STATUS = "IDFAStatus";
     static constexpr std::string_view kPolicyKey = "attPolicyCMP";
 
+    // The recorded consent pass ("attPolicyCMP" == 1), as the start-up scene reads it
+    // (LoadingScene.IsCMP). The setter stores the value it is given: 1 for true, 0 for false.
+    static bool IsCMP();
+    static void SetIsCMP(bool value);
+
     // The component, set at its creation.
     static inline platform::Ref<CMPWrapper> Instance;
 

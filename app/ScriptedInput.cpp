@@ -8,6 +8,7 @@
 #include "platform/app/App.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
 
@@ -62,6 +63,31 @@ bool CentreOf(platform::GameObject* go, platform::Vector2& screen) {
     return true;
 }
 
+// The active battlefield object with that name (one without a rect), for a tap where it stands.
+platform::GameObject* FindWorldObject(const std::string& name) {
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine) return nullptr;
+    platform::GameObject* found = nullptr;
+    for (platform::Scene* scene : engine->scenes().AllScenes())
+        for (const auto& go : scene->objects())
+            if (!go->IsDestroying() && go->activeInHierarchy() && go->name == name &&
+                !go->GetComponent<platform::RectTransform>())
+                found = go.get();
+    return found;
+}
+
+// Its place on the screen through the main camera; false without one or off screen.
+bool ScreenPointOf(platform::GameObject* go, platform::Vector2& screen) {
+    platform::Camera* cam = platform::Camera::main();
+    if (!cam) return false;
+    const platform::Vector3 p = cam->WorldToScreenPoint(go->transform()->position());
+    if (p.x < 0 || p.y < 0 || p.x > static_cast<float>(platform::Screen::width()) ||
+        p.y > static_cast<float>(platform::Screen::height()))
+        return false;
+    screen = {p.x, p.y};
+    return true;
+}
+
 // The active UI object with that name (the last made, as the topmost on screen), or at that path.
 platform::GameObject* FindUiObject(const std::string& name) {
     platform::Engine* engine = platform::Engine::Current();
@@ -96,6 +122,14 @@ platform::GameObject* FindButtonByLabel(const std::string& text) {
     return found;
 }
 
+// The screen point of a UI object's centre, else of a battlefield object; false for neither.
+bool PointOfNamed(const std::string& name, platform::Vector2& screen) {
+    if (platform::GameObject* go = FindUiObject(name)) return CentreOf(go, screen);
+    if (name.find('/') != std::string::npos) return false;
+    platform::GameObject* go = FindWorldObject(name);
+    return go && ScreenPointOf(go, screen);
+}
+
 void Tap(platform::Vector2 screen) {
     platform::Input::InjectTouchBegan(screen, 0);
     platform::Input::InjectTouchEnded(screen, 0);
@@ -105,10 +139,13 @@ void Tap(platform::Vector2 screen) {
 
 const char* ScriptedInput::Usage() {
     return "input file: one step a line, T in seconds of the run's own time:\n"
-           "  T tap NAME        tap the active UI object with that name (or scene path)\n"
+           "  T tap NAME        tap the active UI object with that name (or scene path),\n"
+           "                    or a battlefield object of that name where it stands\n"
            "  T tap-text TEXT   tap the active button whose label is TEXT\n"
            "  T tap-at X Y      tap at canvas pixels from the bottom left of 1280 x 720\n"
            "  T key NAME        press a key, e.g. Escape\n"
+           "  T hold NAME S     hold a finger on the object for S seconds\n"
+           "  T hold-at X Y S   hold a finger at canvas pixels for S seconds\n"
            "blank lines and lines starting with # are skipped\n";
 }
 
@@ -151,6 +188,32 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, int& 
             step.kind = InputStep::Kind::TapAt;
             step.x = static_cast<float>(x);
             step.y = static_cast<float>(y);
+        } else if (command == "hold" || command == "hold-at") {
+            // The seconds come last; the rest is the name or the point.
+            const std::size_t cut = rest.find_last_of(" \t");
+            double seconds = 0;
+            if (cut == std::string::npos || !Number(rest.substr(cut + 1), seconds) || seconds < 0) {
+                badLine = number;
+                return std::nullopt;
+            }
+            step.seconds = seconds;
+            const std::string what = Trim(rest.substr(0, cut));
+            if (command == "hold") {
+                step.kind = InputStep::Kind::Hold;
+                step.target = what;
+            } else {
+                std::istringstream xy(what);
+                std::string xs, ys, extra;
+                xy >> xs >> ys >> extra;
+                double x = 0, y = 0;
+                if (!Number(xs, x) || !Number(ys, y) || !extra.empty()) {
+                    badLine = number;
+                    return std::nullopt;
+                }
+                step.kind = InputStep::Kind::HoldAt;
+                step.x = static_cast<float>(x);
+                step.y = static_cast<float>(y);
+            }
         } else if (command == "key") {
             if (!KeyByName(rest)) {
                 badLine = number;
@@ -170,21 +233,51 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, int& 
 }
 
 void ScriptedInput::RunDue(double now) {
-    while (next_ < steps_.size() && steps_[next_].time <= now + 1e-9) Run(steps_[next_++]);
+    for (std::size_t i = 0; i < held_.size();) {
+        if (held_[i].until > now + 1e-9) {
+            ++i;
+            continue;
+        }
+        platform::Input::InjectTouchEnded({held_[i].x, held_[i].y}, held_[i].finger);
+        held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    while (next_ < steps_.size() && steps_[next_].time <= now + 1e-9) Run(steps_[next_++], now);
 }
 
-void ScriptedInput::Run(const InputStep& step) {
+void ScriptedInput::Hold(float x, float y, double now, double seconds) {
+    const int finger = nextFinger_++;
+    platform::Input::InjectTouchBegan({x, y}, finger);
+    held_.push_back({now + seconds, finger, x, y});
+}
+
+void ScriptedInput::Run(const InputStep& step, double now) {
     using platform::Log;
     switch (step.kind) {
         case InputStep::Kind::Tap: {
-            platform::GameObject* go = FindUiObject(step.target);
             platform::Vector2 screen;
-            if (!go || !CentreOf(go, screen)) {
+            if (!PointOfNamed(step.target, screen)) {
                 Log::Warning(kLog, "line %d: no active UI object named '%s'", step.line, step.target.c_str());
                 return;
             }
             Log::Info(kLog, "tap %s", step.target.c_str());
             Tap(screen);
+            break;
+        }
+        case InputStep::Kind::Hold: {
+            platform::Vector2 screen;
+            if (!PointOfNamed(step.target, screen)) {
+                Log::Warning(kLog, "line %d: no active UI object named '%s'", step.line, step.target.c_str());
+                return;
+            }
+            Log::Info(kLog, "hold %s for %.2f s", step.target.c_str(), step.seconds);
+            Hold(screen.x, screen.y, now, step.seconds);
+            break;
+        }
+        case InputStep::Kind::HoldAt: {
+            const float sx = static_cast<float>(platform::Screen::width()) / 1280.0f;
+            const float sy = static_cast<float>(platform::Screen::height()) / 720.0f;
+            Log::Info(kLog, "hold at %.0f %.0f for %.2f s", step.x, step.y, step.seconds);
+            Hold(step.x * sx, step.y * sy, now, step.seconds);
             break;
         }
         case InputStep::Kind::TapText: {

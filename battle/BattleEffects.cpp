@@ -98,6 +98,7 @@ void WeightedAnimation::VisitFields(platform::FieldVisitor& v) {
 void SkeletonAnimationRandomator::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
     v.Visit("animations", animations);
+    v.Visit("skeletonGraphic", skeletonGraphic);
     v.Visit("skeletonAnimation", skeletonAnimation);
 }
 int SkeletonAnimationRandomator::Pick(float r) const {
@@ -111,16 +112,22 @@ int SkeletonAnimationRandomator::Pick(float r) const {
 void SkeletonAnimationRandomator::Start() {
     total_ = 0;
     for (const WeightedAnimation& a : animations) total_ += a.weight;
+    if (platform::SkeletonGraphic* graphic = skeletonGraphic.get())
+        graphic->Complete.Connect(this, [this](platform::TrackEntry&) {
+            if (platform::SkeletonGraphic* g = skeletonGraphic.get()) OnComplete(g->state(), 0.9f);
+        });
     if (platform::SkeletonAnimation* skeleton = skeletonAnimation.get())
-        skeleton->Complete.Connect(this, [this](platform::TrackEntry&) { OnComplete(); });
+        skeleton->Complete.Connect(this, [this](platform::TrackEntry&) {
+            if (platform::SkeletonAnimation* k = skeletonAnimation.get()) OnComplete(k->state(), 0.8f);
+        });
 }
-void SkeletonAnimationRandomator::OnComplete() {
-    platform::SkeletonAnimation* skeleton = skeletonAnimation.get();
-    if (!skeleton || !skeleton->state()) return;
-    const int chosen = Pick(platform::Random::value() * total_);
+void SkeletonAnimationRandomator::OnComplete(platform::AnimationState* state, float minScale) {
+    if (!state) return;
+    platform::RandomSource& random = platform::Random::Cosmetic();
+    const int chosen = Pick(random.value() * total_);
     if (chosen < 0) return;
-    skeleton->state()->SetAnimation(0, animations[chosen].animation, true);
-    skeleton->state()->timeScale = platform::Random::Range(0.8f, 1.05f);
+    state->SetAnimation(0, animations[chosen].animation, true);
+    state->timeScale = random.Range(minScale, 1.05f);
 }
 
 void SkeletonAnimatorWhenGamePaused::VisitFields(platform::FieldVisitor& v) {

@@ -15,6 +15,7 @@
 #include "platform/render/Particles.h"
 #include "platform/routines/Routine.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
@@ -151,11 +152,13 @@ struct WeightedAnimation {
     void VisitFields(platform::FieldVisitor& v);
 };
 
-// After every completed animation, picks the next looping animation by weight and a time scale
-// in [0.8, 1.05].
+// After every completed animation of its skeletons (a UI one on a canvas, a world one, or
+// both), picks the next looping animation by weight, and a time scale in [0.9, 1.05] for the UI
+// skeleton, [0.8, 1.05] for the world one. The draws are cosmetic: they never move a battle.
 class SkeletonAnimationRandomator : public platform::Component {
 public:
     std::vector<WeightedAnimation> animations;
+    platform::ObjectLink<platform::SkeletonGraphic> skeletonGraphic;
     platform::ObjectLink<platform::SkeletonAnimation> skeletonAnimation;
 
     // The chosen entry for r in [0, total): the first whose running sum of weights exceeds r;
@@ -169,7 +172,8 @@ protected:
     void Start() override;
 
 private:
-    void OnComplete();
+    // Sets the drawn animation on the state and gives it a time scale drawn in [minScale, 1.05].
+    void OnComplete(platform::AnimationState* state, float minScale);
     float total_ = 0;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "battle/Barricade.h"
 #include "battle/Mine.h"
@@ -74,6 +75,7 @@ void Game::ResetForTests() {
     autoplay = false;
     endLinks = EndLinks{};
     levelLinks = LevelLinks{};
+    shopLinks = ShopLinks{};
     instance_ = nullptr;
 }
 
@@ -456,9 +458,14 @@ void Game::Update() {
             if (HudUnitButton* b = _listHudUnitButtons[i].get()) b->DoUpdate();
     if (friendlyTeam) friendlyTeam->Update();
     if (enemyTeam) enemyTeam->Update();
-    // The back key shows and hides the pause menu until the battle is decided.
-    if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && !winningTeam)
-        if (GameObject* menu = hud ? hud->pauseMenu.get() : nullptr) menu->SetActive(!menu->activeSelf());
+    // The back key shows and hides the pause menu until the battle is decided; the shop over
+    // the battle takes the key itself.
+    if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && !winningTeam) {
+        if (IsShopOpen())
+            platform::Log::Info("battle", "Can't use back key while shop is open");
+        else if (GameObject* menu = hud ? hud->pauseMenu.get() : nullptr)
+            menu->SetActive(!menu->activeSelf());
+    }
     // The music holds while the game is paused and goes on from where it stood after.
     if (platform::AudioSource* music = backgroundMusic.get();
         music && music->clip && music->enabled() && music->gameObject()->activeInHierarchy()) {
@@ -468,6 +475,24 @@ void Game::Update() {
         else if (!paused && !music->isPlaying())
             music->isPaused() ? music->UnPause() : music->Play();
     }
+}
+
+void Game::OpenShop() {
+    if (IsShopOpen() || !shopLinks.createShopOverlay) return;
+    platform::Time::SetTimeScale(0.0f);
+    shopOverlay = platform::Ref<GameObject>(shopLinks.createShopOverlay());
+    if (hud) {
+        auto* group = hud->gameObject()->GetComponent<platform::CanvasGroup>();
+        if (!group) group = hud->gameObject()->AddComponent<platform::CanvasGroup>();
+        group->blocksRaycasts = false;
+    }
+}
+
+void Game::CloseShop() {
+    platform::Time::SetTimeScale(1.0f);
+    shopOverlay.Reset();
+    if (hud)
+        if (auto* group = hud->gameObject()->GetComponent<platform::CanvasGroup>()) group->blocksRaycasts = true;
 }
 
 void Game::LateUpdate() {

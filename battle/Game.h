@@ -138,6 +138,19 @@ public:
     static void PlayRandomSound(const std::vector<SoundEffect>& sounds);
 
     bool IsPaused() const;
+
+    // The shop over the running battle: time stops, the shop is made over the battle (by the
+    // front end, which owns it) and the HUD takes no touches until CloseShop. The shop destroys
+    // itself; CloseShop restores time and the HUD.
+    struct ShopLinks {
+        std::function<platform::GameObject*()> createShopOverlay;
+    };
+    static inline ShopLinks shopLinks;
+    void OpenShop();
+    void CloseShop();
+    bool IsShopOpen() const { return static_cast<bool>(shopOverlay); }
+    platform::Ref<platform::GameObject> shopOverlay;
+
     // HUD build buttons register here while shown and are stepped every frame.
     void AddUnitButton(HudUnitButton* button);
     void SubUnitButton(HudUnitButton* button);

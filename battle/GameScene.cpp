@@ -5,6 +5,7 @@
 #include "core/CfData.h"
 #include "battle/Game.h"
 #include "battle/BattleMenus.h"
+#include "battle/MoveBackground.h"
 #include "battle/ArcherControls.h"
 #include "battle/Controls.h"
 #include "battle/EndlessHud.h"
@@ -240,6 +241,10 @@ void BuildHudWidgets(platform::Transform* hudRoot, Hud& hud) {
     OnClick(hudui::TextButton("PauseButton", hudRoot, {1, 1}, {-10, -10}, {60, 56}, "II", kButton), [h] {
         if (GameObject* menu = h->pauseMenu.get()) menu->SetActive(true);
     });
+    // The shop over the battle (its items refill the item bar on the way back).
+    OnClick(hudui::TextButton("OpenShop", hudRoot, {1, 1}, {-10, -72}, {60, 56}, "Shop", kButton), [] {
+        if (Game* game = Game::instance()) game->OpenShop();
+    });
 
     // The steered soldier: its release button at the bottom, and one control panel per group.
     GameObject* selected = hudui::Rect("SelectedUnit", hudRoot, {0.5f, 0}, {160, 24}, {180, 56});
@@ -407,6 +412,7 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<HoldButton>("HoldButton");
     registry.Register<StartOfGameScroll>("StartOfGameScroll");
     registry.Register<PauseMenu>("PauseMenu");
+    registry.Register<MoveBackground>("MoveBackground");
     registry.Register<TutorialArrow>("TutorialArrow");
     registry.Register<Spell>("Spell");
     registry.Register<MinerGoldRush>("MinerGoldRush");

@@ -14,3 +14,7 @@ bool SCENE_NAME::IsSceneName(std::string_view name) {
     const auto& names = All();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+bool SCENE_NAME::IsBattleScene(std::string_view name) {
+    return name == Game || name == PvP || name == ShadowTower || name == Survival || name == SandBox;
+}

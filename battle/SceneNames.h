@@ -23,4 +23,6 @@ struct SCENE_NAME {
     static const std::array<std::string_view, 12>& All();
     // One of the names above, compared exactly.
     static bool IsSceneName(std::string_view name);
+    // The scenes a battle runs in: "Game", "PvP", "ShadowTower", "Survival", "SandBox".
+    static bool IsBattleScene(std::string_view name);
 };

@@ -158,6 +158,10 @@ void Unit::VisitState(platform::FieldVisitor& v) {
     v.Visit("healthMutliplier", healthMutliplier);
     v.Visit("damageMultiplier", damageMultiplier);
     v.Visit("hasInited", hasInited);
+    if (!v.IsReading()) {
+        std::string wornSkin = currentSkin ? currentSkin->name() : std::string();
+        v.Visit("wornSkin", wornSkin);
+    }
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -2,13 +2,40 @@
 
 #include "core/TimeUtils.h"
 #include "economy/ShopData.h"
+#include "core/JsonHelper.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
 #include "services/RemoteData.h"
+
+void MeatData::VisitFields(platform::FieldVisitor& v) {
+    v.Visit("iap", iap);
+    v.Visit("meat", meat);
+    v.Visit("gem", gem);
+}
+
+void MeatUtils::Init() {
+    std::optional<std::vector<MeatData>> list = JsonListHelper::FromJson<MeatData>(RemoteData::MeatData);
+    if (!list) {
+        platform::Log::Error("meat", "the meat offers (MeatData) cannot be read; no card is offered");
+        _datas.clear();
+        return;
+    }
+    _datas = std::move(*list);
+}
+
+int MeatUtils::GetMeatByPacket(IAP_SANDBOX kind) {
+    for (const MeatData& d : _datas)
+        if (d.iap == kind) return d.meat;
+    return 0;
+}
 
 bool MeatUtils::IsHasMeat(int amount) { return ShopData::meats >= amount; }
 
-void MeatUtils::SpendMeats(int amount) {
+bool MeatUtils::SpendMeats(int amount) {
+    if (amount < 0 || ShopData::meats < amount) return false;
     ShopData::meats -= amount;
     _countSpendMeats += amount;
+    return true;
 }
 
 void MeatUtils::UpdateMeats() {

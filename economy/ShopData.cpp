@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "economy/AssetRecords.h"
+#include "economy/StoreFlush.h"
 #include "economy/MeatUtils.h"
 #include "economy/SecurePrefs.h"
 #include "modes/classic/CampaignData.h"
@@ -368,7 +369,7 @@ void ShopData::Save() {
         Prefs::SetString(kRedeemKey, pending);
         Log::Info(kLog, "%s", RecordForLog(*ostravelItemToRedeem).c_str());
     }
-    Prefs::Save();
+    StoreFlush::Flush();
 }
 
 // ---- inventory ----
@@ -470,10 +471,13 @@ void ShopData::SpendGems(int amount) {
     Save();
 }
 
-void ShopData::SpendMeats(int amount) {
+bool ShopData::SpendMeats(int amount) {
     Load();
-    meats = std::max(0, meats - amount);
+    // Spends never drive a balance below 0: a spend that cannot be paid is refused whole.
+    if (amount < 0 || meats < amount) return false;
+    meats -= amount;
     Save();
+    return true;
 }
 
 // ---- catalogue ----
@@ -525,8 +529,8 @@ int ShopData::GenerateGems(int, int) {
     v = std::min(v, max);
     if (v < min) v = min;
     if (CampaignData::IsInEndlessDeadsMode()) v /= 2;
-    GiveGems(v);
-    if (links.spawnGemRewardEffect) links.spawnGemRewardEffect(0, v, nullptr);
+    // With the flying gems the shown figure rises as they land, not twice.
+    GiveGems(v, {}, static_cast<bool>(links.spawnGemRewardEffect));
     return v;
 }
 

@@ -148,7 +148,8 @@ public:
     static void SubGems(int amount);
     // Pays gems; never below 0 (callers check the balance first).
     static void SpendGems(int amount);
-    static void SpendMeats(int amount);
+    // False (nothing changes) when the balance cannot pay it.
+    static bool SpendMeats(int amount);
 
     // The first catalogue entry of the item, or null.
     static const ItemData* GetItemData(Item item);

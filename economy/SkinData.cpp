@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/AssetRecords.h"
+#include "economy/StoreFlush.h"
 #include "economy/ShopData.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -115,7 +116,7 @@ void SkinData::Save() {
     std::string text = platform::Json::Dump(record);
     Log::Debug(kLog, "%s", text.c_str());
     Prefs::SetString(kRecordKey, text);
-    Prefs::Save();
+    StoreFlush::Flush();
 }
 
 SkinData::SkinList* SkinData::GetSkins(UnitTypes::Type type) {

@@ -38,6 +38,9 @@
 #include "economy/SkinData.h"
 #include "economy/SupportFunc.h"
 #include "battle/AudioPlayer.h"
+#include "frontend/shop/DailyReward.h"
+#include "frontend/shop/LootBoxScreens.h"
+#include "frontend/shop/Shop.h"
 #include "frontend/CanvasHelper.h"
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
@@ -138,6 +141,13 @@ void ResetGameState() {
     PickerWheelGM::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
+    // The shop and its rewards.
+    Shop::ResetForTests();
+    HackGems::developerSettingOn = false;
+    AwardStarsPopup::ResetForTests();
+    AwardedChestPopup::ResetForTests();
+    OpenLootBoxScreen::ResetForTests();
+    DailyRewardGM::SetInstance(nullptr);
     // The online modes.
     EloSupport::ResetForTests();
     CfBattleData::ResetForTests();

@@ -18,6 +18,7 @@
 #include "frontend/menus/MenuSettings.h"
 #include "ads/StringConfig.h"
 #include "frontend/SharedPopups.h"
+#include "frontend/shop/Shop.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "frontend/tournament/TournamentScreens.h"
@@ -35,6 +36,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register("EndlessDeadsPlay", BuildEndlessDeadsPlayScene);
     scenes.Register("EndlessSpartasPlay", BuildEndlessSpartasPlayScene);
     scenes.Register(SCENE_NAME::EndOfDeads, BuildEndOfDeadsScene);
+    scenes.Register("Shop", BuildShopScene);
     scenes.Register(SCENE_NAME::Tournament, BuildTournamentScene);
     scenes.Register("GameGuide", BuildGameGuideScene);
     scenes.Register("Credits", BuildCreditsScene);
@@ -67,6 +69,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterEndlessComponents(registry);
+    RegisterShopComponents(registry);
     RegisterTournamentScreenComponents(registry);
     RegisterLoadingSceneComponents(registry);
     RegisterGuideComponents(registry);

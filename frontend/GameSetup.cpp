@@ -10,6 +10,10 @@
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
+#include "frontend/shop/CurrencyEffect.h"
+#include "frontend/shop/LootBoxScreens.h"
+#include "frontend/shop/Shop.h"
+#include "economy/LootBoxData.h"
 #include "frontend/menus/HomeUI.h"
 #include "frontend/menus/LoadingScene.h"
 #include "economy/ShopData.h"
@@ -48,6 +52,17 @@ void InstallLinks() {
     SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
         GlobalPopup::EffReceiveCurrency(icon, amount);
     };
+    // The shop's rewards: the flying gems and items, the chest popups and the shop over a battle.
+    ShopData::links.spawnGemRewardEffect = [](int startGems, int endGems, platform::GameObject* origin) {
+        GemRewardEffect::Init(startGems, endGems, origin);
+    };
+    ShopData::links.spawnItemRewardEffect = [](ShopData::Item item, bool isShopPurchase, float delay) {
+        ItemRewardEffect::Init(item, delay, isShopPurchase);
+    };
+    SupportFunc::links.awardedChest = [](bool wasQueued) { AwardedChestPopup::AwardedChest(wasQueued); };
+    LootBoxData::links.showAwardStarsPopup = [](int starsBefore, int amount) { AwardStarsPopup::Init(starsBefore, amount); };
+    Game::endLinks.removeAwardStarsPopup = [] { AwardStarsPopup::Remove(); };
+    Game::shopLinks.createShopOverlay = [] { return CreateShopOverlay(); };
 }
 
 }  // namespace

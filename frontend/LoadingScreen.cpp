@@ -203,6 +203,9 @@ void MenuMusic::Start() {
         }
     }
     instance = platform::Ref<MenuMusic>(this);
+    // A scene built in code gives the source its clip after the source was enabled, too late
+    // for playing on awake: the music starts here.
+    if (source && source->clip && !source->isPlaying()) source->Play();
     if (platform::SceneManager* scenes = Scenes()) {
         if (!transform()->parent()) scenes->MoveToPersistent(gameObject());
         loaded_ = scenes->sceneLoaded.Connect(this, [this](platform::Scene& scene, platform::LoadSceneMode) { OnSceneLoaded(scene); });

@@ -1,3 +1,4 @@
+#include "frontend/shop/Shop.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/MenuScenes.h"
 
@@ -15,6 +16,7 @@
 #include "core/SoundSettingsData.h"
 #include "economy/ShopData.h"
 #include "economy/SupportFunc.h"
+#include "frontend/BattlefieldView.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
@@ -127,12 +129,14 @@ void MainMenu::StoreButton() {
 
 void MainMenu::SkinButton() {
     DestroyMenuMusic();
+    Shop::shouldOpenSkinShop = true;
     Load("Shop");
     InternetChecker::CheckConnection();
 }
 
 void MainMenu::OpenChestMenu() {
     DestroyMenuMusic();
+    Shop::shouldOpenChestsShop = true;
     Load("Shop");
     InternetChecker::CheckConnection();
 }
@@ -348,6 +352,8 @@ void BuildMainMenuScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
     menukit::Camera();
     platform::Transform* canvas = menukit::MenuCanvas();
+    // The menu stands on a battlefield that a drag scrolls.
+    AddBattlefieldView(canvas);
     GameObject* menuObject = GameObject::Create("MainMenu");
     MainMenu* menu = menuObject->AddComponent<MainMenu>();
 

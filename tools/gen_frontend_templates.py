@@ -106,8 +106,13 @@ write("Data/UISupport", node("UISupport", [
     {"type": "UISupport", "fields": {"isDontDestroy": True, "transPopup": "PopupCanvas/Popups",
                                      "_canvasRect": "PopupCanvas"}},
     {"type": "ResourceAssetManager", "fields": {"spCurrency": {
-        "keyData": [0, 1, 2, 3, 18],
-        "valueData": ["Gem", "Gold", "Spin", "Key", "Meat"]}}},
+        # Every currency: the battle items by their catalogue icon, the chest as a chest
+        # (tools/gen_shop_assets.py draws them).
+        "keyData": list(range(19)),
+        "valueData": ["Gem", "Gold", "Spin", "Key"] + ["Items/" + n for n in (
+            "MINER_GOLD_RUSH", "ZEDUVUDURI_RAGE", "PELTHAR_RAIN", "VEZUZIDA_MADNESS", "SPAWN_OLMIRA", "STATUE_TURRET",
+            "GOLDEN_VEZUZIDA", "THE_ELITE", "THE_ANCIENT_GIANT", "BASIC_LOOT_BOX", "THANOS_GIANT",
+            "ZOMBIE_TANK_SUMMON", "ZOMBIE_RIDER")] + ["Chest", "Meat"]}}},
     {"type": "AudioPlayer", "fields": {"numChannels": 4}},
     {"type": "SoundManager2"},
 ], [node("PopupCanvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": POPUP_CANVAS_ORDER}},

@@ -124,7 +124,8 @@ void Miner::HideOverlays() {
 // ---------------------------------------------------------------- slots
 
 void Miner::SetSlotsFromCampaignData(platform::SkeletonAnimation* s) {
-    const Tarnfold::Skin* skin = SkinData::GetCurrentSkin(Type::MINER);
+    // The miner's own skin: the player's choice for a friendly miner, none for an enemy one.
+    const Tarnfold::Skin* skin = GetCurrentSkin();
     if (!skin) return;
     const int pickLevel = CampaignData::GetUpgradeLevel(CampaignData::U_MINER_PICKAXE);
     const int bagLevel = CampaignData::GetUpgradeLevel(CampaignData::U_MINER_BAG);

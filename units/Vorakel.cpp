@@ -224,7 +224,7 @@ void Vorakel::SpawnMinion() {
 // ---------------------------------------------------------------- dress
 
 void Vorakel::SetSlotsFromCampaignData(platform::SkeletonAnimation* s) {
-    const Tarnfold::Skin* skin = SkinData::GetCurrentSkin(type);
+    const Tarnfold::Skin* skin = GetCurrentSkin();  // none for an enemy vorakel
     if (!s || !skin) return;
     using Kind = Tarnfold::Skin::SkinableUnit;
     const int summon = CampaignData::GetUpgradeLevel(CampaignData::U_VORAKEL_SUMMON);

@@ -79,7 +79,7 @@ float Now() { return platform::Time::time(); }
 Tutorial::Tutorial() { UseSteps(platform::kStepUpdate | platform::kStepLateUpdate | platform::kStepFixedUpdate); }
 
 void Tutorial::Start() {
-    state = &Tutorial::Begin;
+    Goto(&Tutorial::Begin);
     if (Hud* hud = TheHud(); hud && hud->skipTutorialButton)
         for (platform::Button* b : hud->skipTutorialButton->GetComponentsInChildren<platform::Button>(true))
             b->onClick.Connect(this, [this] { SkipTutorial(); });
@@ -209,6 +209,12 @@ void Tutorial::MineGold() {
         PassTutMiner();
         miner->amountMinedPerHit = originalAmountMinedPerHit;
     }
+}
+
+void Tutorial::Goto(State next) {
+    if (next == state) return;
+    state = next;
+    platform::Log::Info(kLog, "tutorial step: %s", StateName().c_str());
 }
 
 void Tutorial::PassTutMiner() {

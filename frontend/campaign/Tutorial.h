@@ -59,5 +59,6 @@ protected:
 
 private:
     void PassTutMiner();
-    void Goto(State next) { state = next; }
+    // Every step change is logged ("tutorial step: MineGold"), so a run can be followed.
+    void Goto(State next);
 };

@@ -41,7 +41,8 @@ platform::Ref<platform::GameObject> g_services;
 // ---------------------------------------------------------------- stored values
 
 bool LoadingScene::IsCMP() { return Prefs::GetInt(attPolicyCMP, 0) == 1; }
-void LoadingScene::SetIsCMP(bool) { Prefs::SetInt(attPolicyCMP, 1); }
+// Stores the value it is given (it once stored 1 whatever the value).
+void LoadingScene::SetIsCMP(bool value) { Prefs::SetInt(attPolicyCMP, value ? 1 : 0); }
 bool LoadingScene::IsOK() const { return Prefs::GetInt(attPolicyOpen, 0) == 1; }
 void LoadingScene::SetIsOK(bool) { Prefs::SetInt(attPolicyOpen, 1); }
 int LoadingScene::COUNT_REQUEST_NOTI() { return Prefs::GetInt(kCountRequestNoti, 21); }

@@ -1,3 +1,4 @@
+#include "frontend/shop/MeatShop.h"
 #include "frontend/sandbox/SandBox.h"
 
 #include <algorithm>
@@ -248,8 +249,9 @@ void SandBoxV2::PanCameraTo(bool isFriend) {
 }
 
 void SandBoxV2::OpenMeatShop() {
-    // The meat shop sells more meat; until it is in the game the player is told, and the panel
-    // comes back as it does when the shop closes.
+    // The meat shop sells more meat; its grants redraw the meat label and its closing brings
+    // the panel back. Without it the player is told.
+    if (ShopMeatsV2::Open()) return;
     GlobalPopup::ShowNotice("Not enough meat");
     ShowUI();
 }

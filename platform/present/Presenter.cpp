@@ -11,6 +11,7 @@
 #include "platform/render/Render.h"
 #include "platform/scene/Scene.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
 namespace platform {
@@ -208,6 +209,25 @@ void Presenter::DrawSkeleton(const SkeletonAnimation& animation) {
     Vector2 origin = WorldToPixel(t->TransformPoint(Vector3::zero));
     Vector2 ex = WorldToPixel(t->TransformPoint(Vector3(1, 0, 0))) - origin;
     Vector2 ey = WorldToPixel(t->TransformPoint(Vector3(0, 1, 0))) - origin;
+    DrawSkeletonSlots(*skeleton, origin, ex, ey, 1.0f);
+}
+
+void Presenter::DrawSkeletonGraphic(const SkeletonGraphic& graphic, const Canvas& canvas) {
+    const Skeleton* skeleton = graphic.skeleton();
+    const RectTransform* rt = graphic.rectTransform();
+    if (!skeleton || !rt) return;
+    // The rect's pivot is the skeleton's origin; a skeleton unit is pixelsPerUnit canvas units.
+    const Rect r = rt->canvasRect();
+    const Vector2 pivot(r.x + r.width * rt->pivot.x, r.y + r.height * rt->pivot.y);
+    const Vector2 lo = canvas.CanvasToScreenPoint(pivot);
+    const Vector2 hi = canvas.CanvasToScreenPoint(pivot + Vector2(graphic.pixelsPerUnit, graphic.pixelsPerUnit));
+    const Vector2 origin = ToPixel(Vector3(lo.x, lo.y, 0.0f));
+    const Vector2 unit = ToPixel(Vector3(hi.x, hi.y, 0.0f)) - origin;
+    DrawSkeletonSlots(*skeleton, origin, Vector2(unit.x, 0), Vector2(0, unit.y), graphic.drawnAlpha());
+}
+
+void Presenter::DrawSkeletonSlots(const Skeleton& skeletonRef, Vector2 origin, Vector2 ex, Vector2 ey, float alpha) {
+    const Skeleton* skeleton = &skeletonRef;
     auto toPixel = [&](float x, float y) { return Vector2(origin.x + ex.x * x + ey.x * y, origin.y + ex.y * x + ey.y * y); };
     for (const Slot& slot : skeleton->slots()) {
         const Attachment* a = slot.attachment();
@@ -225,6 +245,7 @@ void Presenter::DrawSkeleton(const SkeletonAnimation& animation) {
             quad[i] = toPixel(sx, sy);
         }
         Color tint = Multiply(Multiply(skeleton->color, slot.color), a->color);
+        tint.a *= alpha;
         const SpriteLook& look = looks_.Find(a->sprite.empty() ? a->name : a->sprite);
         DrawShape(look, quad, look.DrawColor(tint));
     }
@@ -293,6 +314,8 @@ void Presenter::DrawUiNode(const Transform& node, const Canvas& canvas) {
                     const Vector2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
                     DrawShape(look, quad, drawn);
                 }
+            } else if (const auto* graphic = dynamic_cast<const SkeletonGraphic*>(c.get())) {
+                DrawSkeletonGraphic(*graphic, canvas);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get()); text && text_) {
                 Color color = text->color;
                 color.a = text->drawnAlpha();

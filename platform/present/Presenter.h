@@ -25,7 +25,9 @@ class Canvas;
 class Component;
 class LineRenderer;
 class ParticleSystem;
+class Skeleton;
 class SkeletonAnimation;
+class SkeletonGraphic;
 class SpriteRenderer;
 class TextRenderer;
 class Transform;
@@ -66,6 +68,10 @@ private:
     void DrawShape(const SpriteLook& look, const Vector2 (&quad)[4], const Color& color);
     void DrawSprite(const SpriteRenderer& sprite);
     void DrawSkeleton(const SkeletonAnimation& animation);
+    void DrawSkeletonGraphic(const SkeletonGraphic& graphic, const Canvas& canvas);
+    // The region attachments of the posed skeleton through the map origin + x * ex + y * ey
+    // (skeleton space to pixels), their alpha times `alpha`.
+    void DrawSkeletonSlots(const Skeleton& skeleton, Vector2 origin, Vector2 ex, Vector2 ey, float alpha);
     void DrawLine(const LineRenderer& line);
     void DrawTrail(const TrailRenderer& trail);
     void DrawParticles(const ParticleSystem& particles);

@@ -8,6 +8,7 @@
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Render.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/ui/UI.h"
 
 namespace platform {
@@ -59,6 +60,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
     // Transform is built in.
     RegisterUiComponents(registry);
     RegisterSkeletonComponents(registry);
+    RegisterSkeletonGraphicComponents(registry);
     RegisterAudioComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);

@@ -1,8 +1,8 @@
 // Campaign levels played by the executable under --autoplay play to their end: the guided first
-// battle, one of each scripted kind (ambush, counter, last ambush), a boss level and the first
-// generated level. (The other scripted and boss levels are the same components on other
-// numbers; a larger sample is a by-hand check, see assets/Resources/Levels/README.md.) The
-// arena has no end of its own; it still runs cleanly.
+// battle, every scripted level (the ambush at 3, the counters at 8 and 140, the last ambushes at
+// 15 and 240), every boss level (20, 250, 489) and the first generated level. (A larger sample
+// is a by-hand check, see assets/Resources/Levels/README.md.) The arena has no end of its own;
+// it still runs cleanly.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,7 +19,9 @@ struct AutoplayCase {
 };
 
 const AutoplayCase kLevels[] = {
-    {"Tutorial", 1}, {"Level3", 3}, {"Level8", 8}, {"Level15", 15}, {"Level20", 20}, {"Level490", 490},
+    {"Tutorial", 1},     {"Level3", 3},     {"Level8", 8},     {"Level140", 140},
+    {"Level15", 15},     {"Level240", 240}, {"Level20", 20},   {"Level250", 250},
+    {"Level489", 489},   {"Level490", 490},
 };
 
 class CampaignAutoplayTest : public testing::TestWithParam<AutoplayCase> {};
@@ -31,9 +33,10 @@ TEST_P(CampaignAutoplayTest, PlaysToItsEnd) {
         std::ofstream prefs(data.str() + "/prefs.json");
         prefs << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":)" << c.campaignLevel << R"(}"}}})";
     }
-    // The bound only guards the run; the battles end well before it.
+    // The bound only guards the run: the longest of these battles ends after about 280 s. A
+    // bounded run goes on to its bound after the battle, so it is kept near.
     testing_support::GameRun run = testing_support::RunGame(
-        std::string("--headless --scene Game --autoplay --seconds 1500 --seed 3 --level ") + c.level + " --data-dir " +
+        std::string("--headless --scene Game --autoplay --seconds 600 --seed 3 --level ") + c.level + " --data-dir " +
             data.str(),
         testing_support::kNoDisplay);
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -85,9 +85,10 @@ TEST_F(MenuWalkTest, ThePlayMenuKeepsLockedModesLockedAndEscapeGoesBack) {
 
 TEST_F(MenuWalkTest, ButtonsToScenesNotBuiltHereGoThroughTheLoaderByTheirNames) {
     GameRun run = Walk("--scene MainMenu --seconds 3",
-                       "0.5 tap PlayButton\n1.0 tap LoadArmory\n1.5 tap StoreButton\n2.0 tap MissionsButton\n2.5 tap AchievementsButton\n");
+                       "0.5 tap PlayButton\n1.0 tap LoadArmory\n2.0 tap MissionsButton\n2.5 tap AchievementsButton\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* scene : {"CampaignMenu", "Armory", "Shop", "Missions", "Achievements"})
+    // (The shop is built: its walk from StoreButton is the shop's own test.)
+    for (const char* scene : {"CampaignMenu", "Armory", "Missions", "Achievements"})
         EXPECT_NE(run.output.find(std::string("scene '") + scene + "'"), std::string::npos) << scene << "\n" << run.output;
 }
 

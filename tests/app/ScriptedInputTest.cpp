@@ -62,7 +62,8 @@ TEST_F(ScriptedInputTest, QuittingABattleFromItsPauseMenuGoesToTheMainMenuBehind
 }
 
 TEST_F(ScriptedInputTest, AMalformedLinePrintsTheUsageWithItsNumberAndExitsWithTwo) {
-    for (const char* text : {"0.5 tap\n", "x tap A\n", "1 wave A\n", "1 tap-at 3\n", "1 key NoSuchKey\n", "-1 tap A\n"}) {
+    for (const char* text : {"0.5 tap\n", "x tap A\n", "1 wave A\n", "1 tap-at 3\n", "1 key NoSuchKey\n", "-1 tap A\n",
+                             "1 hold A\n", "1 hold A x\n", "1 hold-at 3 4\n"}) {
         GameRun run = RunGame(ArgsFor(std::string("# a comment\n\n") + text) + " --frames 1");
         EXPECT_EQ(run.exitCode, 2) << text << run.output;
         EXPECT_NE(run.output.find("input.txt:3: malformed input line"), std::string::npos) << text << run.output;

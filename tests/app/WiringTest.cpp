@@ -46,6 +46,7 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
+        {"Game::shopLinks.createShopOverlay", bool(Game::shopLinks.createShopOverlay)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
@@ -70,10 +71,6 @@ const std::set<std::string> kOpenHooks = {
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
-    "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
-    "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
-    "SupportFunc::links.awardedChest",               // AwardedChestPopup
-    "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
 };
 
 class WiringTest : public services_test::ServicesTest {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,7 +18,9 @@
 #include "platform/resources/AssetChecker.h"
 #include "platform/resources/Registry.h"
 #include "platform/resources/Resources.h"
+#include "platform/skeleton/SkeletonGraphic.h"
 #include "platform/time/Time.h"
+#include "platform/ui/UI.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/CaseNames.h"
 
@@ -210,6 +214,47 @@ TEST(SkeletonAnimationRandomatorTest, PicksByRunningSumOfWeights) {
     for (const auto& c : cases) EXPECT_EQ(randomator.Pick(c.r), c.expected) << c.r;
     randomator.animations = {};
     EXPECT_EQ(randomator.Pick(0.0f), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The UI branch: each completed animation of a skeleton on a canvas draws the next looping one
+// by weight (never one of weight 0) and a time scale in [0.9, 1.05].
+TEST_F(BattleEffectsTest, RandomatorPicksTheUiSkeletonsNextAnimationByWeight) {
+    platform::GameObject* canvas = platform::GameObject::Create("Canvas");
+    canvas->AddComponent<platform::RectTransform>();
+    canvas->AddComponent<platform::Canvas>();
+    platform::GameObject* soldier = platform::GameObject::Create("Soldier");
+    soldier->transform()->SetParent(canvas->transform(), false);
+    soldier->AddComponent<platform::RectTransform>();
+    auto* graphic = soldier->AddComponent<platform::SkeletonGraphic>();
+    graphic->skeletonDataName = "Zeduvuduri";
+    graphic->animationName = "Zeduvuduri-Stand";
+    graphic->Initialize(true);
+    ASSERT_TRUE(graphic->valid());
+    auto* randomator = soldier->AddComponent<SkeletonAnimationRandomator>();
+    randomator->animations = {{"Zeduvuduri-Idle", 1}, {"Zeduvuduri-Run", 0}, {"Cheering", 3}};
+    randomator->skeletonGraphic.Set(graphic);
+    Frames(1);  // the randomator starts
+
+    std::map<std::string, int> picks;
+    float lowest = 2, highest = 0;
+    graphic->Complete.Connect(soldier, [&](platform::TrackEntry&) {
+        ++picks[graphic->state()->GetCurrent(0)->animation().name()];
+        lowest = std::min(lowest, graphic->state()->timeScale);
+        highest = std::max(highest, graphic->state()->timeScale);
+    });
+    Frames(60 * 600);
+    const int idle = picks["Zeduvuduri-Idle"], cheering = picks["Cheering"];
+    EXPECT_EQ(picks.count("Zeduvuduri-Run"), 0u);
+    ASSERT_GT(idle + cheering, 100);
+    // Three to one by weight; the longer of the two repeats fewer times a minute, so only
+    // the order of the counts is sure.
+    EXPECT_GT(cheering, idle) << idle << " idle, " << cheering << " cheering";
+    EXPECT_GE(lowest, 0.9f);
+    EXPECT_LE(highest, 1.05f);
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ TEST_F(PersonalityTest, ALimitedOpponentWaitsLongAndNeverSteersAMinerBehindBarri
     game().InitBarricades();
     p.timeOfNextUserControlAction = Time::time();
     p.UpdateUserControl();
-    if (!game().barricades.empty()) EXPECT_EQ(enemy().UnitSelected(), nullptr);
+    if (!game().barricades.empty()) {
+        EXPECT_EQ(enemy().UnitSelected(), nullptr);
+    }
     game().barricades.clear();
     p.timeOfNextUserControlAction = Time::time();
     for (int i = 0; i < 3; ++i) enemy().BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1);

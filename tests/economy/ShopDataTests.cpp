@@ -54,15 +54,16 @@ TEST_F(ShopDataTest, GrantsAndSpendsArePersistedAndReadBackAfterARestart) {
     ShopData::GiveItem(Item::ZEDUVUDURI_RAGE, 2, false);
     ShopData::ForceBuyItem(Item::THANOS_GIANT, 3);
     EXPECT_TRUE(ShopData::ConsumeItem(Item::ZEDUVUDURI_RAGE));
-    ShopData::SpendMeats(700);  // more than held: 0, never below
+    EXPECT_FALSE(ShopData::SpendMeats(700));  // more than held: refused, never below 0
+    EXPECT_TRUE(ShopData::SpendMeats(200));
     EXPECT_EQ(StoredItems(),
-              R"({"gems":120,"meats":0,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":1,"THANOS_GIANT":3}})");
+              R"({"gems":120,"meats":300,"hasDisabledAds":false,"inventory":{"ZEDUVUDURI_RAGE":1,"THANOS_GIANT":3}})");
 
     Restart();
     ShopData::Load();
     EXPECT_EQ(ShopData::gems, 120);
     EXPECT_EQ(ShopData::gemsToDisplay, 120.0f);
-    EXPECT_EQ(ShopData::meats, 0);
+    EXPECT_EQ(ShopData::meats, 300);
     EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZEDUVUDURI_RAGE), 1);
     EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::THANOS_GIANT), 3);
     EXPECT_EQ(ShopData::GetNumberOfItemInInventory(Item::ZOMBIE_RIDER), 0);

@@ -123,6 +123,7 @@ TEST_F(LoadingScreenTest, TheMenuMusicPlaysOnThroughTheMenusAndEndsInABattle) {
     Open("MainMenu");
     ASSERT_TRUE(MenuMusic::instance);
     platform::Ref<MenuMusic> first = MenuMusic::instance;
+    EXPECT_TRUE(first->GetComponent<platform::AudioSource>()->isPlaying());
     engine().scenes().LoadScene("PlayMenu");
     Frames(2);
     EXPECT_TRUE(first);
@@ -130,6 +131,7 @@ TEST_F(LoadingScreenTest, TheMenuMusicPlaysOnThroughTheMenusAndEndsInABattle) {
     Frames(3);
     EXPECT_TRUE(first);
     EXPECT_EQ(platform::FindObjectsOfType<MenuMusic>().size(), 1u);
+    EXPECT_EQ(platform::Audio::recorder().PlaysOf("MenuMusic").size(), 1u);  // it plays on, never restarted
     engine().scenes().LoadScene("Game");
     Frames(2);
     EXPECT_FALSE(first);

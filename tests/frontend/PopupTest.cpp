@@ -102,14 +102,17 @@ TEST_F(PopupTest, AKeptPopupIsHiddenWholeAfterClosingAndCatchesNoTouches) {
     ASSERT_NE(item, nullptr);
     item->destroyOnClose = false;
     Frames(30);
-    const platform::Vector2 corner{100, 100};  // nothing of the menu is there
+    const platform::Vector2 corner{100, 100};  // no button of the menu is there
     EXPECT_TRUE(platform::UI::IsPointerOverUI(corner));  // the black background covers the screen
     item->btnClose->OnPointerClick();
     item->Close();  // a second close while closing does nothing
     Frames(60);
     ASSERT_TRUE(platform::Ref<ReceiveItemV2>(item));
     EXPECT_FALSE(Window(item)->gameObject()->activeSelf());
-    EXPECT_FALSE(platform::UI::IsPointerOverUI(corner));
+    // A touch there reaches the menu (its battlefield view), nothing of the kept popup.
+    const std::optional<platform::UiHit> hit = platform::UI::RaycastScreen(corner);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->graphic->gameObject()->name, "BackgroundScrollView");
     EXPECT_FALSE(item->IsShowing());
 }
 
@@ -132,7 +135,11 @@ TEST_F(PopupTest, TheCurrencyTableGivesIconsAndNothingForAnAbsentCurrency) {
     ResourceAssetManager* cache = ResourceAssetManager::instance();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->GetSpCurrency(Currency::GEM), "Gem");
-    EXPECT_EQ(cache->GetSpCurrency(Currency::ZOMBIE_RIDER), "");
+    // Every one of the 19 currencies has its icon; a value outside them has none.
+    for (int c = 0; c < CurrencyNames::Count; ++c)
+        EXPECT_FALSE(cache->GetSpCurrency(static_cast<Currency>(c)).empty()) << CurrencyNames::Name(static_cast<Currency>(c));
+    EXPECT_EQ(cache->GetSpCurrency(Currency::ZOMBIE_RIDER), "Items/ZOMBIE_RIDER");
+    EXPECT_EQ(cache->GetSpCurrency(static_cast<Currency>(99)), "");
 }
 
 TEST_F(PopupTest, CopyFileFetchesOnlyHttpsAndWritesNothingOtherwise) {

@@ -312,7 +312,9 @@ protected:
         for (const fs::directory_entry& e : fs::directory_iterator(assets))
             if (e.path().filename() != "Resources") fs::create_directory_symlink(e.path(), root / e.path().filename());
         for (const fs::directory_entry& e : fs::directory_iterator(assets / "Resources"))
-            if (e.is_directory())
+            if (e.path().filename() == "Skins")
+                continue;  // the test's own skins only
+            else if (e.is_directory())
                 fs::create_directory_symlink(e.path(), root / "Resources" / e.path().filename());
             else
                 fs::create_symlink(e.path(), root / "Resources" / e.path().filename());
