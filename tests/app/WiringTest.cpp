@@ -66,7 +66,6 @@ std::vector<Hook> EveryHook() {
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
     "Game::endLinks.savePlayTime",                   // LevelConfig (best times)
-    "Game::endLinks.removeAwardStarsPopup",          // AwardStarsPopup
     "CampaignData::links.resetMapTrail",             // MapTrail
     "CampaignData::links.resetLevelConfigSlot",      // LevelConfig
     "WinMenu::links.endGame",                        // the battle-profile panel
