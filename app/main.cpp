@@ -358,9 +358,12 @@ int main(int argc, char** argv) {
         // the result screen has had time to open.
         const bool playToTheEnd = options.autoplay && !window && !options.frames && !options.seconds;
         std::optional<double> endedAt;
+        // A battle that follows within that time (the next endless night) plays on too.
         auto battleIsOver = [&] {
             const Game* game = Game::instance();
-            if (!game || !game->hasEnded) return false;
+            if (game && (!game->hasEnded || game->autoplayContinues)) endedAt.reset();
+            if (game && game->autoplayContinues) return false;
+            if (!game ? !endedAt : !game->hasEnded) return false;
             const double now = engine.time().unscaledTime;
             if (!endedAt) endedAt = now;
             return now - *endedAt >= Game::RESULT_DELAY + 0.5;

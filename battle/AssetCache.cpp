@@ -121,6 +121,14 @@ GameObject* AssetCache::GetUnitPrefab(UnitTypes::Type type) {
     return it == unitPrefabs_.end() ? nullptr : it->second.get();
 }
 
+bool AssetCache::IsPooledEffect(const GameObject* object) {
+    if (!object) return false;
+    for (const auto& [name, pool] : effects_)
+        for (const platform::Ref<GameObject>& copy : pool.pool)
+            if (copy.get() == object) return true;
+    return false;
+}
+
 GameObject* AssetCache::GetEffect(const std::string& name) {
     auto it = effects_.find(name);
     if (it == effects_.end()) {

@@ -60,6 +60,8 @@ public:
     // Loads "Units/" + name directly, bypassing the cache.
     static const platform::Template* GetUnitPrefabForArmory(const std::string& name);
 
+    // The object is a copy held by one of the effect pools (it leaves play by deactivation).
+    static bool IsPooledEffect(const platform::GameObject* object);
     // Pool sizes, for tests and the dump.
     static int UnitPoolSize(UnitTypes::Type type);
     static int EffectPoolSize(const std::string& name);

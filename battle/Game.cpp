@@ -9,6 +9,7 @@
 #include "ads/InitController.h"
 #include "ads/StringConfig.h"
 #include "battle/AssetCache.h"
+#include "battle/EndlessDeadsData.h"
 #include "core/CfData.h"
 #include "battle/Hud.h"
 #include "battle/HudUnitButton.h"
@@ -292,6 +293,8 @@ float Game::StatueMidpointX() const {
 void Game::InitBarricades() {
     Level* level = Level::instance();
     if (!level) return;
+    // A barricade bought in the armory between nights serves the next night of its own mode.
+    if (EndlessDeadsData::TakeWaitingBarricade()) level->hasBarricades = true;
     if (level->hasBarricades) InitBarricade(enemyTeam.get());
 }
 

@@ -87,6 +87,8 @@ public:
     bool hasEnded = false;
     // The campaign play time of this battle was added to the totals (a defeat, a win or a restart).
     bool playTimeCounted = false;
+    // Under autoplay the won battle leads on by itself (the next endless night).
+    bool autoplayContinues = false;
     Team* winningTeam = nullptr;
     int gemReward = 0;
     // The range of camera centre positions (x only).
@@ -166,10 +168,6 @@ public:
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
         std::function<void()> checkConnection;                // the no-connection check
-        // The endless-night run.
-        std::function<int()> zombiesKilled;        // kills of the whole run so far
-        std::function<int()> zombiesKilledBefore;  // kills before this night
-        std::function<void()> endlessDeadsFinish;  // the run ends and a new one is set up
     };
     static inline EndLinks endLinks;
 
@@ -212,6 +210,8 @@ private:
     platform::Routine CameraTween(float from, float to, float duration);
     platform::Routine StartAfter(float seconds);
     platform::Routine ResultAfterDelay(bool won);
+    // Under autoplay the computer leaves a won endless night's screen for the next night.
+    platform::Routine ContinueAfterDelay();
     float BoundsWidth() const { return cameraBoundsMaxX - cameraBoundsMinX; }
     static inline platform::Ref<Game> instance_;
     platform::RoutineHandle cameraTween_;

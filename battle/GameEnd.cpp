@@ -11,6 +11,7 @@
 #include "ads/AnalyticsController.h"
 #include "battle/AssetCache.h"
 #include "battle/BattleEffects.h"
+#include "battle/EndlessDeadsData.h"
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/Level.h"
@@ -150,6 +151,11 @@ platform::Routine Game::ResultAfterDelay(bool won) {
         DelayedLose();
 }
 
+platform::Routine Game::ContinueAfterDelay() {
+    co_await platform::WaitForSecondsRealtime(1.0f);
+    Quit();
+}
+
 void Game::Win() {
     if (!hasEnded) {
         StartCoroutine(ResultAfterDelay(true));
@@ -202,7 +208,7 @@ void Game::Lose() {
 }
 
 void Game::StatueFall() {
-    if (winningTeam && winningTeam == enemyTeam.get() && CampaignData::IsInEndlessDeadsMode()) {
+    if (winningTeam && winningTeam == enemyTeam.get() && EndlessMode::Current()) {
         Log::Info(kLog, "No statue fall if in endless deads mode and has lost");
         return;
     }
@@ -384,8 +390,10 @@ void Game::DelayedWin() {
             Time::SetTimeScale(0);
             GemGrant(*this);
             SetShown(WinScreen(*this), true);
-            const int total = endLinks.zombiesKilled ? endLinks.zombiesKilled() : 0;
-            const int before = endLinks.zombiesKilledBefore ? endLinks.zombiesKilledBefore() : 0;
+            // The kills of the mode being played (a Spartas night counts into its own run).
+            const EndlessDeadsData run = EndlessDeadsData::ForBattle();
+            const int total = run._zombiesKilled();
+            const int before = run.zombiesKilledBefore();
             if (menu) {
                 SetText(menu->winMessageText, std::to_string(total - before) + " " + Translate("deads_killed_this_night") +
                                                   "\n" + std::to_string(total) + " " + Translate("deads_killed_total"));
@@ -393,6 +401,10 @@ void Game::DelayedWin() {
             }
             TimeAndGemsText(menu);
             Fade();
+            if (autoplay) {
+                autoplayContinues = true;
+                StartCoroutine(ContinueAfterDelay());
+            }
             break;
         }
         case GT::BATTLE:
@@ -464,9 +476,18 @@ void Game::Quit() {
     switch (GameType()) {
         case GT::ENDLESS_DEADS:
             if (won) {
+                // Between nights the points are spent in the armory, whose ready action starts
+                // the next night. The computer playing under autoplay does not shop, and a build
+                // without the armory goes on to the next night at once (the points wait).
+                platform::Engine* engine = platform::Engine::Current();
+                const bool armory = engine && engine->scenes().IsRegistered(SCENE_NAME::Armory);
+                if ((autoplay || !armory) && EndlessDeadsData::StartNextNightFromArmory()) break;
                 LoadThroughOverlay(SCENE_NAME::Armory);
             } else {
-                if (endLinks.endlessDeadsFinish) endLinks.endlessDeadsFinish();
+                // The run of the mode being played ends; the other mode's run is untouched.
+                const EndlessDeadsData run = EndlessDeadsData::ForBattle();
+                run.Finish();
+                run.StartNewEndlessDeadsCampaign();
                 LoadThroughOverlay(SCENE_NAME::EndOfDeads);
             }
             break;
@@ -562,7 +583,7 @@ void Game::AdFinishedStatusCallback() {
 
 void Game::SaveAndQuitForEndlessDeads() {
     if (Time::timeSinceLevelLoad() < kEndlessSaveAndQuitWindow)
-        LoadThroughOverlay("EndlessDeadsPlay");
+        LoadThroughOverlay(std::string(EndlessMode::ForBattle().menuScene));
     else
         SetShown(endlessDeadsCanNotSaveAndQuit.get(), true);
 }

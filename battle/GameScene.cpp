@@ -8,6 +8,7 @@
 #include "battle/MoveBackground.h"
 #include "battle/ArcherControls.h"
 #include "battle/Controls.h"
+#include "battle/EndlessHud.h"
 #include "battle/Hud.h"
 #include "battle/HudInventory.h"
 #include "battle/HudUnitButton.h"
@@ -346,6 +347,8 @@ void BuildGameScene(platform::Scene&) {
     BuildHudWidgets(hudObject->transform(), *hud);
     GameObject* canvas = GameObject::Create("ScreenSpaceCanvas");
     BuildResultScreens(hudObject, *hud);
+    // The endless nights' alerts, pop-up and survivors cards (they hide outside those battles).
+    BuildEndlessHud(hudObject->transform(), scroll->GetComponent<StartOfGameScroll>());
     hud->pauseMenu = Ref<GameObject>(BuildPauseMenu(hudObject->transform()));
     // The menus draw over everything else on the HUD; the pause menu opens over the scroll too.
     scroll->transform()->SetAsLastSibling();
@@ -419,6 +422,7 @@ void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     RegisterProjectileComponents(registry);
     RegisterLightningComponents(registry);
     RegisterResultScreenComponents(registry);
+    RegisterEndlessHudComponents(registry);
     RegisterCfDataComponents(registry);
     RegisterTournamentComponents(registry);
 }

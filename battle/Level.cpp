@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/EndlessDeadsData.h"
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/HudInventory.h"
@@ -314,7 +315,7 @@ bool Level::ShouldRunHome(Unit* unit) {
 bool Level::ShouldUnitCheer(Unit* unit) {
     Game* game = Game::instance();
     if (!game || !unit || !game->winningTeam) return false;
-    if (CampaignData::IsInEndlessDeadsMode() && game->winningTeam != game->friendlyTeam.get()) return false;
+    if (EndlessMode::Current() && game->winningTeam != game->friendlyTeam.get()) return false;
     if (unit->team != game->winningTeam) return false;
     switch (unit->type) {
         case UnitTypes::GIANT:

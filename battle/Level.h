@@ -20,6 +20,7 @@ class FieldVisitor;
 class GameObject;
 }  // namespace platform
 
+struct EndlessMode;
 class Personality;
 class Team;
 class TeamAi;
@@ -124,6 +125,8 @@ public:
 
     // Virtual operations.
     virtual GAME_TYPE GetGameType() { return GAME_TYPE::CAMPAIGN; }
+    // The endless mode whose run this level plays; null for every other level.
+    virtual const EndlessMode* GetEndlessMode() { return nullptr; }
     virtual bool ShouldRunHome(Unit* unit);
     virtual bool ShouldUnitCheer(Unit* unit);
     virtual bool ShouldUnitStandStill(Unit*) { return false; }

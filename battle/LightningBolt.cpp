@@ -1,5 +1,7 @@
 #include "battle/LightningBolt.h"
 
+#include "battle/AssetCache.h"
+
 #include <cmath>
 
 #include "platform/json/Fields.h"
@@ -295,9 +297,16 @@ void Lightning::FixedUpdate() {
     deltaTime += step;
     if (time >= MaxTimeLifeLightning) {
         if (!HasLoop) {
-            // Gone with its chains; nothing more is drawn.
+            // Gone with its chains; nothing more is drawn. A bolt of the asset cache's pool is
+            // only deactivated (the pool never shrinks and hands it out again); its chains go.
             HasStart = false;
-            platform::Object::Destroy(gameObject());
+            if (AssetCache::IsPooledEffect(gameObject())) {
+                for (platform::Transform* child : transform()->children())
+                    if (child->gameObject()->GetComponent<LineSubLightning>()) platform::Object::Destroy(child->gameObject());
+                gameObject()->SetActive(false);
+            } else {
+                platform::Object::Destroy(gameObject());
+            }
             return;
         }
         time = 0.0f;

@@ -15,6 +15,8 @@
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
 #include "battle/Controls.h"
+#include "battle/EndlessDeadsData.h"
+#include "battle/EndlessHud.h"
 #include "battle/Game.h"
 #include "battle/Hud.h"
 #include "battle/HudInventory.h"
@@ -134,8 +136,10 @@ void ResetGameState() {
     SpawnEnemyV2::ResetForTests();
     StartupServices::ResetForTests();
     platform::Localization::ResetForTests();
-    // The classic campaign.
+    // The classic campaign and the endless modes.
     CampaignData::ResetForTests();
+    EndlessDeadsData::ResetForTests();
+    EndlessDeadsNewUnitMenu::ResetForTests();
     // The economy.
     SecurePrefsSettings::ResetForTests();
     ShopData::ResetForTests();

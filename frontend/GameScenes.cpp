@@ -12,6 +12,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/MenuScenes.h"
 #include "frontend/daily/DailyScenes.h"
+#include "frontend/endless/EndlessScenes.h"
 #include "frontend/menus/DebugTools.h"
 #include "frontend/menus/GuideScenes.h"
 #include "frontend/menus/LoadingScene.h"
@@ -43,6 +44,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
     RegisterDailyScenes(scenes);
+    scenes.Register("EndlessDeadsPlay", BuildEndlessDeadsPlayScene);
+    scenes.Register("EndlessSpartasPlay", BuildEndlessSpartasPlayScene);
+    scenes.Register(SCENE_NAME::EndOfDeads, BuildEndOfDeadsScene);
     scenes.Register("Shop", BuildShopScene);
     scenes.Register(CampaignScenes::CampaignMenu, BuildCampaignMenuScene);
     scenes.Register(CampaignScenes::Map, BuildMapScene);
@@ -80,6 +84,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
     RegisterDailyComponents(registry);
+    RegisterEndlessComponents(registry);
     RegisterShopComponents(registry);
     RegisterCampaignMenuComponents(registry);
     RegisterSelectLevelComponents(registry);

@@ -4,6 +4,7 @@
 
 #include "battle/ArcherControls.h"
 #include "battle/AssetCache.h"
+#include "battle/EndlessDeadsData.h"
 #include "battle/Game.h"
 #include "battle/Level.h"
 #include "battle/Team.h"
@@ -50,7 +51,6 @@ constexpr float THROW_DEFAULT_ANGLE = 45.0f;
 }  // namespace
 
 void Zombie::ResetForTests() {
-    links = Links{};
     nextZombieWalkingNoiseTime = 0.0f;
 }
 
@@ -307,7 +307,9 @@ void Zombie::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
         SwitchToCrawl();
         return;
     }
-    if (links.countZombieKill) links.countZombieKill();
+    // Every undead death for good counts into the endless run (of the mode being played), in
+    // every mode and for either side.
+    EndlessDeadsData::ForBattle().CountKill();
     Unit::Kill(isHeadShot, dir, isSpearHeadShot);
 }
 

@@ -20,13 +20,6 @@ class Team;
 
 class Zombie : public Unit {
 public:
-    // What the undead ask of a part of the game that is not built yet. Unset: no kill counting.
-    struct Links {
-        // EndlessDeadsData: one more undead killed in this run and in all runs.
-        std::function<void()> countZombieKill;
-    };
-    static inline Links links;
-
     // One timer shared by all zombies for the walking noise; it survives battles.
     static inline float nextZombieWalkingNoiseTime = 0.0f;
     // Back to the start-up statics.

@@ -37,6 +37,21 @@ void EmbeddedGamesService::ReportProgress(std::string_view achievementId, double
     if (done) done(ok);
 }
 
+void EmbeddedGamesService::ReportScore(std::string_view leaderboardId, long long score, std::function<void(bool ok)> done) {
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ok = signedIn_;
+        if (ok) scores_.push_back({std::string(leaderboardId), score});
+    }
+    if (done) done(ok);
+}
+
+std::vector<EmbeddedGamesService::Score> EmbeddedGamesService::Scores() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return scores_;
+}
+
 void EmbeddedGamesService::SignIn(bool signedIn) {
     std::lock_guard<std::mutex> lock(mutex_);
     signedIn_ = signedIn;

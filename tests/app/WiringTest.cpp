@@ -30,7 +30,6 @@
 #include "services/RemoteConfig.h"
 #include "services/ServicesBootstrap.h"
 #include "tests/services/ServicesFixture.h"
-#include "units/Zombie.h"
 
 namespace {
 
@@ -47,13 +46,9 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
-        {"Game::endLinks.zombiesKilled", bool(e.zombiesKilled)},
-        {"Game::endLinks.zombiesKilledBefore", bool(e.zombiesKilledBefore)},
-        {"Game::endLinks.endlessDeadsFinish", bool(e.endlessDeadsFinish)},
         {"Game::shopLinks.createShopOverlay", bool(Game::shopLinks.createShopOverlay)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
-        {"Zombie::links.countZombieKill", bool(Zombie::links.countZombieKill)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
         {"WinMenu::links.showData", bool(WinMenu::links.showData)},
@@ -71,10 +66,6 @@ std::vector<Hook> EveryHook() {
 
 // The hooks whose owner is not built yet, with the owner each waits for.
 const std::set<std::string> kOpenHooks = {
-    "Game::endLinks.zombiesKilled",                  // EndlessDeadsData
-    "Game::endLinks.zombiesKilledBefore",            // EndlessDeadsData
-    "Game::endLinks.endlessDeadsFinish",             // EndlessDeadsData
-    "Zombie::links.countZombieKill",                 // EndlessDeadsData
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
     "ArmoryMenu::barricadeLinks.hasBarricade",       // EndlessDeadsData

@@ -60,9 +60,10 @@ TEST_F(BattleSpineTest, Level1IsLaidOutAndWaitsAtTheIntroScroll) {
     EXPECT_EQ(platform::Time::timeScale(), 0.0f);
     EXPECT_TRUE(game().hud->IsStartOfGameScrollOpen());
     EXPECT_FALSE(game().hasStarted);
-    // Each statue is its army's first unit.
+    // Before any build the army's one unit is its statue (after builds the list is sorted by
+    // kind and the statue need not come first).
     ASSERT_EQ(friendly().units.size(), 1u);
-    EXPECT_EQ(friendly().units[0]->type, UnitTypes::STATUE);
+    EXPECT_EQ(friendly().NumberOfUnitsOfType(UnitTypes::STATUE), 1);
     EXPECT_TRUE(game().star && game().enemyStar);
 }
 

@@ -2,6 +2,8 @@
 // their rewards and progress, and the ways out of the battle scene.
 #include <gtest/gtest.h>
 
+#include "battle/EndlessDeadsData.h"
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -458,8 +460,8 @@ TEST_F(EndOfBattleTest, AnEndlessNightWinCountsTheKillsAndKeepsThePointsWithinTh
     Battle();
     SaveCampaign(5, 0, 98, false);
     UseGameType(G::ENDLESS_DEADS);
-    Game::endLinks.zombiesKilled = [] { return 30; };
-    Game::endLinks.zombiesKilledBefore = [] { return 12; };
+    EndlessDeadsData::Deads()._zombiesKilled(30);
+    EndlessDeadsData::Deads().SetZombiesKilledBefore(12);
     game().Win();
     WaitForResult();
     EXPECT_EQ(Time::timeScale(), 0.0f);
@@ -557,12 +559,14 @@ TEST_F(EndOfBattleTest, QuitChoosesTheNextSceneByGameTypeAndResult) {
         int finishes = 0;
         Battle();
         CaptureOverlayLoads();
+        // An endless run in progress; a lost night closes it.
+        platform::Prefs::SetInt("endlessDeads_currentDay", 2);
         const int finishedBefore = log.Count("Finish Tournament");
-        Game::endLinks.endlessDeadsFinish = [&] { ++finishes; };
         UseGameType(c.type);
         game().winningTeam = c.won ? &friendly() : &enemy();
         Time::SetTimeScale(1);
         game().Quit();
+        if (!platform::Prefs::HasKey("endlessDeads_currentDay")) ++finishes;
         EXPECT_EQ(Time::timeScale(), 0.0f);
         EXPECT_EQ(overlayLoads, std::vector<std::string>{c.scene});
         EXPECT_EQ(finishes + log.Count("Finish Tournament") - finishedBefore, c.finishes);

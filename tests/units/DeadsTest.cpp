@@ -22,6 +22,7 @@
 #include "units/ZombieAi.h"
 #include "units/ZombieConversionChannel.h"
 #include "tests/support/CaseNames.h"
+#include "battle/EndlessDeadsData.h"
 #include "tests/support/BattleSpies.h"
 
 namespace {
@@ -34,7 +35,6 @@ protected:
     void SetUp() override {
         MakeBattle();
         RecordSounds();
-        Zombie::links.countZombieKill = [this] { ++kills; };
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
@@ -60,7 +60,8 @@ protected:
         return false;
     }
 
-    int kills = 0;
+    // The endless run's kills, as the undead count them.
+    static int Kills() { return EndlessDeadsData::Deads()._zombiesKilled(); }
 };
 
 // ---------------------------------------------------------------- initialisation
@@ -134,7 +135,7 @@ TEST_F(DeadsTest, APlainKillingBlowLaysItDownAtFullHealthAndCountsNothing) {
     EXPECT_EQ(z->runAnimations, z->crawlWalkAnimations);
     EXPECT_FLOAT_EQ(z->runPower, z->crawlPower);
     EXPECT_TRUE(z->IsAttacking(false));  // the fall into crawl mode plays
-    EXPECT_EQ(kills, 0);
+    EXPECT_EQ(Kills(), 0);
     EXPECT_TRUE(InArmy(enemy(), z));
 
     // Blows during the fall are ignored for 1.5 s.
@@ -146,7 +147,7 @@ TEST_F(DeadsTest, APlainKillingBlowLaysItDownAtFullHealthAndCountsNothing) {
     Seconds(0.6f);
     z->Damage(10000.0f, 1.0f, s, true, true, DT::NORMAL);
     EXPECT_TRUE(z->IsDead());
-    EXPECT_EQ(kills, 1);
+    EXPECT_EQ(Kills(), 1);
     EXPECT_FALSE(InArmy(enemy(), z));
 }
 
@@ -165,7 +166,7 @@ TEST_P(DeadsKillTest, AKillingBlowOnAnUprightZombie) {
     z->Damage(100000.0f, -1.0f, s, c.headShot, true, DT::NORMAL);
     EXPECT_EQ(z->IsDead(), c.diesForGood);
     EXPECT_EQ(z->isInCrawlMode, !c.diesForGood);
-    EXPECT_EQ(kills, c.diesForGood ? 1 : 0);
+    EXPECT_EQ(Kills(), c.diesForGood ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
