@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/AnalyticsController.h"
+#include "battle/EndlessDeadsData.h"
 #include "battle/Game.h"
 #include "battle/SceneNames.h"
 #include "core/CfData.h"
@@ -85,12 +86,19 @@ void FillUnder(GameObject* root, float amount) {
 }
 
 // The level that decides what shows: the campaign level, 12 in the tournament and endless slots.
+// An endless run of either mode (the endless nights or Endless Spartas) is being played.
+bool InEndlessRun() { return EndlessMode::Current() != nullptr; }
+
 int ArmoryLevel() {
-    if (CampaignData::IsInTournamentMode() || CampaignData::IsInEndlessDeadsMode()) return 12;
+    if (CampaignData::IsInTournamentMode() || InEndlessRun()) return 12;
     return CampaignData::level;
 }
 
-bool HasBarricade() { return ArmoryMenu::barricadeLinks.hasBarricade && ArmoryMenu::barricadeLinks.hasBarricade(); }
+// The run's barricade is bought and waits for the next night.
+bool HasBarricade() {
+    const EndlessMode* mode = EndlessMode::Current();
+    return mode && EndlessDeadsData(*mode)._hasBarricade();
+}
 
 }  // namespace
 
@@ -184,9 +192,8 @@ void ArmoryMenu::Upgrade() {
             const int after = CampaignData::Upgrade(selectedItem);
             platform::Log::Info(kLog, "upgrade %s: %d -> %d, %d points left", selectedItem.c_str(), before, after,
                                 CampaignData::upgradePoints);
-        } else if (!HasBarricade() && barricadeLinks.giveBarricade && CampaignData::SpendUpgradePoint()) {
-            barricadeLinks.giveBarricade();
-            AchievementsData::Unlock(A::ENDLESS_DEAD_BARRICADE);
+        } else if (EndlessDeadsData::BuyBarricade()) {
+            // Spends the point, adds the barricade's gold and unlocks its achievement.
             PlayUi("ArmoryUpgrade");
         } else {
             PlayUi("Error");
@@ -211,7 +218,7 @@ void ArmoryMenu::ShowForLevel() {
         if (platform::Button* b = u.button.get()) b->gameObject()->SetActive(u.minLevel < L);
     for (std::size_t i = 0; i < previews.size(); ++i)
         campaignui::SetShown(previews[i].second.get(), L > kPreviews[i].shownAbove);
-    campaignui::SetShown(endlessDeadsBarricadeUpgrade.TargetObject(), CampaignData::IsInEndlessDeadsMode());
+    campaignui::SetShown(endlessDeadsBarricadeUpgrade.TargetObject(), InEndlessRun());
 }
 
 void ArmoryMenu::DressPreviews() {
@@ -254,9 +261,8 @@ void ArmoryMenu::ReadyButton() {
 }
 
 void ArmoryMenu::MapButton() {
-    if (CampaignData::IsInEndlessDeadsMode()) {
-        Game::levelToLoad = "Zizodud Uduvo/EndlessDeads";
-        FrontEnd::LoadLevel(SCENE_NAME::Game, true);
+    // An endless run of either mode goes on to its own next night.
+    if (EndlessDeadsData::StartNextNightFromArmory()) {
     } else if (CampaignData::IsInTournamentMode()) {
         FrontEnd::LoadLevel(SCENE_NAME::Game, true);
     } else {

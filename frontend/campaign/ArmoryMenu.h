@@ -42,13 +42,6 @@ public:
         std::string upgrade;
         int minLevel = 0;  // shown only above this campaign level
     };
-    // The endless run's barricade (the endless nights' data is not part of this build yet).
-    // Unset: no barricade is owned and none can be bought.
-    struct BarricadeLinks {
-        std::function<bool()> hasBarricade;
-        std::function<void()> giveBarricade;  // the run owns it and its gold grows by 500
-    };
-    static inline BarricadeLinks barricadeLinks;
 
     platform::ObjectLink<platform::Text> description;
     platform::ObjectLink<platform::Text> title;
@@ -81,7 +74,6 @@ public:
 
     static void ResetForTests() {
         justCameFromMap = false;
-        barricadeLinks = {};
     }
 
     std::string TypeName() const override { return "ArmoryMenu"; }

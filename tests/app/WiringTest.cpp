@@ -53,8 +53,6 @@ std::vector<Hook> EveryHook() {
         {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
         {"WinMenu::links.showData", bool(WinMenu::links.showData)},
         {"ShopData::links.spawnGemRewardEffect", bool(ShopData::links.spawnGemRewardEffect)},
-        {"ArmoryMenu::barricadeLinks.hasBarricade", bool(ArmoryMenu::barricadeLinks.hasBarricade)},
-        {"ArmoryMenu::barricadeLinks.giveBarricade", bool(ArmoryMenu::barricadeLinks.giveBarricade)},
         {"ShopData::links.spawnItemRewardEffect", bool(ShopData::links.spawnItemRewardEffect)},
         {"ShopData::links.refreshHomeBar", bool(ShopData::links.refreshHomeBar)},
         {"SupportFunc::links.effReceiveCurrency", bool(SupportFunc::links.effReceiveCurrency)},
@@ -68,8 +66,6 @@ std::vector<Hook> EveryHook() {
 const std::set<std::string> kOpenHooks = {
     "WinMenu::links.endGame",                        // the battle-profile panel
     "WinMenu::links.showData",                       // the battle-profile panel
-    "ArmoryMenu::barricadeLinks.hasBarricade",       // EndlessDeadsData
-    "ArmoryMenu::barricadeLinks.giveBarricade",      // EndlessDeadsData
 };
 
 class WiringTest : public services_test::ServicesTest {

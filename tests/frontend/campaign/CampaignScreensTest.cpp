@@ -3,6 +3,8 @@
 // screens with their mends.
 #include <gtest/gtest.h>
 
+#include "battle/EndlessDeadsData.h"
+
 #include <cmath>
 #include <string>
 
@@ -356,16 +358,29 @@ TEST_F(CampaignScreensTest, ADefeatStaysPausedAndARestartCountsTheBattleOnce) {
     EXPECT_EQ(CampaignData::totalTime, counted);
 }
 
+// In either endless mode the armory sells the run's barricade once for a point and goes back
+// to that mode's next night.
 TEST_F(CampaignScreensTest, TheArmoryLeavesByTheModeOfItsSlot) {
-    // The endless nights go back to their battle.
-    CampaignData::SetSaveSlot(CampaignData::ENDLESS_DEADS_SAVE_SLOT);
-    Open("Armory");
-    EXPECT_TRUE(Shown("EndlessDeadsBarricadeUpgrade"));
-    ASSERT_TRUE(Click("SelectUpgrade_endless_barricade"));
-    ASSERT_TRUE(Click("UpgradeButton"));  // nothing to buy it with in this build: "Error"
-    EXPECT_EQ(CampaignData::upgradePoints, 0);
-    ASSERT_TRUE(Click("MapButton"));
-    EXPECT_EQ(Game::levelToLoad, "Zizodud Uduvo/EndlessDeads");
+    for (const EndlessMode* mode : {&EndlessMode::Deads(), &EndlessMode::Spartas()}) {
+        SCOPED_TRACE(std::string(mode->name));
+        CampaignData::SetSaveSlot(mode->slot());
+        CampaignData::upgradePoints = 1;
+        CampaignData::Save();
+        Open("Armory");
+        EXPECT_TRUE(Shown("EndlessDeadsBarricadeUpgrade"));
+        ASSERT_TRUE(Click("SelectUpgrade_endless_barricade"));
+        ASSERT_TRUE(Click("UpgradeButton"));
+        EXPECT_EQ(CampaignData::upgradePoints, 0);
+        EXPECT_TRUE(EndlessDeadsData(*mode)._hasBarricade());
+        CampaignData::upgradePoints = 1;
+        CampaignData::Save();
+        ASSERT_TRUE(Click("UpgradeButton"));  // one barricade a night
+        EXPECT_EQ(CampaignData::upgradePoints, 1);
+        CampaignData::upgradePoints = 0;
+        CampaignData::Save();
+        ASSERT_TRUE(Click("MapButton"));
+        EXPECT_EQ(Game::levelToLoad, std::string(mode->levelTemplate));
+    }
 }
 
 TEST_F(CampaignScreensTest, FromTheMapTheArmoryReturnsToTheModePicker) {
