@@ -26,6 +26,7 @@
 //
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -544,6 +545,14 @@ private:
     // read until the next), and their ids in the same order.
     std::vector<const std::vector<std::string>*> internedLists_;
     std::vector<std::vector<platform::NameId>> animationIds_;
+    // Tracks 0 and 1: the interned lists (bit i for list i) that the last animation asked about
+    // belongs to, so a frame's many questions about the same animation cost a bit test.
+    struct ListMembership {
+        platform::NameId animation = 0;
+        bool known = false;
+        std::uint64_t lists = 0;
+    };
+    mutable ListMembership membership_[2];
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

@@ -23,6 +23,7 @@ void Unit::RefreshAnimationIds() {
                       &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
                       &fallAnimations};
     AddKindAnimationLists(internedLists_);
+    for (ListMembership& m : membership_) m = {};
     animationIds_.resize(internedLists_.size());
     for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
@@ -33,8 +34,19 @@ void Unit::RefreshAnimationIds() {
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
-    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
-        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
+    const platform::NameId id = e->animation().nameId();
+    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
+        if (internedLists_[i] != &names) continue;
+        if (track > 1 || i >= 64) return std::find(animationIds_[i].begin(), animationIds_[i].end(), id) != animationIds_[i].end();
+        ListMembership& m = membership_[track];
+        if (!m.known || m.animation != id) {
+            m = {id, true, 0};
+            for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j)
+                if (std::find(animationIds_[j].begin(), animationIds_[j].end(), id) != animationIds_[j].end())
+                    m.lists |= std::uint64_t{1} << j;
+        }
+        return (m.lists >> i) & 1u;
+    }
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 
