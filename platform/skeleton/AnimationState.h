@@ -142,6 +142,9 @@ public:
     // Poses the skeleton's bones from the tracks, lowest track first. Bone properties keyed by
     // an entry that left its track return to the setup pose. False when no track is playing.
     bool Apply(Skeleton& skeleton);
+    // The same pose, posed when the skeleton's bones or slots are next asked for: what Apply
+    // would pose now, whatever the tracks do meanwhile.
+    bool DeferApply(Skeleton& skeleton);
 
     // Replaces the track's entry and its queue. Null, with a warning, for an unknown name.
     TrackEntry* SetAnimation(int trackIndex, std::string_view animationName, bool loop);
@@ -177,10 +180,6 @@ private:
         TrackEntry* entry;
         const SkeletonEvent* event;
     };
-    struct KeyedProperty {
-        int boneIndex;
-        TimelineType type;
-    };
 
     const Animation* Find(std::string_view name) const;
     TrackEntry* ExpandTo(int trackIndex);
@@ -195,6 +194,8 @@ private:
     void Push(Kind kind, TrackEntry* entry, const SkeletonEvent* event = nullptr);
     void Drain();
     void Retire(TrackEntry* entry);
+    // What Apply poses now; true when a track plays.
+    bool Record(PosePlan& plan);
 
     AnimationStateData data_;
     std::vector<TrackEntry*> tracks_;
@@ -203,7 +204,8 @@ private:
     std::vector<std::unique_ptr<TrackEntry>> retired_;
     std::vector<std::unique_ptr<TrackEntry>> retiredEarlier_;
     std::vector<Queued> queue_;
-    std::vector<KeyedProperty> pendingReset_;
+    std::vector<PosePlan::Reset> pendingReset_;
+    PosePlan plan_;  // reused for each recording
     bool draining_ = false;
 };
 
