@@ -553,6 +553,16 @@ private:
         std::uint64_t lists = 0;
     };
     mutable ListMembership membership_[2];
+    // The interned lists' addresses kept beside the masks, so finding a list's bit reads only
+    // these lines of the unit (0 when there are more than fit: the lists are then searched).
+    static constexpr std::size_t kListKeys = 24;
+    std::array<const std::vector<std::string>*, kListKeys> listKeys_{};
+    std::size_t listKeyCount_ = 0;
+    // The interned lists are forgotten (a template read may change them).
+    void ForgetAnimationIds() {
+        internedLists_.clear();
+        listKeyCount_ = 0;
+    }
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

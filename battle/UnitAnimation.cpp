@@ -24,6 +24,8 @@ void Unit::RefreshAnimationIds() {
                       &fallAnimations};
     AddKindAnimationLists(internedLists_);
     for (ListMembership& m : membership_) m = {};
+    listKeyCount_ = internedLists_.size() <= kListKeys ? internedLists_.size() : 0;
+    for (std::size_t i = 0; i < listKeyCount_; ++i) listKeys_[i] = internedLists_[i];
     animationIds_.resize(internedLists_.size());
     for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
@@ -35,8 +37,9 @@ bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) con
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
     const platform::NameId id = e->animation().nameId();
-    for (std::size_t i = 0; i < internedLists_.size(); ++i) {
-        if (internedLists_[i] != &names) continue;
+    const std::size_t lists = listKeyCount_ > 0 ? listKeyCount_ : internedLists_.size();
+    for (std::size_t i = 0; i < lists; ++i) {
+        if ((listKeyCount_ > 0 ? listKeys_[i] : internedLists_[i]) != &names) continue;
         if (track > 1 || i >= 64) return std::find(animationIds_[i].begin(), animationIds_[i].end(), id) != animationIds_[i].end();
         ListMembership& m = membership_[track];
         if (!m.known || m.animation != id) {
