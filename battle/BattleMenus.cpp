@@ -53,6 +53,7 @@ void StartOfGameScroll::Close() {
     gameObject()->SetActive(false);
     platform::Time::SetTimeScale(1);
     if (Game* game = Game::instance()) game->StartGame();
+    onClosed.Emit();
 }
 
 void StartOfGameScroll::VisitState(platform::FieldVisitor& v) {

@@ -2,6 +2,7 @@
 // The battle's two menus beside the controller: the intro scroll that opens every battle with
 // the level's title and objective and starts the battle when the player closes it, and the
 // pause menu, which holds game time at 0 while it is shown and carries the sound switches.
+#include "platform/event/Event.h"
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 
@@ -23,6 +24,9 @@ public:
     void Load();
     // The scroll's button: the battle starts.
     void Close();
+    // Raised by Close once the battle has started, for the panels a battle scene adds on top
+    // (the sandbox's starts with it).
+    static inline platform::Event<> onClosed;
 
     void VisitState(platform::FieldVisitor& v) override;
 

@@ -37,6 +37,10 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
+#include "modes/online/EventKit.h"
+#include "battle/BattleMenus.h"
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
@@ -121,6 +125,13 @@ void ResetGameState() {
     SurvivalConFig::ResetForTests();
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
+    SandBoxV2::ResetForTests();
+    ShootManager::ResetForTests();
+    DropResourcesGM::ResetForTests();
+    EventManager::ResetForTests();
+    VFXController::ResetForTests();
+    EffectSpawner::ResetForTests();
+    StartOfGameScroll::onClosed.Clear();
     // The services.
     RemoteData::ResetToDefaults();
     RemoteConfig::ResetForTests();

@@ -14,6 +14,8 @@
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/balldrop/BallDrop.h"
+#include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/MailGM.h"
 #include "services/ServicesComponents.h"
@@ -31,6 +33,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
+    scenes.Register("BallDropBoard", BuildBallDropScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -50,4 +55,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterSandBoxComponents(registry);
+    RegisterBallDropComponents(registry);
 }

@@ -1,6 +1,7 @@
 #include "modes/online/OnlineModeComponents.h"
 
 #include "modes/online/BattleGameUI.h"
+#include "modes/online/EventKit.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
 
@@ -8,4 +9,5 @@ void RegisterOnlineModeComponents(platform::ComponentRegistry& registry) {
     RegisterUnitDataCacheComponents(registry);
     RegisterSurvivalComponents(registry);
     RegisterBattleGameUIComponents(registry);
+    RegisterEventKitComponents(registry);
 }

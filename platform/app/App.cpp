@@ -22,6 +22,7 @@ struct AppState {
     std::optional<Rect> safeArea;  // none: the whole screen
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool runInBackground = false;
+    bool paused = false;
 };
 AppState& state() {
     static AppState s;
@@ -32,6 +33,12 @@ AppState& state() {
 RuntimePlatform Application::platform() { return state().platform; }
 bool Application::runInBackground() { return state().runInBackground; }
 void Application::SetRunInBackground(bool run) { state().runInBackground = run; }
+bool Application::isPaused() { return state().paused; }
+void Application::SetApplicationPaused(bool paused) {
+    if (state().paused == paused) return;
+    state().paused = paused;
+    onApplicationPause.Emit(paused);
+}
 void Application::SetPlatform(RuntimePlatform p) { state().platform = p; }
 bool Application::isMobilePlatform() { return state().platform != RuntimePlatform::LinuxPlayer; }
 
@@ -94,6 +101,8 @@ void Application::ResetForTests() {
     s.orientation = ScreenOrientation::LandscapeLeft;
     s.sleepNever = false;
     s.runInBackground = false;
+    s.paused = false;
+    onApplicationPause.Clear();
 }
 
 int Screen::width() { return state().width; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event/Event.h"
 #include "platform/math/Rect.h"
 
 namespace platform {
@@ -43,6 +44,12 @@ public:
     // start). The desktop loop never pauses; a player that pauses in the background reads it.
     static bool runInBackground();
     static void SetRunInBackground(bool run);
+    // The game going to the background (true: a minimised window, a phone app switched away)
+    // and coming back (false); the event is raised once per change, so what holds unsaved data
+    // can write it before the process may be stopped.
+    static inline Event<bool> onApplicationPause;
+    static void SetApplicationPaused(bool paused);
+    static bool isPaused();
     static void ResetForTests();
 };
 

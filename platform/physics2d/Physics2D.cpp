@@ -157,6 +157,8 @@ bool Collider2D::OverlapPoint(const Vector2& point) const {
 void Collider2D::VisitFields(FieldVisitor& v) {
     v.Visit("isTrigger", isTrigger);
     v.Visit("offset", offset);
+    v.Visit("friction", sharedMaterial.friction);
+    v.Visit("bounciness", sharedMaterial.bounciness);
 }
 
 void Collider2D::OnEnable() {

@@ -123,6 +123,15 @@ struct ColliderShape2D {
     float radius = 0.0f;  // circle
 };
 
+// How a collider's surface meets others: Coulomb friction and bounciness (restitution, 0 keeps
+// none of the speed along the normal, 1 all of it). Two touching shapes combine as Box2D does:
+// the square root of the product of the frictions, the larger bounciness.
+struct PhysicsMaterial2D {
+    float friction = 0.4f;
+    float bounciness = 0.0f;
+    bool operator==(const PhysicsMaterial2D&) const = default;
+};
+
 // The base of the shapes. A collider belongs to the nearest Rigidbody2D on its object or a
 // parent; without one it is static. Its switch is the component's `enabled` (SetEnabled),
 // cheap to flip every frame; switching on or off reaches the world at once, while changes to
@@ -133,6 +142,9 @@ public:
     bool isTrigger = false;
     // Centre of the shape in the object's space (scaled with the transform).
     Vector2 offset;
+    // Reaches the world at the next physics step; contacts under way keep the values they began
+    // with, new ones take the new values.
+    PhysicsMaterial2D sharedMaterial;
 
     // The body this collider moves with, or null when it is static.
     Rigidbody2D* attachedRigidbody() const;

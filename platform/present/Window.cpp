@@ -121,7 +121,11 @@ bool Window::PumpEvents() {
                     Input::Reset();
                     d.leftDown = false;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetApplicationPaused(false);
                 break;
+            case SDL_APP_WILLENTERBACKGROUND: Application::SetApplicationPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Application::SetApplicationPaused(false); break;
             case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {

@@ -22,6 +22,8 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
     v.Visit("startSize", startSize);
     v.Visit("playOnAwake", playOnAwake);
     v.Visit("startColor", startColor);
+    v.Visit("loop", loop);
+    v.Visit("duration", duration);
 }
 
 void ParticleSystem::VisitState(FieldVisitor& v) {
@@ -34,7 +36,11 @@ void ParticleSystem::Start() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Play() { Emit(burstCount); }
+void ParticleSystem::Play() {
+    Emit(burstCount);
+    looping_ = loop;
+    sinceBurst_ = 0.0f;
+}
 
 void ParticleSystem::Emit(int count) {
     const int room = std::max(0, maxParticles - particleCount());
@@ -55,6 +61,13 @@ void ParticleSystem::Update() {
         p.position = p.position + p.velocity * dt;
     }
     std::erase_if(particles_, [this](const Particle& p) { return p.age >= startLifetime; });
+    if (looping_ && duration > 0) {
+        sinceBurst_ += dt;
+        if (sinceBurst_ >= duration) {
+            sinceBurst_ -= duration;
+            Emit(burstCount);
+        }
+    }
 }
 
 void RegisterParticleComponents(ComponentRegistry& registry) { registry.Register<ParticleSystem>("ParticleSystem"); }

@@ -23,6 +23,9 @@ public:
     float startSize = 0.08f;       // world units across a particle
     bool playOnAwake = false;
     Color startColor = Color::white;
+    // A looping system emits another burst every `duration` seconds after Play until Stop.
+    bool loop = false;
+    float duration = 1.0f;
 
     struct Particle {
         Vector3 position;  // world
@@ -30,13 +33,15 @@ public:
         float age;         // seconds since emission
     };
 
-    // Emits burstCount particles at the transform's position.
+    // Emits burstCount particles at the transform's position (and, looping, goes on).
     void Play();
+    // Ends a loop's emission; live particles run out their lifetime.
+    void Stop() { looping_ = false; }
     // Emits `count` particles (fewer when maxParticles would be exceeded).
     void Emit(int count);
     // Removes every live particle.
     void Clear() { particles_.clear(); }
-    bool isPlaying() const { return !particles_.empty(); }
+    bool isPlaying() const { return looping_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -49,10 +54,15 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDisable() override { particles_.clear(); }
+    void OnDisable() override {
+        particles_.clear();
+        looping_ = false;
+    }
 
 private:
     std::vector<Particle> particles_;
+    bool looping_ = false;
+    float sinceBurst_ = 0.0f;
 };
 
 // Registers ParticleSystem by that name.

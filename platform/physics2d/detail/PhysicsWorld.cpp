@@ -28,8 +28,6 @@ namespace {
 constexpr float kMaxRayDistance = 100000.0f;
 // Box2D needs a box of some area; smaller boxes are blown up to this half size.
 constexpr float kMinHalfExtent = 0.0005f;
-// The engine's default shape material.
-constexpr float kFriction = 0.4f;
 
 b2Vec2 ToB2(const Vector2& v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -541,8 +539,8 @@ void PhysicsWorld::SyncCollider(int index, bool full) {
             def.shape = &box;
         }
         def.density = 1.0f;
-        def.friction = kFriction;
-        def.restitution = 0.0f;
+        def.friction = c->sharedMaterial.friction;
+        def.restitution = c->sharedMaterial.bounciness;
         def.isSensor = shape.trigger;
         def.userData.pointer = UserData(index);
         // The filter reads the layer from the record as the fixture enters the broad phase.
@@ -551,8 +549,15 @@ void PhysicsWorld::SyncCollider(int index, bool full) {
         r.fixture = body.body->CreateFixture(&def);
         r.bodyIndex = want;
         r.built = shape;
+        r.material = c->sharedMaterial;
         body.massDirty = true;
-    } else if (layer != r.layer || r.matrixVersion != matrixVersion_) {
+    } else if (!(r.material == c->sharedMaterial)) {
+        // In place: rebuilding the fixture would end and begin its contacts again.
+        r.material = c->sharedMaterial;
+        r.fixture->SetFriction(r.material.friction);
+        r.fixture->SetRestitution(r.material.bounciness);
+    }
+    if (layer != r.layer || r.matrixVersion != matrixVersion_) {
         r.layer = layer;
         r.matrixVersion = matrixVersion_;
         r.fixture->Refilter();

@@ -158,6 +158,7 @@ private:
         int layer = 0;
         std::uint32_t matrixVersion = 0;
         BuiltShape built;
+        PhysicsMaterial2D material;  // as the fixture has it
     };
 
     static Rigidbody2D* ResolveBody(ObjectId id);

@@ -2,6 +2,8 @@
 // template copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/resources/Registry.h"
 #include "platform/resources/Resources.h"
 #include "tests/platform/physics2d/PhysicsTestSupport.h"
@@ -293,3 +295,46 @@ TEST_F(PhysicsBodyTest, TemplateCopiesKeepTheStoredSettings) {
 }
 
 }  // namespace
+
+// A ball dropped on a floor: without bounciness it stays on the floor, with full bounciness it
+// comes back up near its height; a material changed while the ball lies there applies to the
+// next contact without a second enter.
+TEST_F(PhysicsBodyTest, BouncinessDecidesHowMuchOfTheFallComesBack) {
+    struct Case {
+        float bounciness;
+        bool bounces;
+    };
+    for (const Case c : {Case{0.0f, false}, Case{1.0f, true}}) {
+        SCOPED_TRACE(c.bounciness);
+        GameObject* floor = Box("Floor", {0, 0}, {10, 1}, Kind::None);
+        GameObject* ball = Circle("Ball", {0, 3}, 0.25f, Kind::Dynamic, false, 1.0f);
+        ball->GetComponent<CircleCollider2D>()->sharedMaterial.bounciness = c.bounciness;
+        float highestAfterContact = 0;
+        bool touched = false;
+        for (int i = 0; i < 150; ++i) {
+            Steps(1);
+            const float y = ball->transform()->position().y;
+            touched = touched || y < 0.8f;
+            if (touched) highestAfterContact = std::max(highestAfterContact, y);
+        }
+        ASSERT_TRUE(touched);
+        EXPECT_EQ(highestAfterContact > 2.0f, c.bounces) << highestAfterContact;
+        Object::DestroyImmediate(ball);
+        Object::DestroyImmediate(floor);
+        events.clear();
+    }
+}
+
+TEST_F(PhysicsBodyTest, AMaterialChangedDuringAContactKeepsThePairTouching) {
+    GameObject* floor = Box("Floor", {0, 0}, {10, 1}, Kind::None);
+    GameObject* ball = Circle("Ball", {0, 0.76f}, 0.25f, Kind::Dynamic, false, 1.0f);
+    Steps(5);
+    auto* collider = ball->GetComponent<CircleCollider2D>();
+    collider->sharedMaterial = {0.0f, 0.5f};
+    Steps(5);
+    const auto enters = std::count(events.begin(), events.end(), std::string("Ball.CollisionEnter(Floor)"));
+    const auto exits = std::count(events.begin(), events.end(), std::string("Ball.CollisionExit(Floor)"));
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    (void)floor;
+}
