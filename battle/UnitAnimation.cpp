@@ -40,7 +40,8 @@ bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) con
     const std::size_t lists = listKeyCount_ > 0 ? listKeyCount_ : internedLists_.size();
     for (std::size_t i = 0; i < lists; ++i) {
         if ((listKeyCount_ > 0 ? listKeys_[i] : internedLists_[i]) != &names) continue;
-        if (track > 1 || i >= 64) return std::find(animationIds_[i].begin(), animationIds_[i].end(), id) != animationIds_[i].end();
+        const std::vector<platform::NameId>& ids = animationIds_[i];
+        if (track > 1 || i >= 64) return std::find(ids.begin(), ids.end(), id) != ids.end();
         ListMembership& m = membership_[track];
         if (!m.known || m.animation != id) {
             m = {id, true, 0};
