@@ -12,6 +12,8 @@
 // Callbacks run after the state's own bookkeeping, entry handlers before state handlers. A
 // handler may set, queue or clear animations: an entry replaced from a handler delivers none
 // of its events still waiting in that update.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -93,15 +95,6 @@ public:
     TrackEntry* mixingFrom() const { return mixingFrom_; }
     float mixTime() const { return mixTime_; }
 
-    // Became current / was replaced by another entry / left its track / will be freed.
-    Event<TrackEntry&> Start;
-    Event<TrackEntry&> Interrupt;
-    Event<TrackEntry&> End;
-    Event<TrackEntry&> Dispose;
-    // The end of the played part was reached (every cycle for a loop).
-    Event<TrackEntry&> Complete;
-    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
-
 private:
     friend class AnimationState;
     TrackEntry(const Animation* animation, int trackIndex, bool loop);
@@ -121,6 +114,17 @@ private:
     // While mixing out: per timeline, whether the entry fading in keys the same bone property
     // (held at full weight then, since the incoming pose blends from it).
     std::vector<bool> held_;
+
+public:
+    // (Declared after the state a frame reads, so that state shares the entry's first lines.)
+    // Became current / was replaced by another entry / left its track / will be freed.
+    Event<TrackEntry&> Start;
+    Event<TrackEntry&> Interrupt;
+    Event<TrackEntry&> End;
+    Event<TrackEntry&> Dispose;
+    // The end of the played part was reached (every cycle for a loop).
+    Event<TrackEntry&> Complete;
+    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
 };
 
 class AnimationState {
@@ -198,7 +202,35 @@ private:
     bool Record(PosePlan& plan);
 
     AnimationStateData data_;
-    std::vector<TrackEntry*> tracks_;
+    // The tracks' current entries, kept in the state itself while there are few (a frame asks
+    // for them often, and one line fewer to fetch is what such a question costs).
+    class TrackList {
+    public:
+        std::size_t size() const { return size_; }
+        TrackEntry** begin() { return data(); }
+        TrackEntry** end() { return data() + size_; }
+        TrackEntry*& operator[](std::size_t i) { return data()[i]; }
+        TrackEntry* operator[](std::size_t i) const { return size_ <= kInline ? inline_[i] : more_[i]; }
+        // Grows to n tracks, the new ones empty.
+        void resize(std::size_t n, TrackEntry* empty) {
+            if (n <= size_) return;
+            if (n > kInline) {
+                if (size_ <= kInline) more_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+                more_.resize(n, empty);
+            } else {
+                for (std::size_t i = size_; i < n; ++i) inline_[i] = empty;
+            }
+            size_ = n;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 4;
+        TrackEntry** data() { return size_ <= kInline ? inline_.data() : more_.data(); }
+        std::array<TrackEntry*, kInline> inline_{};
+        std::vector<TrackEntry*> more_;
+        std::size_t size_ = 0;
+    };
+    TrackList tracks_;
     std::vector<std::unique_ptr<TrackEntry>> entries_;  // every entry not yet disposed
     // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
     std::vector<std::unique_ptr<TrackEntry>> retired_;
