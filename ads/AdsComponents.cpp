@@ -1,6 +1,7 @@
 #include "ads/AdsComponents.h"
 
 #include "ads/AdNetwork.h"
+#include "ads/AttributionGM.h"
 #include "ads/AdsManager.h"
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
@@ -11,6 +12,7 @@
 void RegisterAdsComponents(platform::ComponentRegistry& registry) {
     RegisterAdsManagerComponents(registry);
     RegisterAdNetworkComponents(registry);
+    RegisterAttributionComponents(registry);
     RegisterAppOpenAdsComponents(registry);
     RegisterCMPWrapperComponents(registry);
     RegisterInitControllerComponents(registry);

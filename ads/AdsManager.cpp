@@ -1,11 +1,14 @@
 #include "ads/AdsManager.h"
 
+#include "ads/IabTcfStringHelper.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "ads/AdNetwork.h"
 #include "ads/AdsConfig.h"
 #include "ads/AnalyticHelper.h"
+#include "ads/IabTcfStringHelper.h"
 #include "ads/InitController.h"
 #include "core/TimeData.h"
 #include "economy/AdsPassUltils.h"
@@ -57,18 +60,26 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::SetPrivacyMetaData() {
-    // The mediated network's privacy object exists only through the Android bridge.
-    Log::Debug(kLog, "privacy metadata: mode mixed, behavioural");
+    // The mediated network's privacy object: mixed audience, behavioural adverts allowed.
+    platform::AdMediationService& sdk = platform::AdMediationService::Current();
+    sdk.SetMetaData("privacy.mode", "mixed");
+    sdk.SetMetaData("user.nonbehavioral", "false");
+}
+
+bool AdsManager::AdvertConsent() {
+    platform::ConsentStatus status = platform::ConsentService::Current().Status();
+    // Until the consent SDK knows where the user is (the very first start), adverts are not
+    // personalised: a user who must consent has not yet.
+    if (status == platform::ConsentStatus::Unknown) return false;
+    const bool inRegion = status == platform::ConsentStatus::Required || status == platform::ConsentStatus::Obtained;
+    const std::string additionalConsent = IabTcfStringHelper::GetAdditionalConsent();
+    return !inRegion || additionalConsent.empty() || additionalConsent.find("2878") != std::string::npos;
 }
 
 void AdsManager::PrepareAds() {
-    // The additional-consent text of the consent SDK; this platform keeps none, so consent is
-    // given unless the user is in the consent region with a text that lacks our network.
-    platform::ConsentStatus status = platform::ConsentService::Current().Status();
-    bool inRegion = status == platform::ConsentStatus::Required || status == platform::ConsentStatus::Obtained;
-    std::string additionalConsent;
-    bool consent = !inRegion || additionalConsent.empty() || additionalConsent.find("2878") != std::string::npos;
+    const bool consent = AdvertConsent();
     platform::AdMediationService::Current().SetConsent(consent);
+    platform::AdQualityService::Current().SetUserConsent(consent);
 }
 
 // ---- rewarded videos ----

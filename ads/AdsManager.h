@@ -97,7 +97,11 @@ public:
 
     // Privacy settings handed to the networks before the adapter initialises.
     void SetPrivacyMetaData();
+    // Passes the advert consent to the mediation and ad-quality SDKs; run at the start and again
+    // whenever the consent flow learns more.
     void PrepareAds();
+    // Whether adverts may be personalised, from the consent status and the additional-consent text.
+    static bool AdvertConsent();
 
     bool isShowingAds() const { return _isShowAds; }
     int interRetryAttemptCount() const { return interRetryAttempt; }

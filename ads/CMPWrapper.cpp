@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
+#include "platform/sdk/Ads.h"
 #include "platform/sdk/Consent.h"
 #include "platform/time/Time.h"
 
@@ -48,6 +49,8 @@ void CMPWrapper::Start() {
 
 void CMPWrapper::InfoUpdated(const std::optional<platform::ConsentError>& error) {
     platform::ConsentService& sdk = platform::ConsentService::Current();
+    // What the SDK now knows of the user reaches the adverts at once.
+    if (AdsManager* manager = AdsManager::instance()) manager->PrepareAds();
     if (error) {
         LogError(*error);
         if (error->code == 2 || error->code == 3) PassConsentCheck();
@@ -66,7 +69,8 @@ void CMPWrapper::TryLoadConsentForm() {
     int idfa = platform::Prefs::GetInt(IDFA_STATUS, 1);
     Log::Info(kLog, "IDFA: %d", idfa);
     if (idfa == 0) {
-        PassConsentCheck();
+        // Tracking was denied: nothing to ask, now or later.
+        PassConsentCheck(true);
         Log::Info(kLog, "[CMP] Consent check shouldn't show due to IDFA denied");
         return;
     }
@@ -77,6 +81,8 @@ void CMPWrapper::TryLoadConsentForm() {
     }
     platform::Time::SetTimeScale(0.0f);
     Log::Info(kLog, "[CMP] Setting time scale to 0 to wait for form completion.");
+    _waitingForForm = true;
+    StartCoroutine(FormTimeout());
     platform::ConsentService::Current().LoadConsentForm(
         OnMain(this, [](CMPWrapper& w, const auto& error) { w.FormLoaded(error); }));
     Log::Info(kLog, "[CMP] Loading consent form...");
@@ -103,6 +109,7 @@ void CMPWrapper::FormLoaded(const std::optional<platform::ConsentError>& error) 
 }
 
 void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& error) {
+    if (AdsManager* manager = AdsManager::instance()) manager->PrepareAds();
     if (error) {
         LogError(*error);
         TrySkipConsentCheck();
@@ -113,9 +120,32 @@ void CMPWrapper::FormDismissed(const std::optional<platform::ConsentError>& erro
               platform::ConsentStatusName(platform::ConsentService::Current().Status()));
 }
 
-void CMPWrapper::PassConsentCheck() {
+platform::Routine CMPWrapper::FormTimeout() {
+    co_await platform::WaitForSecondsRealtime{kFormTimeout};
+    if (_waitingForForm) FormTimedOut();
+}
+
+void CMPWrapper::FormTimedOut() {
+    if (!_waitingForForm) return;
+    _waitingForForm = false;
+    _timedOut = true;
+    Log::Warning(kLog, "[CMP] The consent form did not answer in %.0f s; going on without consent.", kFormTimeout);
+    platform::AdMediationService::Current().SetConsent(false);
+    platform::AdQualityService::Current().SetUserConsent(false);
     platform::Time::SetTimeScale(1.0f);
-    platform::Prefs::SetInt(kPolicyKey, 1);
+}
+
+void CMPWrapper::PassConsentCheck(bool record) {
+    _waitingForForm = false;
+    // A form answering after its timeout records the answer but leaves the time scale alone:
+    // the game went on without it and may be paused for another reason by now.
+    if (!_timedOut) platform::Time::SetTimeScale(1.0f);
+    // The pass is kept for later starts only when the answer is known to hold: consent
+    // obtained or not needed. A load error or an undetermined status passes for this run
+    // alone, so a user who must consent is asked on the next start.
+    const platform::ConsentStatus status = platform::ConsentService::Current().Status();
+    if (record || status == platform::ConsentStatus::Obtained || status == platform::ConsentStatus::NotRequired)
+        platform::Prefs::SetInt(kPolicyKey, 1);
     _consentCheckPassed = true;
     Log::Info(kLog, "[CMP] Setting time scale to 1 as consent check has been passed.");
     OnConsentCheckPassed.Invoke();
@@ -123,6 +153,8 @@ void CMPWrapper::PassConsentCheck() {
 
 void CMPWrapper::TrySkipConsentCheck() {
     Log::Info(kLog, "[CMP] Trying to skip consent check...");
+    _waitingForForm = false;
+    if (_timedOut) return;  // the game already went on without the form
     // The game resumes whether or not an advert manager is there to do it.
     platform::PostToMainThread([] {
         if (AdsManager* manager = AdsManager::instance())

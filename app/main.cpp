@@ -15,10 +15,12 @@
 #include <thread>
 
 #include "ScriptedInput.h"
+#include "ads/AdsSettings.h"
 #include "battle/Game.h"
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
 #include "frontend/campaign/CampaignLevels.h"
+#include "frontend/menus/MenuSettings.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +49,8 @@ struct Options {
     std::optional<long long> frames;
     std::optional<unsigned long> seed;
     bool autoplay = false;
+    bool simulatedAds = false;
+    bool developer = false;
     std::string dump;
     std::string screenshot;
     std::string input;
@@ -65,6 +69,8 @@ void PrintUsage(FILE* to) {
                  "  --frames N         stop after N frames\n"
                  "  --seed N           seed of the random source\n"
                  "  --autoplay         the player's army is commanded by the computer too\n"
+                 "  --simulated-ads    adverts from the simulated network (see Config/ads.json)\n"
+                 "  --developer        opens the debug tools (also: developer.json in the data folder)\n"
                  "  --dump FILE        at exit, write the live scenes as JSON\n"
                  "  --screenshot FILE  at exit, write the last frame as a PNG (also headless)\n"
                  "  --input FILE       timed taps and keys that drive the screens (see below)\n"
@@ -106,6 +112,10 @@ int Parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--simulated-ads") {
+            o.simulatedAds = true;
+        } else if (arg == "--developer") {
+            o.developer = true;
         } else if (arg == "--data-dir") {
             if (!value(v)) return 2;
             o.dataDir = v;
@@ -295,7 +305,11 @@ int main(int argc, char** argv) {
         platform::Engine engine(config);
         platform::RegisterPlatformComponents(platform::ComponentRegistry::Global());
         RegisterGameComponents(platform::ComponentRegistry::Global());
+        // The developer setting decides which scenes exist, so it is read before they register.
+        DeveloperSettings::enabled = options.developer || DeveloperSettings::ReadFile(dataDir);
+        if (DeveloperSettings::enabled) std::printf("developer: the debug tools are open\n");
         RegisterGameScenes(engine.scenes());
+        if (options.simulatedAds) AdsSettings::ForceSimulated();
         SetUpGame();
         auto printScene = engine.scenes().sceneLoaded.Connect([&engine](platform::Scene& scene, platform::LoadSceneMode) {
             std::printf("scene: %s (frame %lld, time %.2f)\n", scene.name().c_str(),
@@ -314,6 +328,8 @@ int main(int argc, char** argv) {
             platform::Prefs::Install(nullptr);
             return 2;
         }
+        // A run that starts past the start-up scene still gets the services it would have made.
+        if (first != kStartupScene) StartGameServices();
         engine.scenes().LoadScene(first);
 
         // A window when asked for and a display exists; the presenter also serves a headless

@@ -1,6 +1,9 @@
 // The reset list: every static store, cache, hook and singleton registration of the game, so a
 // test starts where a fresh run of the game starts. A new static store adds its reset here.
 #include "ads/AdsManager.h"
+#include "ads/AdsSettings.h"
+#include "ads/AttributionGM.h"
+#include "platform/sdk/Ads.h"
 #include "ads/AnalyticHelper.h"
 #include "ads/AnalyticsController.h"
 #include "ads/AppOpenAds.h"
@@ -35,6 +38,11 @@
 #include "frontend/GameSetup.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/MenuScenes.h"
+#include "frontend/menus/DebugTools.h"
+#include "frontend/menus/HomeUI.h"
+#include "frontend/menus/LoadingScene.h"
+#include "frontend/menus/MenuSettings.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
 #include "frontend/balldrop/BallDrop.h"
@@ -97,6 +105,14 @@ void ResetGameState() {
     ReceiveItemV2::ResetForTests();
     CanvasHelper::ResetForTests();
     MenuMusic::instance.Reset();
+    // The menus: the rating prompt's once-per-run flag, the settings they read, the popups.
+    RateMenu::ResetForTests();
+    MenuLinks::ResetForTests();
+    DeveloperSettings::ResetForTests();
+    HomeUI::ResetForTests();
+    NoInternetConnectionV2::ResetForTests();
+    SpawnEnemyV2::ResetForTests();
+    StartupServices::ResetForTests();
     platform::Localization::ResetForTests();
     // The classic campaign.
     CampaignData::ResetForTests();
@@ -141,6 +157,10 @@ void ResetGameState() {
     CoreUser::ResetForTests();
     // Adverts, consent, notifications and analytics.
     AdsManager::ResetForTests();
+    AttributionGM::ResetForTests();
+    AdsSettings::ResetForTests();
+    if (auto* embedded = dynamic_cast<platform::EmbeddedAdMediation*>(&platform::AdMediationService::Current()))
+        embedded->DisableSimulation();
     AppOpenAds::ResetForTests();
     CMPWrapper::ResetForTests();
     Notifications::ResetForTests();

@@ -11,28 +11,33 @@
 #include "frontend/CanvasHelper.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MenuScenes.h"
+#include "frontend/menus/DebugTools.h"
+#include "frontend/menus/GuideScenes.h"
+#include "frontend/menus/LoadingScene.h"
+#include "frontend/menus/MenuSettings.h"
+#include "ads/StringConfig.h"
 #include "frontend/SharedPopups.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
-#include "services/MailGM.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
-    // The start-up scene: its loading screen arrives with the front end; until then it holds
-    // only its root.
-    scenes.Register(kStartupScene, [](platform::Scene&) {
-        platform::GameObject::Create("LoadingScene");
-        // The update notice, decided from the remote values the loader holds at start (the
-        // cached ones); its alert and panel arrive with the menu screens.
-        platform::GameObject::Create("MailGM")->AddComponent<MailGM>();
-    });
+    scenes.Register(kStartupScene, BuildStartupScene);
     scenes.Register(SCENE_NAME::Game, BuildGameScene);
     scenes.Register(SCENE_NAME::MainMenu, BuildMainMenuScene);
     scenes.Register(SCENE_NAME::PlayMenu, BuildPlayMenuScene);
+    scenes.Register("GameGuide", BuildGameGuideScene);
+    scenes.Register("Credits", BuildCreditsScene);
+    scenes.Register(std::string(StringConfig::Scene_Intro), BuildIntroScene);
+    // The debug scenes exist only under the developer setting.
+    if (DeveloperSettings::enabled) {
+        scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
+        ConnectDeveloperTools(scenes);
+    }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
@@ -55,6 +60,9 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPopupComponents(registry);
     RegisterCanvasHelperComponents(registry);
     RegisterMenuComponents(registry);
+    RegisterLoadingSceneComponents(registry);
+    RegisterGuideComponents(registry);
+    RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
 }

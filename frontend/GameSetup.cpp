@@ -10,6 +10,9 @@
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
+#include "frontend/menus/HomeUI.h"
+#include "frontend/menus/LoadingScene.h"
+#include "economy/ShopData.h"
 #include "modes/classic/CampaignData.h"
 #include "frontend/campaign/CampaignLevels.h"
 #include "platform/engine/Engine.h"
@@ -23,26 +26,6 @@
 #include "services/ServicesBootstrap.h"
 
 namespace {
-
-platform::Ref<platform::GameObject> g_services;
-
-// Every service on one root object of the scene kept across loads, so each scene finds them.
-void CreateServices() {
-    platform::Engine* engine = platform::Engine::Current();
-    if (!engine) return;
-    platform::GameObject* go = platform::GameObject::Create("Services", engine->scenes().persistentScene());
-    if (!go) return;
-    go->AddComponent<ServicesBootstrap>();
-    go->AddComponent<RemoteConfig>();
-    go->AddComponent<CoreUser>();
-    go->AddComponent<BackendGM>();
-    go->AddComponent<AdMediation>();
-    go->AddComponent<AdsManager>();
-    go->AddComponent<CMPWrapper>();
-    go->AddComponent<AppOpenAds>();
-    go->AddComponent<Notifications>();
-    g_services = platform::Ref<platform::GameObject>(go);
-}
 
 // Hooks whose owner is built but sits above the caller (the others wait for an owner that is
 // not built yet; the wiring test lists them).
@@ -58,6 +41,10 @@ void InstallLinks() {
     Game::endLinks.fadeOut = [](platform::GameObject* fade) {
         if (auto* f = fade ? fade->GetComponent<FadeOutIn>() : nullptr) f->isFadingOut = true;
     };
+    // The home bar redraws after every economy change while the main menu shows.
+    ShopData::links.refreshHomeBar = [] {
+        if (HomeUI* home = HomeUI::instance()) home->LoadUI();
+    };
     SupportFunc::links.effReceiveCurrency = [](const std::string& icon, int amount) {
         GlobalPopup::EffReceiveCurrency(icon, amount);
     };
@@ -65,12 +52,13 @@ void InstallLinks() {
 
 }  // namespace
 
-platform::GameObject* GameServicesObject() { return g_services.get(); }
+platform::GameObject* GameServicesObject() { return StartupServices::Object(); }
 
 void SetUpGame() {
     // The classic save is read before any battle, as the menus that start one do: a battle reads
     // the level it plays from memory, so a first read during a battle would start from level 1.
     CampaignData::Load();
-    CreateServices();
     InstallLinks();
 }
+
+void StartGameServices() { StartupServices::Create(); }

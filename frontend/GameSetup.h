@@ -2,10 +2,9 @@
 // The game's composition root, run once by the executable at start-up, after the scenes are
 // registered and before the first one loads:
 // - the stored classic campaign is read;
-// - the services every scene calls (backend client, remote configuration, adverts, consent,
-//   app-open adverts, notifications) are created on one object kept across scenes, on the
-//   platform's defaults (the local backend, where the client logs in at its start; no advert
-//   ready);
+// - the services every scene calls are not made here: the start-up scene creates them
+//   (StartupServices, on one object kept across scenes); a run started in another scene makes
+//   them through StartGameServices, standing in for the start-up scene;
 // - the hooks of the stores and the battle that wait for a part of the game built above them
 //   are installed here, where both sides can be named.
 // A hook whose owner is not built yet stays unset; the wiring test lists those by name.
@@ -13,8 +12,10 @@ namespace platform {
 class GameObject;
 }
 
-// The object holding the services; null before SetUpGame ran.
+// The object holding the services; null before the start-up scene (or StartGameServices) made it.
 platform::GameObject* GameServicesObject();
+// The services of the start-up scene, for a run that starts in another scene.
+void StartGameServices();
 
 void SetUpGame();
 

@@ -3,7 +3,8 @@
 #include "ads/PlayerData.h"
 #include "core/TimeData.h"
 #include "platform/log/Log.h"
-#include "platform/resources/Resources.h"
+#include "frontend/UISupport.h"
+#include "frontend/menus/HomeUI.h"
 #include "platform/sdk/Device.h"
 #include "services/RemoteData.h"
 
@@ -30,10 +31,7 @@ bool InternetChecker::IsCheckInternetConnect() {
 
 void InternetChecker::ShowPopup() {
     SetNextTime();
-    // The popup arrives with the menu screens; until its template exists the warning above is
-    // what the player's log shows.
-    if (!platform::Resources::Exists(kPopup)) return;
-    if (const platform::Template* popup = platform::Resources::Load(kPopup)) platform::Resources::Instantiate(popup);
+    UISupport::CreatePopup<NoInternetConnectionV2>("popup");
 }
 
 void InternetChecker::SetNextTime() { _nextTime = TimeData::Now() + RemoteData::CheckInternet_WaitTime; }

@@ -3,6 +3,7 @@
 #include "frontend/UISupport.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/i18n/Localization.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/render/Render.h"
@@ -44,6 +45,18 @@ void LoadingScreen::Init() {
     screen->gameObject()->SetActive(true);
 }
 
+void LoadingScreen::ShowSceneName(const std::string& sceneName) {
+    LoadingScreen* screen = instance();
+    if (!screen) return;
+    platform::Text* label = screen->gameObject()->GetComponentInChildren<platform::Text>(true);
+    if (!label) return;
+    if (sceneName.empty()) {
+        if (auto* term = label->GetComponent<platform::Localize>()) term->OnLocalize();
+    } else {
+        label->text = sceneName;
+    }
+}
+
 void LoadingScreen::ShowLoadingScreen() {
     isManualMode = true;
     Init();
@@ -74,7 +87,16 @@ platform::Routine LoadingScreen::LoadLevel(std::string levelName, bool shouldSho
     std::shared_ptr<platform::AsyncOperation> op = scenes->LoadSceneAsync(levelName);
     loadingAsyncOperation = op;
     timeStartedLoading = platform::Time::realtimeSinceStartup();
-    if (!op) co_return;  // an unknown scene, logged by the scene manager
+    if (!op) {
+        // A scene not in this build (logged by the scene manager): the overlay shows its name
+        // for the minimum time, then goes down and the current scene stays.
+        isManualMode = true;
+        ShowSceneName(levelName);
+        co_await platform::WaitForSecondsRealtime(minimumLoadingTime);
+        ShowSceneName({});
+        HideLoadingScreen();
+        co_return;
+    }
     op->allowSceneActivation = false;
     for (;;) {
         const float elapsed = platform::Time::realtimeSinceStartup() - timeStartedLoading;

@@ -4,7 +4,8 @@
 // LoadingScreen: the overlay's component (template "Data/LoadingScreen", kept across scenes).
 // LoadLevel is the routine of one load: it shows the overlay, loads the scene in the background
 // and lets it replace the current one once at least the minimum time of real time has passed,
-// even at time scale 0. A load asked for while another runs is dropped. FrontEnd::LoadLevel
+// even at time scale 0. A load asked for while another runs is dropped. A scene that is not in
+// the build is logged and named on the overlay for the minimum time; the current one stays. FrontEnd::LoadLevel
 // runs the routine on UISupport, whose object is kept across scenes, so the load never ends
 // with the screen that asked for it (a routine on that screen used to end with it and leave
 // every later load dropped, the overlay up and the time scale at 1).
@@ -37,6 +38,8 @@ public:
     static void Init();
     static void ShowLoadingScreen();
     static void HideLoadingScreen();
+    // The overlay's label shows a scene's name (empty: its own text again).
+    static void ShowSceneName(const std::string& sceneName);
 
     static void ResetForTests();
 

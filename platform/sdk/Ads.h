@@ -11,16 +11,33 @@
 // ready, finish, close or fail a show) and wait for the SDK thread with WaitIdle.
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/handles/Ref.h"
 
 namespace platform {
+
+class GameObject;
+class Text;
 
 namespace detail {
 class SdkThread;
 }
+
+// One impression as the mediation SDK reports it.
+struct ImpressionData {
+    std::string adNetwork;
+    std::string instanceName;
+    std::string adUnit;
+    std::string adFormat;
+    std::optional<double> revenue;  // USD; absent when the network does not say
+};
 
 // Mediation callbacks. Any may be empty. They run on the SDK thread.
 struct AdMediationListener {
@@ -37,6 +54,22 @@ struct AdMediationListener {
     std::function<void()> interstitialClosed;
     std::function<void(const std::string& error)> interstitialShowFailed;
     std::function<void()> interstitialClicked;
+    std::function<void()> bannerLoaded;
+    std::function<void()> bannerLoadFailed;
+    std::function<void()> bannerClicked;
+    std::function<void(const std::string& segment)> segmentReceived;
+    std::function<void(const ImpressionData& impression)> impressionDataReady;
+};
+
+// The simulated network: a video is ready `readySeconds` after it is asked for (and again after
+// each show), a show covers the screen with a placeholder for `showSeconds` and then completes
+// (a rewarded one earns its reward), unless the player closes it early with Escape; every
+// completed show reports one impression of `revenue` USD. Time is the game's real time, stepped
+// by Update.
+struct SimulatedAdSettings {
+    float readySeconds = 2.0f;
+    float showSeconds = 5.0f;
+    double revenue = 0.012;
 };
 
 class AdMediationService {
@@ -57,6 +90,13 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual void HideBanner() = 0;
     virtual void OnApplicationPause(bool paused) = 0;
+    // The mediation user id (set once the analytics id is known).
+    virtual void SetUserId(const std::string& userId) = 0;
+    // A privacy setting of a mediated network ("privacy.mode", "user.nonbehavioral").
+    virtual void SetMetaData(const std::string& key, const std::string& value) = 0;
+    // Main thread, every frame, with the frame's real seconds: services that keep time on the
+    // game's clock (the simulated network) step here.
+    virtual void Update(float /*unscaledDeltaTime*/) {}
 
     // The installed service, or the process's embedded one.
     static AdMediationService& Current();
@@ -80,8 +120,22 @@ public:
     void ShowInterstitial() override;
     void HideBanner() override;
     void OnApplicationPause(bool paused) override;
+    void SetUserId(const std::string& userId) override;
+    void SetMetaData(const std::string& key, const std::string& value) override;
+    void Update(float unscaledDeltaTime) override;
+
+    // ---- the simulated network (a setting; off, nothing is ever ready) ----
+    void EnableSimulation(const SimulatedAdSettings& settings);
+    void DisableSimulation();
+    bool simulated() const { return simulation_.has_value(); }
+    // A simulated show is on screen.
+    bool showing() const { return shown_ != Shown::None; }
 
     // ---- scripting (tests) ----
+    // An impression report, as the network sends one after a show.
+    void ReportImpression(const ImpressionData& impression);
+    // A banner's load answer.
+    void AnswerBannerLoad(bool ok);
     // A rewarded video becomes available (and the ready callback is raised).
     void MakeRewardedReady();
     void FailRewardedLoad(const std::string& error);
@@ -106,8 +160,14 @@ public:
     int interstitialShows() const { return interstitialShows_; }
     int interstitialLoads() const { return interstitialLoads_; }
     int bannerHides() const { return bannerHides_; }
+    const std::string& userId() const { return userId_; }
+    std::string metaData(const std::string& key) const;
 
 private:
+    enum class Shown { None, Rewarded, Interstitial };
+    void StartPlaceholder(Shown kind);
+    void EndPlaceholder(bool completed);
+
     // Runs `pick(listener)` on the SDK thread with the listener current at the time of the call.
     void Send(std::function<void(const AdMediationListener&)> event);
 
@@ -121,6 +181,84 @@ private:
     int interstitialShows_ = 0;
     int interstitialLoads_ = 0;
     int bannerHides_ = 0;
+    std::string userId_;
+    std::map<std::string, std::string> metaData_;
+    // Simulation, on the main thread.
+    std::optional<SimulatedAdSettings> simulation_;
+    float rewardedReadyIn_ = -1;      // seconds until a video is ready; below 0: not loading
+    float interstitialReadyIn_ = -1;
+    Shown shown_ = Shown::None;
+    float shownFor_ = 0;
+    Ref<GameObject> placeholder_;
+    Ref<Text> placeholderText_;
+    std::unique_ptr<detail::SdkThread> thread_;
+};
+
+// ---- the ad-quality companion SDK ----
+
+class AdQualityService {
+public:
+    virtual ~AdQualityService() = default;
+    virtual void Initialize(const std::string& appKey) = 0;
+    virtual void SetUserConsent(bool consent) = 0;
+
+    static AdQualityService& Current();
+    static void Install(AdQualityService* service);
+};
+
+class EmbeddedAdQuality final : public AdQualityService {
+public:
+    void Initialize(const std::string& appKey) override;
+    void SetUserConsent(bool consent) override { consent_ = consent; }
+    bool initialized() const { return initialized_; }
+    std::optional<bool> consent() const { return consent_; }
+
+private:
+    bool initialized_ = false;
+    std::optional<bool> consent_;
+};
+
+// ---- the attribution-analytics SDK ----
+
+struct AttributionAdImpression {
+    std::string adPlatform;
+    std::string mediationPlatform;
+    std::string adId;
+    int adType = 0;
+    double ecpm = 0;
+    std::string currency;
+    bool rendered = false;
+    std::string customProperties;  // a JSON object
+};
+
+class AttributionService {
+public:
+    virtual ~AttributionService() = default;
+    // `initDone` and `attribution` run on the SDK thread.
+    virtual void Initialize(const std::string& appKey, std::function<void(int code)> initDone,
+                            std::function<void(int code, const std::map<std::string, std::string>&)> attribution) = 0;
+    virtual void TrackAdImpression(const AttributionAdImpression& impression) = 0;
+
+    static AttributionService& Current();
+    static void Install(AttributionService* service);
+};
+
+class EmbeddedAttribution final : public AttributionService {
+public:
+    EmbeddedAttribution();
+    ~EmbeddedAttribution() override;
+    void Initialize(const std::string& appKey, std::function<void(int code)> initDone,
+                    std::function<void(int code, const std::map<std::string, std::string>&)> attribution) override;
+    void TrackAdImpression(const AttributionAdImpression& impression) override;
+
+    std::vector<AttributionAdImpression> impressions() const;
+    bool initialized() const { return initialized_; }
+    void WaitIdle();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<AttributionAdImpression> impressions_;
+    bool initialized_ = false;
     std::unique_ptr<detail::SdkThread> thread_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/sdk/Analytics.h"
 
+#include <random>
+
 #include <atomic>
 
 #include "platform/log/Log.h"
@@ -82,6 +84,21 @@ int EmbeddedAnalytics::Count(std::string_view name) const {
 void EmbeddedAnalytics::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     events_.clear();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void EmbeddedAnalytics::GetAppInstanceId(std::function<void(std::optional<std::string>)> done) {
+    static const std::string id = [] {
+        std::random_device device;
+        char text[33];
+        for (int i = 0; i < 32; ++i) text[i] = "0123456789abcdef"[device() % 16];
+        text[32] = 0;
+        return std::string(text);
+    }();
+    if (done) done(id);
 }
 
 }  // namespace platform

@@ -3,7 +3,9 @@
 // game's default) keeps every event in memory and writes it to the debug log; tests read the
 // events back.
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,9 @@ class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
     virtual void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) = 0;
+    // The SDK's id of this installation; `done` gets nothing when it cannot tell. It may run on
+    // another thread.
+    virtual void GetAppInstanceId(std::function<void(std::optional<std::string>)> done) = 0;
 
     static AnalyticsService& Current();
     // The caller keeps ownership; null restores the embedded one.
@@ -45,6 +50,8 @@ public:
 class EmbeddedAnalytics final : public AnalyticsService {
 public:
     void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) override;
+    // Answers at once with an id drawn for this process (an embedded SDK keeps no install).
+    void GetAppInstanceId(std::function<void(std::optional<std::string>)> done) override;
 
     // ---- tests ----
     std::vector<AnalyticsEvent> Events() const;

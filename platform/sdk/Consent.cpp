@@ -58,4 +58,30 @@ void EmbeddedConsent::DismissForm(std::optional<ConsentError> error, ConsentStat
 
 void EmbeddedConsent::WaitIdle() { thread_->WaitIdle(); }
 
+void EmbeddedConsent::SetTcfValue(const std::string& key, std::variant<std::string, int, float> value) {
+    std::lock_guard<std::mutex> lock(tcfMutex_);
+    tcf_[key] = std::move(value);
+}
+
+std::string EmbeddedConsent::TcfString(std::string_view key, const std::string& fallback) {
+    std::lock_guard<std::mutex> lock(tcfMutex_);
+    auto it = tcf_.find(key);
+    const std::string* text = it == tcf_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return text ? *text : fallback;
+}
+
+int EmbeddedConsent::TcfInt(std::string_view key, int fallback) {
+    std::lock_guard<std::mutex> lock(tcfMutex_);
+    auto it = tcf_.find(key);
+    const int* number = it == tcf_.end() ? nullptr : std::get_if<int>(&it->second);
+    return number ? *number : fallback;
+}
+
+float EmbeddedConsent::TcfFloat(std::string_view key, float fallback) {
+    std::lock_guard<std::mutex> lock(tcfMutex_);
+    auto it = tcf_.find(key);
+    const float* number = it == tcf_.end() ? nullptr : std::get_if<float>(&it->second);
+    return number ? *number : fallback;
+}
+
 }  // namespace platform

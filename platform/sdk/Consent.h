@@ -6,9 +6,13 @@
 // status "not required", no form available, every request answered without error; a loaded
 // form dismisses itself at once. Tests script the status, the form and errors.
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -45,6 +49,11 @@ public:
     virtual void LoadConsentForm(ConsentCallback done) = 0;
     // Shows the held form; `dismissed` runs when the user closes it.
     virtual void ShowConsentForm(ConsentCallback dismissed) = 0;
+    // The IAB TCF values the SDK writes to the platform's default preferences ("IABTCF_..."),
+    // each with the default a typed getter gives when the key is absent or of another type.
+    virtual std::string TcfString(std::string_view key, const std::string& fallback) = 0;
+    virtual int TcfInt(std::string_view key, int fallback) = 0;
+    virtual float TcfFloat(std::string_view key, float fallback) = 0;
 
     static ConsentService& Current();
     // The caller keeps ownership; null restores the embedded one.
@@ -61,9 +70,14 @@ public:
     bool IsConsentFormAvailable() override { return formAvailable_; }
     void LoadConsentForm(ConsentCallback done) override;
     void ShowConsentForm(ConsentCallback dismissed) override;
+    std::string TcfString(std::string_view key, const std::string& fallback) override;
+    int TcfInt(std::string_view key, int fallback) override;
+    float TcfFloat(std::string_view key, float fallback) override;
 
     // ---- scripting (tests) ----
     void SetStatus(ConsentStatus status) { status_ = status; }
+    // A TCF value as the SDK would write it (text or number).
+    void SetTcfValue(const std::string& key, std::variant<std::string, int, float> value);
     void SetFormAvailable(bool available) { formAvailable_ = available; }
     void SetUpdateError(std::optional<ConsentError> error) { updateError_ = std::move(error); }
     void SetLoadError(std::optional<ConsentError> error) { loadError_ = std::move(error); }
@@ -77,6 +91,8 @@ public:
     int formShows() const { return formShows_; }
 
 private:
+    std::mutex tcfMutex_;
+    std::map<std::string, std::variant<std::string, int, float>, std::less<>> tcf_;
     ConsentStatus status_ = ConsentStatus::NotRequired;
     bool formAvailable_ = false;
     std::optional<ConsentError> updateError_;

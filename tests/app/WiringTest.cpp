@@ -1,5 +1,5 @@
-// The executable's own set-up (SetUpGame): the services the battle and the stores call exist
-// and survive scene loads on their embedded defaults, and every hook whose owner is built is
+// The executable's own set-up (SetUpGame and the start-up scene): the services the battle and
+// the stores call exist and survive scene loads on their embedded defaults, and every hook whose owner is built is
 // installed. The hooks still waiting for an owner are listed here by name: building an owner
 // means wiring its hook (or replacing it by a direct call) and striking it off this list.
 #include <gtest/gtest.h>
@@ -95,7 +95,6 @@ const std::set<std::string> kOpenHooks = {
     "WinMenu::links.showData",                       // the battle-profile panel
     "ShopData::links.spawnGemRewardEffect",          // the flying-gems effect
     "ShopData::links.spawnItemRewardEffect",         // the flying-item effect
-    "ShopData::links.refreshHomeBar",                // the home bar
     "SupportFunc::links.awardedChest",               // AwardedChestPopup
     "LootBoxData::links.showAwardStarsPopup",        // AwardStarsPopup
 };
@@ -122,6 +121,10 @@ TEST_F(WiringTest, EveryHookWithABuiltOwnerIsInstalledAndTheOthersAreListed) {
 
 TEST_F(WiringTest, TheServicesExistAcrossScenesOnTheirEmbeddedDefaults) {
     SetUpGame();
+    // The start-up scene makes them.
+    EXPECT_EQ(GameServicesObject(), nullptr);
+    engine().scenes().LoadScene(kStartupScene);
+    Frames(1);
     platform::GameObject* services = GameServicesObject();
     ASSERT_NE(services, nullptr);
     Deliver(5);

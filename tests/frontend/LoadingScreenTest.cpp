@@ -87,8 +87,13 @@ TEST_F(LoadingScreenTest, AnUnknownSceneLeavesTheCurrentOneAndTheOverlayGoesDown
     Open("MainMenu");
     FrontEnd::LoadLevel("NoSuchScene");
     Frames(5);
+    // The overlay names the scene that is not in this build for the minimum time.
+    EXPECT_TRUE(OverlayShown());
+    EXPECT_EQ(LoadingScreen::instance()->gameObject()->GetComponentInChildren<platform::Text>(true)->text, "NoSuchScene");
+    Frames(15);
     EXPECT_EQ(ActiveScene(), "MainMenu");
     EXPECT_FALSE(OverlayShown());
+    EXPECT_EQ(LoadingScreen::instance()->gameObject()->GetComponentInChildren<platform::Text>(true)->text, "Loading...");
 }
 
 TEST_F(LoadingScreenTest, TheFadeFromOpaqueTakes228FramesAndSurvivesASceneChange) {

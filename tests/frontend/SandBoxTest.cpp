@@ -224,4 +224,23 @@ TEST(SandBoxGameTest, MeatSpentInTheSandboxIsWhatIsLeftAfterARestart) {
     EXPECT_NE(scene.str().find("\"meats\": 420"), std::string::npos);
 }
 
+// From the start of the game: the home bar's sandbox entry opens the sandbox once the PvP modes
+// are unlocked (a save slot at level 6), and is only a notice before.
+TEST(SandBoxGameTest, TheHomeBarOpensTheSandboxOnceThePvpModesAreOpen) {
+    for (bool unlocked : {false, true}) {
+        SCOPED_TRACE(unlocked);
+        testing_support::TempDir data;
+        if (unlocked)
+            std::ofstream(data.path() / "prefs.json")
+                << R"({"version": 1, "values": {"campaign1": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+        const std::string script = (data.path() / "walk.txt").string();
+        std::ofstream(script) << "10.0 tap BtnSandBox_Click\n";
+        testing_support::GameRun run =
+            testing_support::RunGame("--headless --seconds 12 --input " + script + " --data-dir " + data.str());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("scene: MainMenu"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("scene: SandBox") != std::string::npos, unlocked) << run.output;
+    }
+}
+
 }  // namespace

@@ -50,6 +50,8 @@ ServicesTest::ServicesTest() : store(std::make_unique<platform::PreferenceStore>
     platform::Prefs::Install(store.get());
     platform::Backend::Install(&backend);
     platform::AdMediationService::Install(&mediation);
+    platform::AdQualityService::Install(&adQuality);
+    platform::AttributionService::Install(&attribution);
     platform::AppOpenAdService::Install(&appOpen);
     platform::AnalyticsService::Install(&analytics);
     platform::RemoteConfigService::Install(&remote);
@@ -77,6 +79,8 @@ ServicesTest::~ServicesTest() {
     platform::AnalyticsService::Install(nullptr);
     platform::AppOpenAdService::Install(nullptr);
     platform::AdMediationService::Install(nullptr);
+    platform::AttributionService::Install(nullptr);
+    platform::AdQualityService::Install(nullptr);
     platform::Backend::Install(nullptr);
     platform::Prefs::Install(nullptr);
 }
@@ -112,6 +116,7 @@ std::unique_ptr<platform::PreferenceStore> ServicesTest::ReopenedStore() const {
 
 void ServicesTest::Deliver(int frames) {
     mediation.WaitIdle();
+    attribution.WaitIdle();
     appOpen.WaitIdle();
     remote.WaitIdle();
     consent.WaitIdle();

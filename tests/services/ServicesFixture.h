@@ -44,6 +44,8 @@ protected:
 
     platform::EmbeddedBackend backend;
     platform::EmbeddedAdMediation mediation;
+    platform::EmbeddedAdQuality adQuality;
+    platform::EmbeddedAttribution attribution;
     platform::EmbeddedAppOpenAds appOpen;
     platform::EmbeddedAnalytics analytics;
     platform::EmbeddedRemoteConfig remote;
