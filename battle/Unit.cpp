@@ -77,7 +77,7 @@ Unit::~Unit() {
 
 void Unit::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
-    if (v.IsReading()) internedLists_.clear();  // the lists may change: text until the next Init
+    if (v.IsReading()) ForgetAnimationIds();  // the lists may change: text until the next Init
     v.Visit("isZombie", isZombie);
     v.Visit("cost", cost);
     v.Visit("buildTime", buildTime);

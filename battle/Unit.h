@@ -26,6 +26,7 @@
 //
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -540,6 +541,24 @@ private:
     // read until the next), and their ids in the same order.
     std::vector<const std::vector<std::string>*> internedLists_;
     std::vector<std::vector<platform::NameId>> animationIds_;
+    // Tracks 0 and 1: the interned lists (bit i for list i) that the last animation asked about
+    // belongs to, so a frame's many questions about the same animation cost a bit test.
+    struct ListMembership {
+        platform::NameId animation = 0;
+        bool known = false;
+        std::uint64_t lists = 0;
+    };
+    mutable ListMembership membership_[2];
+    // The interned lists' addresses kept beside the masks, so finding a list's bit reads only
+    // these lines of the unit (0 when there are more than fit: the lists are then searched).
+    static constexpr std::size_t kListKeys = 24;
+    std::array<const std::vector<std::string>*, kListKeys> listKeys_{};
+    std::size_t listKeyCount_ = 0;
+    // The interned lists are forgotten (a template read may change them).
+    void ForgetAnimationIds() {
+        internedLists_.clear();
+        listKeyCount_ = 0;
+    }
     platform::Connection animationEventConnection_;
     platform::Connection survivalLevelConnection_;
     int life_ = 0;  // counts Inits, so a delayed removal of an earlier life leaves a reused unit alone

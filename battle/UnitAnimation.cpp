@@ -23,6 +23,9 @@ void Unit::RefreshAnimationIds() {
                       &headShotSpearDeathAnimations, &blockAnimations,       &idleAnimations,
                       &fallAnimations};
     AddKindAnimationLists(internedLists_);
+    for (ListMembership& m : membership_) m = {};
+    listKeyCount_ = internedLists_.size() <= kListKeys ? internedLists_.size() : 0;
+    for (std::size_t i = 0; i < listKeyCount_; ++i) listKeys_[i] = internedLists_[i];
     animationIds_.resize(internedLists_.size());
     for (std::size_t i = 0; i < internedLists_.size(); ++i) {
         animationIds_[i].clear();
@@ -33,8 +36,21 @@ void Unit::RefreshAnimationIds() {
 bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
     platform::TrackEntry* e = Current(track);
     if (!e) return false;
-    if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names))
-        return std::find(ids->begin(), ids->end(), e->animation().nameId()) != ids->end();
+    const platform::NameId id = e->animation().nameId();
+    const std::size_t lists = listKeyCount_ > 0 ? listKeyCount_ : internedLists_.size();
+    for (std::size_t i = 0; i < lists; ++i) {
+        if ((listKeyCount_ > 0 ? listKeys_[i] : internedLists_[i]) != &names) continue;
+        const std::vector<platform::NameId>& ids = animationIds_[i];
+        if (track > 1 || i >= 64) return std::find(ids.begin(), ids.end(), id) != ids.end();
+        ListMembership& m = membership_[track];
+        if (!m.known || m.animation != id) {
+            m = {id, true, 0};
+            for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j)
+                if (std::find(animationIds_[j].begin(), animationIds_[j].end(), id) != animationIds_[j].end())
+                    m.lists |= std::uint64_t{1} << j;
+        }
+        return (m.lists >> i) & 1u;
+    }
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
 }
 

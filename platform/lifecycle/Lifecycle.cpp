@@ -77,9 +77,6 @@ void Lifecycle::Activate(Component* c) {
 
 void Lifecycle::WakeForStart(Component* c) {
     c->startDormant_ = false;
-    dormantStart_.erase(std::remove_if(dormantStart_.begin(), dormantStart_.end(),
-                                       [c](const Ref<Component>& r) { return r.get() == c; }),
-                        dormantStart_.end());
     // Back to its first place among those waiting, as if it had waited there all along.
     auto at = std::find_if(pendingStart_.begin(), pendingStart_.end(), [c](const Ref<Component>& r) {
         const Component* x = r.get();
@@ -257,7 +254,7 @@ void Lifecycle::RunEndOfFrameDestruction() {
 
 void Lifecycle::Compact() {
     auto dead = [](const Ref<Component>& r) { return !r.get(); };
-    for (auto* list : {&update_, &fixed_, &late_, &pendingList_, &pendingStart_, &dormantStart_})
+    for (auto* list : {&update_, &fixed_, &late_, &pendingList_, &pendingStart_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     needsCompact_ = false;
 }
@@ -332,7 +329,6 @@ void Lifecycle::RunStarts() {
         if (!c || c->started_) continue;
         if (!c->enableCalled_ && !c->IsDestroying() && !c->startDormant_) {
             c->startDormant_ = true;
-            dormantStart_.push_back(r);
             continue;
         }
         keep.push_back(r);

@@ -56,10 +56,9 @@ private:
     std::vector<Ref<Component>> update_, fixed_, late_;
     std::vector<Ref<Component>> pendingList_;   // listed during a step; merged before the next
     // Components waiting for their start step, in the order they were first enabled. Those
-    // switched off again before starting wait apart (startDormant_), so the start pass walks
-    // only what can start; they return to their place when switched on.
+    // switched off again before starting leave it and wait apart, marked (startDormant_), so the
+    // start pass walks only what can start; they return to their place when switched on.
     std::vector<Ref<Component>> pendingStart_;
-    std::vector<Ref<Component>> dormantStart_;
     std::uint64_t nextStartOrder_ = 1;
     bool startListChanged_ = false;  // a component went back among those waiting
     std::vector<Ref<Object>> destroyQueue_;

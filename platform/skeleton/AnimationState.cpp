@@ -332,15 +332,15 @@ void AnimationState::Deliver(TrackEntry& entry, float to) {
     entry.firstStep_ = false;
 }
 
-bool AnimationState::Apply(Skeleton& skeleton) {
+bool AnimationState::Record(PosePlan& plan) {
+    plan.Clear();
     // Properties that something keys start from the setup pose, so every track blends from
     // the pose below it; those of entries that left return there for good.
-    for (const KeyedProperty& p : pendingReset_) BoneTimeline{p.type, p.boneIndex, {}}.ResetToSetup(skeleton);
-    pendingReset_.clear();
+    std::swap(plan.resets, pendingReset_);
     for (TrackEntry* entry : tracks_) {
         for (TrackEntry* e = entry; e; e = e->mixingFrom_) {
             if (e->delay > 0.0f) break;
-            for (const BoneTimeline& t : e->animation_->timelines()) t.ResetToSetup(skeleton);
+            plan.keyed.push_back(e->animation_);
         }
     }
     bool applied = false;
@@ -349,18 +349,28 @@ bool AnimationState::Apply(Skeleton& skeleton) {
         float alpha = entry->alpha;
         if (TrackEntry* from = entry->mixingFrom_) {
             const float mix = entry->mixDuration > 0.0f ? std::min(1.0f, entry->mixTime_ / entry->mixDuration) : 1.0f;
-            const auto& timelines = from->animation_->timelines();
-            const float time = from->AnimationTime();
-            for (std::size_t i = 0; i < timelines.size(); ++i) {
-                const bool held = i < from->held_.size() && from->held_[i];
-                timelines[i].Apply(skeleton, time, from->alpha * (held ? 1.0f : 1.0f - mix));
-            }
+            const std::size_t count = from->animation_->timelines().size();
+            const int heldFrom = static_cast<int>(plan.held.size());
+            for (std::size_t i = 0; i < count; ++i) plan.held.push_back(i < from->held_.size() && from->held_[i] ? 1 : 0);
+            plan.layers.push_back(
+                {from->animation_, from->AnimationTime(), from->alpha * (1.0f - mix), from->alpha * 1.0f, heldFrom});
             alpha *= mix;
         }
-        const float time = entry->AnimationTime();
-        for (const BoneTimeline& t : entry->animation_->timelines()) t.Apply(skeleton, time, alpha);
+        plan.layers.push_back({entry->animation_, entry->AnimationTime(), alpha, alpha, -1});
         applied = true;
     }
+    return applied;
+}
+
+bool AnimationState::Apply(Skeleton& skeleton) {
+    const bool applied = Record(plan_);
+    skeleton.ApplyPose(plan_);
+    return applied;
+}
+
+bool AnimationState::DeferApply(Skeleton& skeleton) {
+    const bool applied = Record(plan_);
+    skeleton.DeferPose(plan_);
     return applied;
 }
 

@@ -12,6 +12,8 @@
 // Callbacks run after the state's own bookkeeping, entry handlers before state handlers. A
 // handler may set, queue or clear animations: an entry replaced from a handler delivers none
 // of its events still waiting in that update.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -93,15 +95,6 @@ public:
     TrackEntry* mixingFrom() const { return mixingFrom_; }
     float mixTime() const { return mixTime_; }
 
-    // Became current / was replaced by another entry / left its track / will be freed.
-    Event<TrackEntry&> Start;
-    Event<TrackEntry&> Interrupt;
-    Event<TrackEntry&> End;
-    Event<TrackEntry&> Dispose;
-    // The end of the played part was reached (every cycle for a loop).
-    Event<TrackEntry&> Complete;
-    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
-
 private:
     friend class AnimationState;
     TrackEntry(const Animation* animation, int trackIndex, bool loop);
@@ -121,6 +114,17 @@ private:
     // While mixing out: per timeline, whether the entry fading in keys the same bone property
     // (held at full weight then, since the incoming pose blends from it).
     std::vector<bool> held_;
+
+public:
+    // (Declared after the state a frame reads, so that state shares the entry's first lines.)
+    // Became current / was replaced by another entry / left its track / will be freed.
+    Event<TrackEntry&> Start;
+    Event<TrackEntry&> Interrupt;
+    Event<TrackEntry&> End;
+    Event<TrackEntry&> Dispose;
+    // The end of the played part was reached (every cycle for a loop).
+    Event<TrackEntry&> Complete;
+    Event<TrackEntry&, const SkeletonEvent&> AnimationEvent;
 };
 
 class AnimationState {
@@ -142,6 +146,9 @@ public:
     // Poses the skeleton's bones from the tracks, lowest track first. Bone properties keyed by
     // an entry that left its track return to the setup pose. False when no track is playing.
     bool Apply(Skeleton& skeleton);
+    // The same pose, posed when the skeleton's bones or slots are next asked for: what Apply
+    // would pose now, whatever the tracks do meanwhile.
+    bool DeferApply(Skeleton& skeleton);
 
     // Replaces the track's entry and its queue. Null, with a warning, for an unknown name.
     TrackEntry* SetAnimation(int trackIndex, std::string_view animationName, bool loop);
@@ -177,10 +184,6 @@ private:
         TrackEntry* entry;
         const SkeletonEvent* event;
     };
-    struct KeyedProperty {
-        int boneIndex;
-        TimelineType type;
-    };
 
     const Animation* Find(std::string_view name) const;
     TrackEntry* ExpandTo(int trackIndex);
@@ -195,15 +198,46 @@ private:
     void Push(Kind kind, TrackEntry* entry, const SkeletonEvent* event = nullptr);
     void Drain();
     void Retire(TrackEntry* entry);
+    // What Apply poses now; true when a track plays.
+    bool Record(PosePlan& plan);
 
     AnimationStateData data_;
-    std::vector<TrackEntry*> tracks_;
+    // The tracks' current entries, kept in the state itself while there are few (a frame asks
+    // for them often, and one line fewer to fetch is what such a question costs).
+    class TrackList {
+    public:
+        std::size_t size() const { return size_; }
+        TrackEntry** begin() { return data(); }
+        TrackEntry** end() { return data() + size_; }
+        TrackEntry*& operator[](std::size_t i) { return data()[i]; }
+        TrackEntry* operator[](std::size_t i) const { return size_ <= kInline ? inline_[i] : more_[i]; }
+        // Grows to n tracks, the new ones empty.
+        void resize(std::size_t n, TrackEntry* empty) {
+            if (n <= size_) return;
+            if (n > kInline) {
+                if (size_ <= kInline) more_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+                more_.resize(n, empty);
+            } else {
+                for (std::size_t i = size_; i < n; ++i) inline_[i] = empty;
+            }
+            size_ = n;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 4;
+        TrackEntry** data() { return size_ <= kInline ? inline_.data() : more_.data(); }
+        std::array<TrackEntry*, kInline> inline_{};
+        std::vector<TrackEntry*> more_;
+        std::size_t size_ = 0;
+    };
+    TrackList tracks_;
     std::vector<std::unique_ptr<TrackEntry>> entries_;  // every entry not yet disposed
     // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
     std::vector<std::unique_ptr<TrackEntry>> retired_;
     std::vector<std::unique_ptr<TrackEntry>> retiredEarlier_;
     std::vector<Queued> queue_;
-    std::vector<KeyedProperty> pendingReset_;
+    std::vector<PosePlan::Reset> pendingReset_;
+    PosePlan plan_;  // reused for each recording
     bool draining_ = false;
 };
 

@@ -196,7 +196,50 @@ void Skeleton::SetSlotsToSetupPose() {
 
 void Skeleton::UpdateWorldTransform() {
     worldDeferred_ = false;
+    PoseDeferred();
     for (Bone& b : bones_) b.UpdateWorldTransform(x, y, scaleX, scaleY);
+}
+
+void Skeleton::ApplyPose(const PosePlan& plan) {
+    ResolveWorldTransform();
+    plan.ApplyTo(*this);
+}
+
+namespace {
+// Carried resets beyond this pose the old plan instead, so an unread skeleton's plan stays small.
+constexpr std::size_t kMaxCarriedResets = 256;
+
+bool Contains(const std::vector<const Animation*>& animations, const Animation* animation) {
+    for (const Animation* a : animations)
+        if (a == animation) return true;
+    return false;
+}
+}  // namespace
+
+void Skeleton::DeferPose(PosePlan& plan) {
+    if (poseDeferred_) {
+        bool covered = pose_.resets.size() + plan.resets.size() <= kMaxCarriedResets;
+        for (std::size_t i = 0; covered && i < pose_.keyed.size(); ++i) covered = Contains(plan.keyed, pose_.keyed[i]);
+        for (std::size_t i = 0; covered && i < pose_.layers.size(); ++i)
+            covered = Contains(plan.keyed, pose_.layers[i].animation);
+        if (covered) {
+            plan.resets.insert(plan.resets.end(), pose_.resets.begin(), pose_.resets.end());
+            poseDeferred_ = false;
+        } else {
+            PoseDeferred();
+        }
+    }
+    std::swap(pose_, plan);
+    poseDeferred_ = true;
+}
+
+void Skeleton::PoseDeferred() {
+    if (!poseDeferred_) return;
+    poseDeferred_ = false;
+    const bool world = worldDeferred_;
+    worldDeferred_ = false;  // posing reads the bones: nothing to resolve meanwhile
+    pose_.ApplyTo(*this);
+    worldDeferred_ = world;
 }
 
 void Skeleton::DeferWorldTransform() {
@@ -207,9 +250,26 @@ void Skeleton::DeferWorldTransform() {
     deferredScaleY_ = scaleY;
 }
 
-void Skeleton::ComputeDeferredWorldTransform() {
+void Skeleton::ResolveDeferred() {
+    PoseDeferred();
+    if (!worldDeferred_) return;
     worldDeferred_ = false;
     for (Bone& b : bones_) b.UpdateWorldTransform(deferredX_, deferredY_, deferredScaleX_, deferredScaleY_);
+}
+
+// ---- PosePlan
+
+void PosePlan::ApplyTo(Skeleton& skeleton) const {
+    for (const Reset& r : resets) BoneTimeline{r.type, r.boneIndex, {}}.ResetToSetup(skeleton);
+    for (const Animation* a : keyed)
+        for (const BoneTimeline& t : a->timelines()) t.ResetToSetup(skeleton);
+    for (const Layer& layer : layers) {
+        const std::vector<BoneTimeline>& timelines = layer.animation->timelines();
+        for (std::size_t i = 0; i < timelines.size(); ++i) {
+            const bool isHeld = layer.heldFrom >= 0 && held[static_cast<std::size_t>(layer.heldFrom) + i] != 0;
+            timelines[i].Apply(skeleton, layer.time, isHeld ? layer.heldAlpha : layer.alpha);
+        }
+    }
 }
 
 }  // namespace platform

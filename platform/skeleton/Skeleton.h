@@ -46,6 +46,7 @@
 // scale values multiply its setup scale. Malformed files (bad JSON, a wrong value type, a name
 // that names nothing, duplicate names, keys out of time order) are refused as a whole; unknown
 // keys only warn.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,13 +133,46 @@ private:
     const Attachment* attachment_ = nullptr;
 };
 
+// A pose recorded to be posed later: what AnimationState::Apply poses, as it stood when recorded
+// (the properties back to their setup values, then the layers of animation over them).
+struct PosePlan {
+    struct Reset {
+        int boneIndex;
+        TimelineType type;
+    };
+    struct Layer {
+        const Animation* animation;
+        float time;
+        float alpha;      // of its timelines
+        float heldAlpha;  // of those marked held (a fading-out entry under one fading in)
+        int heldFrom;     // index of its first timeline's mark in `held`; -1: none held
+    };
+    // Properties of entries that left their track, back to setup.
+    std::vector<Reset> resets;
+    // Animations whose properties start from setup.
+    std::vector<const Animation*> keyed;
+    std::vector<Layer> layers;
+    std::vector<std::uint8_t> held;
+
+    void Clear() {
+        resets.clear();
+        keyed.clear();
+        layers.clear();
+        held.clear();
+    }
+    // Poses the skeleton's bones (the plan's animations are of its data).
+    void ApplyTo(Skeleton& skeleton) const;
+};
+
 // A posed instance of skeleton data. It keeps its data alive. Not copyable: bones and slots
 // point at each other.
 //
 // World transforms may be deferred (DeferWorldTransform): they are then computed when the
 // bones or slots are next asked for, from the local pose and the skeleton's position and scale
 // as they were when deferred, so what a reader sees is what computing them at once would have
-// given. A battle poses hundreds of skeletons a frame and reads few of their bones.
+// given. The pose itself may be deferred the same way (DeferPose): it is posed when the bones
+// or slots are next asked for, before their world transforms. A battle poses hundreds of
+// skeletons a frame and reads few of their bones.
 class Skeleton {
 public:
     // `data` must not be null. The skeleton starts in its setup pose with world transforms
@@ -207,8 +241,15 @@ public:
     void SetToSetupPose();
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
-    // World transforms of every bone, parents first.
+    // World transforms of every bone, parents first (a deferred pose is posed first).
     void UpdateWorldTransform();
+    // Poses the plan now, over whatever was deferred (posed first).
+    void ApplyPose(const PosePlan& plan);
+    // Takes the plan (leaving `plan` with the buffers of the one it replaces) to be posed when
+    // the bones or slots are next asked for. A deferred plan not posed yet is posed first,
+    // unless posing the new one over it gives the same bones (the new one starts from setup
+    // every property the old one touched); its resets then carry over.
+    void DeferPose(PosePlan& plan);
     // UpdateWorldTransform as of now, computed when the bones or slots are next asked for
     // (before the local pose changes again).
     void DeferWorldTransform();
@@ -218,9 +259,11 @@ public:
 
 private:
     void ResolveWorldTransform() const {
-        if (worldDeferred_) const_cast<Skeleton*>(this)->ComputeDeferredWorldTransform();
+        if (worldDeferred_ || poseDeferred_) const_cast<Skeleton*>(this)->ResolveDeferred();
     }
-    void ComputeDeferredWorldTransform();
+    void ResolveDeferred();
+    // Poses the deferred plan, if any, leaving a deferred world transform as it is.
+    void PoseDeferred();
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
@@ -228,6 +271,8 @@ private:
     std::unique_ptr<Skin> skin_;
     // A deferred world transform and the skeleton's position and scale it is computed with.
     bool worldDeferred_ = false;
+    bool poseDeferred_ = false;
+    PosePlan pose_;
     float deferredX_ = 0.0f, deferredY_ = 0.0f, deferredScaleX_ = 1.0f, deferredScaleY_ = 1.0f;
 };
 

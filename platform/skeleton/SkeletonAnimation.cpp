@@ -89,7 +89,7 @@ void SkeletonAnimation::UpdateAnimation(float deltaTime) {
     if (state_.get() != state || !skeleton_) return;
     // Whatever was deferred last frame and not read since is posed over now, unseen.
     skeleton_->DropDeferredWorldTransform();
-    state->Apply(*skeleton_);
+    state->DeferApply(*skeleton_);
     skeleton_->DeferWorldTransform();
 }
 

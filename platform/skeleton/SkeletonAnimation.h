@@ -45,7 +45,7 @@ public:
     // malformed data file leaves the component not valid (logged).
     void Initialize(bool overwrite);
     // Advances the state by deltaTime * timeScale, poses the skeleton and updates its world
-    // transforms (deferred until the bones are read). The engine calls it each frame; call it
+    // transforms (both deferred until the bones or slots are read). The engine calls it each frame; call it
     // to step outside that (for instance in real time during a pause).
     void UpdateAnimation(float deltaTime);
     // Clears every track and returns the skeleton to its setup pose.

@@ -2,8 +2,6 @@
 #include "platform/physics2d/detail/PhysicsWorld.h"
 
 #include <box2d/box2d.h>
-#include <dlfcn.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,55 +11,14 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/detail/ContactDispatch.h"
 
-namespace {
-
-// Box2D 2.4 times every island of every step with the wall clock for a profile the engine never
-// reads: with one island per soldier that is thousands of clock reads a step. While the world
-// steps, its clock is read once (the profile's figures then read zero); everywhere else, and on
-// every other thread, the clock is the system's.
-thread_local const timeval* g_stepClock = nullptr;
-
-class StepClock {
-public:
-    StepClock() {
-        if (RealGettimeofday()(&now_, nullptr) == 0) g_stepClock = &now_;
-    }
-    ~StepClock() { g_stepClock = nullptr; }
-    StepClock(const StepClock&) = delete;
-    StepClock& operator=(const StepClock&) = delete;
-
-    using Gettimeofday = int (*)(timeval*, void*);
-    static Gettimeofday RealGettimeofday() {
-        static const Gettimeofday real = [] {
-            auto next = reinterpret_cast<Gettimeofday>(dlsym(RTLD_NEXT, "gettimeofday"));
-            return next ? next : &FromClockGettime;
-        }();
-        return real;
-    }
-
-private:
-    // The same reading through clock_gettime, should the next definition not be found.
-    static int FromClockGettime(timeval* tv, void* tz) {
-        timespec ts;
-        if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return -1;
-        tv->tv_sec = ts.tv_sec;
-        tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
-        if (tz) *static_cast<struct timezone*>(tz) = {};
-        return 0;
-    }
-
-    timeval now_{};
-};
-
-}  // namespace
-
-extern "C" int gettimeofday(timeval* tv, void* tz) noexcept {
-    if (const timeval* frozen = g_stepClock; frozen && !tz) {
-        *tv = *frozen;
-        return 0;
-    }
-    return StepClock::RealGettimeofday()(tv, tz);
-}
+// Box2D 2.4 times every island of every step for a profile (b2World::GetProfile) the engine
+// never reads: with one island per soldier that is thousands of clock reads a step. The library
+// calls its timer through its exported symbols, so these definitions stand in for it in every
+// program that links the engine: the timer reads nothing and every profile figure is zero. No
+// other clock of the process is touched.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
 
 namespace platform::detail {
 
@@ -710,10 +667,7 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::Step(float h) {
     Sync(true);
     ApplyMoves(h);
-    {
-        StepClock clock;
-        world_->Step(h, Physics2D::velocityIterations, Physics2D::positionIterations);
-    }
+    world_->Step(h, Physics2D::velocityIterations, Physics2D::positionIterations);
     WriteBack();
     DeliverEvents();
 }

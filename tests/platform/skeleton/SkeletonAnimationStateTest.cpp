@@ -340,5 +340,74 @@ TEST_F(SkeletonAnimationStateTest, AMixFadesTheOldPoseOutOverItsDuration) {
     EXPECT_EQ(journal.Of("end"), (V{"end Run"}));  // when the fade is over
 }
 
+// A pose deferred each update and read only now and then reads exactly as posing at once each
+// update: through fades, an overlay that ends, a body change with nothing keyed in common, long
+// unread stretches, a bone moved by hand, a pose applied on top between updates and an entry
+// held back by a delay.
+TEST_F(SkeletonAnimationStateTest, ADeferredPoseReadsAsPosingAtOnceEachUpdate) {
+    state.data().SetMix("Run", "Attack", 0.3f);
+    state.data().SetMix("Attack", "Wave", 0.2f);
+    AnimationState lazyState(data);
+    lazyState.data().SetMix("Run", "Attack", 0.3f);
+    lazyState.data().SetMix("Attack", "Wave", 0.2f);
+    Skeleton eager(data), lazy(data);
+    struct Step {
+        float delta;
+        std::function<void(AnimationState&, Skeleton&)> action;  // before the update
+        bool read;
+    };
+    auto set = [](int track, const char* name, bool loop) {
+        return [=](AnimationState& s, Skeleton&) { s.SetAnimation(track, name, loop); };
+    };
+    const Step steps[] = {
+        {0.1f, set(0, "Run", true), true},
+        {0.1f, set(1, "Wave", false), false},
+        {0.1f, nullptr, false},
+        {0.1f, set(0, "Attack", false), true},  // fades over Run under the overlay
+        {0.1f, nullptr, false},
+        {0.1f, [](AnimationState& s, Skeleton&) { s.ClearTrack(1); }, false},
+        {0.15f, nullptr, true},
+        {0.1f, set(0, "Stand", true), false},  // keys nothing Attack keyed
+        {0.1f, nullptr, false},
+        {0.1f, set(0, "Wave", true), false},
+        {0.1f, [](AnimationState&, Skeleton& k) { k.FindBone("hip")->y = 4; }, true},
+        {0.1f, set(0, "Attack", false), false},
+        {0.1f, [](AnimationState& s, Skeleton& k) { s.Apply(k); }, false},
+        {0.35f, set(0, "Wave", false), true},
+        {0.5f, nullptr, false},
+        {0.5f, nullptr, true},
+        {0.1f, set(0, "Run", true), false},
+        // Held back by a delay, the entry poses nothing: the last pose stays.
+        {0.1f, [](AnimationState& s, Skeleton&) { s.GetCurrent(0)->delay = 1.0f; }, true},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const Step& step = steps[i];
+        if (step.action) {
+            step.action(state, eager);
+            step.action(lazyState, lazy);
+        }
+        state.Update(step.delta);
+        state.Apply(eager);
+        eager.UpdateWorldTransform();
+        lazyState.Update(step.delta);
+        lazy.DropDeferredWorldTransform();
+        lazyState.DeferApply(lazy);
+        lazy.DeferWorldTransform();
+        if (!step.read) continue;
+        for (std::size_t b = 0; b < eager.bones().size(); ++b) {
+            const Bone& e = eager.bones()[b];
+            const Bone& l = lazy.bones()[b];
+            EXPECT_EQ(e.x, l.x) << e.name();
+            EXPECT_EQ(e.y, l.y) << e.name();
+            EXPECT_EQ(e.rotation, l.rotation) << e.name();
+            EXPECT_EQ(e.scaleX, l.scaleX) << e.name();
+            EXPECT_EQ(e.worldX(), l.worldX()) << e.name();
+            EXPECT_EQ(e.worldY(), l.worldY()) << e.name();
+            EXPECT_EQ(e.a(), l.a()) << e.name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace skeleton_test
