@@ -25,6 +25,7 @@
 #include "platform/handles/Ref.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/scene/Scene.h"
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
@@ -77,7 +78,10 @@ platform::GameObject* GameServicesObject() { return StartupServices::Object(); }
 void SetUpGame() {
     // The classic save is read before any battle, as the menus that start one do: a battle reads
     // the level it plays from memory, so a first read during a battle would start from level 1.
-    CampaignData::Load();
+    // Only a slot that holds a record is read: reading writes a fresh record into an empty slot,
+    // and a new player's first slot would then show as a campaign already under way (the
+    // campaign menu opens on the difficulty choice only while no slot holds a campaign).
+    if (platform::Prefs::HasKey(CampaignData::GetSaveSlotFromIndex())) CampaignData::Load();
     InstallLinks();
 }
 

@@ -36,9 +36,26 @@ protected:
         return stored.GetInt(key, -1);
     }
     static bool Has(const GameRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
+    // A player who already has a campaign in the first slot (so the menu shows the slots).
+    void FirstSlotInUse() {
+        std::ofstream(data.str() + "/prefs.json")
+            << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":4,\"difficulty\":0}"}}})";
+    }
 };
 
+// A new player: no slot holds a campaign, so the campaign menu opens on the difficulty choice
+// and the first campaign goes into the first slot; the start-up wrote no record before it.
+TEST_F(CampaignFlowTest, ANewPlayersFirstCampaignStartsOnTheDifficultyChoiceInTheFirstSlot) {
+    GameRun run = Run("9.5 tap PlayButton\n10.5 tap StartNewCampaignNormalButton\n11.5 tap PlayButton\n", "--seconds 13");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no active UI object"), std::string::npos) << run.output;
+    EXPECT_TRUE(Has(run, "new campaign in slot 0 on difficulty 0")) << run.output;
+    EXPECT_NE(run.output.find("scene: Game", run.output.find("scene: Map")), std::string::npos) << run.output;
+    EXPECT_NE(Stored("campaign0").find("\"level\":1,\"difficulty\":0,"), std::string::npos);
+}
+
 TEST_F(CampaignFlowTest, ANewHardCampaignInSlotOneGoesFromTheMainMenuOverTheMapToItsFirstBattle) {
+    FirstSlotInUse();
     GameRun run = Run("0.3 tap PlayButton\n1.0 tap SaveSlot1/SaveSlotButton\n1.5 tap StartNewCampaignHardButton\n"
                       "3.0 tap PlayButton\n",
                       "--scene MainMenu --seconds 4");
@@ -55,6 +72,7 @@ TEST_F(CampaignFlowTest, ANewHardCampaignInSlotOneGoesFromTheMainMenuOverTheMapT
 
 TEST_F(CampaignFlowTest, AWonBattleLeadsThroughItsRewardToTheMapAndTheSlotLivesOnAfterRestarts) {
     // Normal: the first level is one the computer commander wins for the player.
+    FirstSlotInUse();
     GameRun win = Run("0.3 tap PlayButton\n1.0 tap SaveSlot1/SaveSlotButton\n1.5 tap StartNewCampaignNormalButton\n"
                       "3.0 tap PlayButton\n207 tap WinScreen/Panel/ContinueButton\n"
                       "208 tap UnitUnlockedMenu/Panel/ContinueButton\n209 tap UnitUnlockedMenu/Panel/ContinueButton\n",
