@@ -529,8 +529,9 @@ int ShopData::GenerateGems(int, int) {
     v = std::min(v, max);
     if (v < min) v = min;
     if (CampaignData::IsInEndlessDeadsMode()) v /= 2;
-    // With the flying gems the shown figure rises as they land, not twice.
-    GiveGems(v, {}, static_cast<bool>(links.spawnGemRewardEffect));
+    // With the flying gems the shown figure rises as they land, not twice (GiveGems shows the
+    // gems at once when no effect is installed).
+    GiveGems(v, {}, true);
     return v;
 }
 
