@@ -131,16 +131,6 @@ platform::Routine HomeUI::SetAttributes() {
     co_await platform::NextFrame();
 }
 
-platform::GameObject* HomeUI::OpenPopup(const std::string& name) {
-    UISupport* support = UISupport::instance();
-    const platform::Template* t = ResourceAssetManager::Load("popup", name);
-    if (!t) {
-        Log::Warning(kLog, "the popup '%s' is not built yet", name.c_str());
-        return nullptr;
-    }
-    return platform::Resources::Instantiate(t, support ? support->transPopup.get() : nullptr);
-}
-
 void HomeUI::BtnBuyGem_Click() {
     DestroyMenuMusic();
     SoundManager2::PlayKey(SoundKey::CLICK);

@@ -68,9 +68,6 @@ public:
     void BtnWheel_Click();
     void BtnSandBox_Click();
 
-    // Opens a popup of the newer screens by its class name from "Data/popup"; logged when its
-    // template does not exist (the screens of the features behind the bar come with them).
-    static platform::GameObject* OpenPopup(const std::string& name);
 
     std::string TypeName() const override { return "HomeUI"; }
     void VisitState(platform::FieldVisitor& v) override;
