@@ -8,9 +8,7 @@
 # and buttons are laid out by the popup itself when it is made (rows of 28 levels as two lines of
 # 14 buttons, 150 canvas units a row). The gem effect releases 30 gems a second (the effect's
 # own default); each gem is a small gold square flying in real time.
-import json, os
-
-RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources')
+from template_kit import write, v2, rect, stretch
 
 SCALE_IN, SCALE_OUT = 2, 8
 TEMPLATES = {
@@ -22,26 +20,12 @@ GEM_SIZE = 28
 GEM_COLOUR = {"r": 1.0, "g": 0.84, "b": 0.3, "a": 1.0}
 
 
-def write(path, data):
-    full = os.path.join(RES, path + '.json')
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w') as f:
-        json.dump(data, f, indent=4, ensure_ascii=False)
-        f.write("\n")
 
 
-def v2(x, y):
-    return {"x": x, "y": y}
 
 
-def rect(anchor_min, anchor_max, size):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": v2(*anchor_min), "anchorMax": v2(*anchor_max),
-        "anchoredPosition": v2(0, 0), "sizeDelta": v2(*size)}}
 
 
-def stretch():
-    return rect((0, 0), (1, 1), (0, 0))
 
 
 for path, (anim_in, anim_out, time) in TEMPLATES.items():

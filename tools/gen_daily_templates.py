@@ -13,9 +13,7 @@
 # - The hidden-box board: twelve boxes, 5 common, 4 race, 2 epic, 1 legendary, so every rarity's
 #   pool of the built-in reward list has enough distinct rewards; fallback rewards are small gems.
 # - Free rewards: 500 gold, 20 gems and 1 spin, one advert each.
-import json, os
-
-RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources')
+from template_kit import write, v2, colour, rect, stretch, image, text, node
 
 SCALE_IN, SCALE_OUT = 2, 8
 GEM, GOLD, SPIN, KEY = 0, 1, 2, 3
@@ -49,53 +47,20 @@ POPUPS = ["DailyMissionV2", "HiddenBoxV2", "FreeRewardV2", "AdsPassV2"]
 PANEL = (1160, 640)
 
 
-def write(path, data):
-    full = os.path.join(RES, path + '.json')
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w') as f:
-        json.dump(data, f, indent=4, ensure_ascii=False)
-        f.write("\n")
 
 
-def v2(x, y):
-    return {"x": x, "y": y}
 
 
-def colour(r, g, b, a=1.0):
-    return {"r": r, "g": g, "b": b, "a": a}
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": v2(*anchor_min), "anchorMax": v2(*anchor_max),
-        "anchoredPosition": v2(*pos), "sizeDelta": v2(*size)}}
 
 
-def stretch():
-    return rect((0, 0), (1, 1), (0, 0))
 
 
-def image(c, hit=True):
-    fields = {"color": c}
-    if not hit:
-        fields["raycastTarget"] = False
-    return {"type": "Image", "fields": fields}
 
 
-def text(t, size, hit=True):
-    fields = {"text": t, "fontSize": size, "color": colour(1, 1, 1), "alignment": 4}
-    if not hit:
-        fields["raycastTarget"] = False
-    return {"type": "Text", "fields": fields}
 
 
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
 
 
 def reward(currency, amount):
@@ -134,8 +99,8 @@ write("AchievementPopup", node("AchievementPopup", [
     {"type": "AchievementPopup", "fields": {"title": "Canvas/Panel/Title", "description": "Canvas/Panel/Description",
                                             "achievementImage": "Canvas/Panel/Image"}},
 ], [node("Canvas", [rect(), {"type": "Canvas", "fields": {"sortingOrder": 80}}], [
-    node("Panel", [rect((0.5, 1), (0.5, 1), (640, 120), (0, -80)), image(colour(0.1, 0.1, 0.14, 0.92), False)], [
-        node("Image", [rect(size=(90, 90), pos=(-260, 0)), image(colour(1, 0.84, 0.3), False)]),
-        node("Title", [rect(size=(480, 50), pos=(50, 22)), text("", 30, False)]),
-        node("Description", [rect(size=(480, 40), pos=(50, -26)), text("", 20, False)]),
+    node("Panel", [rect((0.5, 1), (0.5, 1), (640, 120), (0, -80)), image(colour(0.1, 0.1, 0.14, 0.92), hit=False)], [
+        node("Image", [rect(size=(90, 90), pos=(-260, 0)), image(colour(1, 0.84, 0.3), hit=False)]),
+        node("Title", [rect(size=(480, 50), pos=(50, 22)), text("", 30, hit=False)]),
+        node("Description", [rect(size=(480, 40), pos=(50, -26)), text("", 20, hit=False)]),
     ])])]))

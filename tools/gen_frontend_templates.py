@@ -4,9 +4,7 @@
 # popups (Data/popup/<class>). Its output is committed like any other data; edit the tables and
 # run it again (python3 tools/gen_frontend_templates.py). The choices are written down in
 # assets/Resources/Data/README.md.
-import json, os
-
-RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources')
+from template_kit import write, v2, colour, rect, stretch, image, text, node
 
 # PopupAnimation members.
 NONE, FADE_IN, SCALE_IN, TOP_DOWN, BOTTOM_UP, LEFT_IN, RIGHT_IN = range(7)
@@ -27,50 +25,20 @@ FADE_CANVAS_ORDER = 90
 LOADING_CANVAS_ORDER = 100
 
 
-def write(path, data):
-    full = os.path.join(RES, path + '.json')
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w') as f:
-        json.dump(data, f, indent=4, ensure_ascii=False)
-        f.write("\n")
 
 
-def v2(x, y):
-    return {"x": x, "y": y}
 
 
-def colour(r, g, b, a=1.0):
-    return {"r": r, "g": g, "b": b, "a": a}
 
 
-def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": v2(*anchor_min), "anchorMax": v2(*anchor_max),
-        "anchoredPosition": v2(*pos), "sizeDelta": v2(*size)}}
 
 
-def stretch():
-    return rect((0, 0), (1, 1), (0, 0))
 
 
-def image(c, sprite=""):
-    f = {"color": c}
-    if sprite:
-        f["sprite"] = sprite
-    return {"type": "Image", "fields": f}
 
 
-def text(t, size, c=colour(1, 1, 1), align=4):
-    return {"type": "Text", "fields": {"text": t, "fontSize": size, "color": c, "alignment": align}}
 
 
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if not active:
-        n["active"] = False
-    if children:
-        n["children"] = children
-    return n
 
 
 def popup(cls, anim_in, anim_out, time, black, close, size, label):
