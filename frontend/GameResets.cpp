@@ -77,6 +77,8 @@
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
+#include "frontend/pvp/BattleBackendGM.h"
+#include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -180,6 +182,8 @@ void ResetGameState() {
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
+    BattleBackendGM::ResetForTests();
+    BattleBoardGM::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();
