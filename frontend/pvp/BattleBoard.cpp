@@ -1,7 +1,5 @@
 #include "frontend/pvp/BattleBoard.h"
 
-#include "battle/AudioPlayer.h"
-#include "battle/Hud.h"
 #include "economy/SupportFunc.h"
 #include "frontend/menus/GuideScenes.h"
 #include "frontend/menus/MenuKit.h"
@@ -34,10 +32,6 @@ void SetText(const Ref<platform::Text>& label, const std::string& value) {
     if (platform::Text* t = label.get()) t->text = value;
 }
 
-platform::Text* RowLabel(const char* name, platform::Transform* row, platform::Vector2 at, platform::Vector2 size,
-                         int fontSize, const platform::Color& colour = menukit::kWhite) {
-    return hudui::NoHit(menukit::Label(name, row, at, size, "", fontSize, colour));
-}
 
 }  // namespace
 
@@ -57,7 +51,7 @@ void BattleBoardItem::Init(const UserEntry& entry, bool /*isMyrank*/) {
 }
 
 void BattleBoardItem::Fight() {
-    SoundManager2::PlayKey(SoundKey::CLICK);
+    menukit::PlayClick();
     BattleBackendGM* backend = BattleBackendGM::instance();
     if (!backend || !_data.auId) return;
     backend->LoadEnemyTeamData(*_data.auId);
@@ -138,7 +132,7 @@ void BattleBoardUI::Show(const std::vector<UserEntry>& list) {
 }
 
 void BattleBoardUI::Close() {
-    SoundManager2::PlayKey(SoundKey::CLICK);
+    menukit::PlayClick();
     if (GameObject* p = popup.get()) p->SetActive(false);
 }
 
@@ -195,56 +189,42 @@ void AddBattleBoard(platform::Transform& canvas) {
     using namespace menukit;
     if (!BattleBackendGM::instance()) GameObject::Create("BattleBackendGM")->AddComponent<BattleBackendGM>();
 
-    GameObject* root = hudui::Rect("BattleBoard", &canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    GameObject* popup = hudui::Rect("Popup", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* root = Group("BattleBoard", &canvas, {0, 0}, {1280, 720});
+    GameObject* popup = Group("Popup", root->transform(), {0, 0}, {1280, 720});
     platform::Transform* p = popup->transform();
-    hudui::Box("Dim", p, {0.5f, 0.5f}, {0, 0}, {1280, 720}, {0, 0, 0, 0.6f});  // takes the taps behind it
-    GameObject* window = Panel("Window", p, {0, 0}, {1200, 640});
-    platform::Transform* w = window->transform();
+    Box("Dim", p, {0, 0}, {1280, 720}, kDim);  // takes the taps behind the popup
+    platform::Transform* w = Panel("Window", p, {0, 0}, {1200, 640})->transform();
     TermLabel("Title", w, {0, 280}, {800, 60}, "pvp_board_title", 36);
 
     // The player's own panel on the left; the battle profile fills it.
-    GameObject* profile = Panel("BattleProfile", w, {-440, -20}, {280, 520}, {0.2f, 0.24f, 0.34f, 0.95f});
+    GameObject* profile = Panel("BattleProfile", w, {-440, -20}, {280, 520}, kCard);
     TermLabel("Caption", profile->transform(), {0, 230}, {260, 40}, "pvp_board_you", 26);
 
-    GameObject* listObject = hudui::Rect("List", w, {0.5f, 0.5f}, {150, -30}, {kRowWidth + 20, kListHeight});
-    listObject->AddComponent<platform::Mask>()->showMaskGraphic = false;
-    GameObject* content = hudui::Rect("Content", listObject->transform(), {0.5f, 1.0f}, {0, 0}, {kRowWidth, 0});
-    auto* scroll = listObject->AddComponent<platform::ScrollRect>();
-    scroll->content.Set(content->GetComponent<platform::RectTransform>());
-    scroll->horizontal = false;
-    auto* list = listObject->AddComponent<platform::RecyclingListView>();
-
-    // The row template.
-    GameObject* row = Panel("Row", content->transform(), {0, 0}, {kRowWidth, 88}, {0.22f, 0.27f, 0.38f, 0.95f});
-    platform::Transform* r = row->transform();
-    hudui::NoHit(hudui::Box("Avatar", r, {0, 0.5f}, {14, 0}, {70, 70}, AvatarColour(0)));
-    GameObject* nameMask = hudui::Rect("NameMask", r, {0, 0.5f}, {100, 14}, {260, 40});
+    platform::Transform* r = nullptr;
+    platform::RecyclingListView* list = List(w, {150, -30}, {kRowWidth + 20, kListHeight}, 96, r);
+    // The row template: avatar, name (a marquee when it is too long), Elo, victories, defeats,
+    // Fight.
+    Backdrop("Avatar", r, {-320, 0}, {70, 70}, AvatarColour(0));
+    GameObject* nameMask = Group("NameMask", r, {-140, 14}, {260, 40});
     nameMask->AddComponent<platform::Mask>()->showMaskGraphic = false;
-    RowLabel("Name", nameMask->transform(), {0, 0}, {260, 40}, 28);
+    Label("Name", nameMask->transform(), {0, 0}, {260, 40}, "", 28);
     auto* marquee = nameMask->AddComponent<ScrollerText>();
     marquee->rectMask2D = Ref<platform::Mask>(nameMask->GetComponent<platform::Mask>());
-    RowLabel("Elo", r, {-150, -20}, {200, 32}, 22, hudui::palette::kGold);
+    Label("Elo", r, {-140, -20}, {200, 32}, "", 22, kGold);
     TermLabel("VictoryCaption", r, {80, 18}, {120, 28}, "pvp_board_victory", 18, kWhite);
-    RowLabel("Victory", r, {80, -16}, {120, 32}, 26);
+    Label("Victory", r, {80, -16}, {120, 32}, "", 26);
     TermLabel("DefeatCaption", r, {190, 18}, {120, 28}, "pvp_board_defeat", 18, kWhite);
-    RowLabel("Defeat", r, {190, -16}, {120, 32}, 26);
-    TermButton("FightButton", r, {310, 0}, {130, 64}, "pvp_board_fight", {0.7f, 0.18f, 0.15f, 1});
+    Label("Defeat", r, {190, -16}, {120, 32}, "", 26);
+    TermButton("FightButton", r, {305, 0}, {130, 64}, "pvp_board_fight", kDanger);
 
-    GameObject* loading = Label("Loading", w, {150, 0}, {500, 60}, "", 30)->gameObject();
-    loading->GetComponent<platform::Text>()->raycastTarget = false;
-    TermLabel("Text", loading->transform(), {0, 0}, {500, 60}, "pvp_board_loading", 30, kWhite);
-    GameObject* noData = Label("NoData", w, {150, 0}, {600, 60}, "", 30)->gameObject();
-    noData->GetComponent<platform::Text>()->raycastTarget = false;
-    TermLabel("Text", noData->transform(), {0, 0}, {600, 60}, "pvp_board_no_data", 30, kWhite);
+    GameObject* loading = TermLabel("Loading", w, {150, 0}, {500, 60}, "pvp_board_loading", 30, kWhite)->gameObject();
+    GameObject* noData = TermLabel("NoData", w, {150, 0}, {600, 60}, "pvp_board_no_data", 30, kWhite)->gameObject();
     noData->SetActive(false);
     platform::Button* close = TermButton("CloseBattleBoardButton", w, {520, 280}, {120, 56}, "Close");
 
-    auto* view = listObject->AddComponent<BattleBoardScrollView>();
-    list->itemTemplate.Set(row->GetComponent<platform::RectTransform>());
+    auto* view = list->gameObject()->AddComponent<BattleBoardScrollView>();
     view->scroller = Ref<platform::RecyclingListView>(list);
     view->prefItem = Ref<platform::Transform>(r);
-    list->itemHeight = view->heightItem;
     view->SetData({});
 
     auto* ui = root->AddComponent<BattleBoardUI>();
