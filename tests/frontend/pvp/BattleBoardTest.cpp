@@ -15,6 +15,7 @@
 #include "services/BackendGM.h"
 #include "services/CfBattleData.h"
 #include "services/CoreUser.h"
+#include "services/UpgradeConfig.h"
 #include "tests/frontend/FrontEndFixture.h"
 
 namespace {
@@ -199,6 +200,20 @@ TEST_F(BattleBoardTest, FightReadsTheOpponentsArmyAndLevelsAndStartsThePvPBattle
         EXPECT_EQ(std::to_string(UpgradeData::GetEnemyLevel(kind)), stored[UnitTypes::Name(kind)]) << UnitTypes::Name(kind);
     Frames(40);
     EXPECT_EQ(ActiveScene(), SCENE_NAME::PvP);
+}
+
+TEST_F(BattleBoardTest, TheServerHeldGoldIsPushedAsThePlayerGemStatistic) {
+    OpenBoardScreen();
+    UpgradeConfig::Gold = 1234;
+    BattleBackendGM::instance()->UpdateUserStatisticsData();
+    Frames(2);
+    std::vector<platform::BackendLeaderboardEntry> rows;
+    platform::Backend::Current().GetLeaderboardAroundPlayer(
+        "Player_Gem", 1, [&](const std::vector<platform::BackendLeaderboardEntry>& r) { rows = r; }, nullptr);
+    Frames(2);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].playerId, BackendGM::instance()->playerId);
+    EXPECT_EQ(rows[0].statValue, 1234);
 }
 
 TEST_F(BattleBoardTest, LoggedOutFightDoesNothing) {

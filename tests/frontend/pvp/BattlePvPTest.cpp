@@ -153,3 +153,30 @@ TEST_F(BattlePvPTest, TheStormFirstOnlySchedulesThenStrikesFromAFixedHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// The opponent's commander waits for the player's attack; the computer playing the player's side
+// (autoplay) decides its attack itself, and the opponent follows.
+TEST_F(BattlePvPTest, TheOpponentAttacksOnlyOnceThePlayerDoes) {
+    CfBattleData::enemyTeams = Army({"VORAKEL", "VEZUZIDA"});
+    LoadPvP();
+    StartBattle();
+    Frames(5 * 60);
+    EXPECT_EQ(friendly().stance, Team::Stance::DEFEND);
+    EXPECT_EQ(enemy().stance, Team::Stance::DEFEND);
+    friendly().Attack();
+    Frames(3 * 60);
+    EXPECT_EQ(enemy().stance, Team::Stance::ATTACK);
+}
+
+TEST_F(BattlePvPTest, UnderAutoplayThePlayersSideAttacksAndTheOpponentFollows) {
+    Game::autoplay = true;
+    CfBattleData::enemyTeams = Army({"VORAKEL", "VEZUZIDA"});
+    LoadPvP();
+    Frames(5 * 60);
+    EXPECT_EQ(friendly().stance, Team::Stance::ATTACK);
+    EXPECT_EQ(enemy().stance, Team::Stance::ATTACK);
+}
+
+}  // namespace
