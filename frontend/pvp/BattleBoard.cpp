@@ -32,7 +32,6 @@ void SetText(const Ref<platform::Text>& label, const std::string& value) {
     if (platform::Text* t = label.get()) t->text = value;
 }
 
-
 }  // namespace
 
 // ---- one row ----
@@ -44,10 +43,7 @@ void BattleBoardItem::Init(const UserEntry& entry, bool /*isMyrank*/) {
     SetText(txtElo, "Elo: " + std::to_string(entry.elo));
     SetText(txtName, entry.name.empty() ? "---" : entry.name);
     if (ScrollerText* marquee = scrollerName.get(); marquee && marquee->gameObject()->activeInHierarchy()) marquee->Refresh();
-    if (platform::Image* image = icon.get()) {
-        image->sprite = "Avatar" + std::to_string(entry.idIcon);
-        image->color = AvatarColour(entry.idIcon);
-    }
+    if (platform::Image* image = icon.get()) image->color = AvatarColour(entry.idIcon);
 }
 
 void BattleBoardItem::Fight() {

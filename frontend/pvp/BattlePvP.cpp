@@ -177,8 +177,13 @@ void BuildPvPScene(platform::Scene& scene) {
     BuildGameScene(scene);
     // The army-unit catalogue (prices, stats by level) from its template, where the scene has
     // none yet: the start gold and the soldiers' levels read it.
-    if (!UnitDataCache::instance())
-        if (const platform::Template* t = platform::Resources::Load(kUnitCatalogueTemplate)) platform::Resources::Instantiate(t);
+    if (!UnitDataCache::instance()) {
+        if (platform::Resources::Exists(kUnitCatalogueTemplate))
+            platform::Resources::Instantiate(platform::Resources::Load(kUnitCatalogueTemplate));
+        else
+            platform::Log::Warning(kLog, "no army-unit catalogue ('%s'): the opponent's army is priced at 0 and "
+                                         "the soldiers keep their template stats", kUnitCatalogueTemplate);
+    }
     if (GameObject* hud = GameObject::Find("Hud")) {
         AddBattleGameUI(hud->transform());
         for (const char* over : {"StartOfGameScroll", "PauseMenu"})
