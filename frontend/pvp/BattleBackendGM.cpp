@@ -88,6 +88,13 @@ std::vector<UserEntry> BattleBackendGM::ParseAroundPlayer(std::string_view resul
 }
 
 void BattleBackendGM::GetRankFromServer(std::string_view boardBattle, ListCallback onCompleted) {
+    // Logged out the backend would refuse the call without an answer, and the board would wait
+    // for ever: it gets the empty list at once.
+    if (!LoggedIn()) {
+        Log::Warning(kLog, "the opponent list needs a login");
+        if (onCompleted) onCompleted({}, false);
+        return;
+    }
     JsonValue args = JsonValue::MakeObject();
     args.AddMember("Leaderboardname", boardBattle);
     platform::Ref<BattleBackendGM> self(this);

@@ -30,8 +30,8 @@ public:
     std::string _playerId;            // the player's own backend id, copied at each list answer
     std::vector<UserEntry> globalList;  // the last parsed opponent list
 
-    // The opponents around the player on a board: onCompleted(list, false); an error gives
-    // the empty list.
+    // The opponents around the player on a board: onCompleted(list, false); an error, or no
+    // login, gives the empty list.
     void GetRankFromServer(std::string_view boardBattle, ListCallback onCompleted);
     // Fight: the opponent's army and levels, then the battle.
     void LoadEnemyTeamData(std::string_view otherID);

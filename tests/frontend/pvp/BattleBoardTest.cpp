@@ -163,6 +163,14 @@ TEST_F(BattleBoardTest, AFailedListShowsTheEmptyBoard) {
     EXPECT_FALSE(Shown("Canvas/BattleBoard/Popup/Window/Loading"));
 }
 
+TEST_F(BattleBoardTest, LoggedOutTheBoardIsEmptyAtOnce) {
+    Open("PvPBoard");
+    OpenBoard();
+    EXPECT_TRUE(ListedIds().empty());
+    EXPECT_TRUE(Shown("Canvas/BattleBoard/Popup/Window/NoData"));
+    EXPECT_FALSE(Shown("Canvas/BattleBoard/Popup/Window/Loading"));
+}
+
 TEST_F(BattleBoardTest, PerPlayerDataSetsTheLevelsOfOneSideOnly) {
     UpgradeData::SetEnemyLevel(UnitTypes::GIANT, 9);
     UpgradeData::SetPlayerLevel(UnitTypes::ARCHER, 4);

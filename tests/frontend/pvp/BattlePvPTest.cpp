@@ -158,6 +158,19 @@ namespace {
 
 // The opponent's commander waits for the player's attack; the computer playing the player's side
 // (autoplay) decides its attack itself, and the opponent follows.
+// A world-boss fight: the slot holder's army against the player's own saved army, no gold.
+TEST_F(BattlePvPTest, AWorldBossFightAlsoSpawnsThePlayersOwnArmyAndGivesNoGold) {
+    CfBattleData::battleWorldBoss = true;
+    CfBattleData::enemyTeams = Army({"VORAKEL"});
+    CfBattleData::friendTeams = Army({"ARCHER", "ARCHER", "DRAGON"});
+    LoadPvP();
+    EXPECT_EQ(EnemySoldiers().size(), 1u);
+    int archers = 0;
+    for (const auto& u : friendly().units) archers += u && u->type == UnitTypes::ARCHER;
+    EXPECT_EQ(archers, 2);
+    EXPECT_EQ(friendly().gold, 0);
+}
+
 TEST_F(BattlePvPTest, TheOpponentAttacksOnlyOnceThePlayerDoes) {
     CfBattleData::enemyTeams = Army({"VORAKEL", "VEZUZIDA"});
     LoadPvP();
