@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/ui/RichText.h"
 
 namespace platform {
 
@@ -24,11 +25,75 @@ const char* const kDefaultFontPaths[] = {
 
 constexpr int kMaxPixelSize = 400;
 constexpr std::size_t kMaxCachedLines = 512;
+constexpr std::size_t kMaxCachedMarkup = 256;
 
 struct Mask {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> alpha;
+};
+
+// Characters of one span's style on one line.
+struct Run {
+    std::size_t span = 0;
+    std::string text;
+};
+
+struct Line {
+    std::vector<Run> runs;
+    std::size_t span = 0;  // the style an empty line takes its height from
+};
+
+void Append(Line& line, std::size_t span, std::string_view text) {
+    if (text.empty()) return;
+    if (!line.runs.empty() && line.runs.back().span == span)
+        line.runs.back().text.append(text);
+    else
+        line.runs.push_back(Run{span, std::string(text)});
+}
+
+bool Empty(const Line& line) { return line.runs.empty(); }
+
+// The text between spaces, possibly in several styles, and the span of the space before it.
+struct Word {
+    Line pieces;
+    std::size_t spaceSpan = 0;
+};
+
+struct Paragraph {
+    std::vector<Word> words;
+    std::size_t span = 0;
+};
+
+// Splits the spans at '\n' into paragraphs and at ' ' into words.
+std::vector<Paragraph> Split(const std::vector<TextSpan>& spans) {
+    std::vector<Paragraph> paragraphs(1);
+    paragraphs.back().words.emplace_back();
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const std::string& text = spans[s].text;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != ' ' && text[i] != '\n') continue;
+            Append(paragraphs.back().words.back().pieces, s, std::string_view(text).substr(start, i - start));
+            if (i == text.size()) break;
+            if (text[i] == ' ') {
+                paragraphs.back().words.emplace_back().spaceSpan = s;
+            } else {
+                paragraphs.emplace_back().span = s;
+                paragraphs.back().words.emplace_back();
+            }
+            start = i + 1;
+        }
+    }
+    return paragraphs;
+}
+
+// A span's font and colour at the size being tried.
+struct Resolved {
+    TTF_Font* font = nullptr;
+    int size = 0;
+    int style = TTF_STYLE_NORMAL;
+    Color color;
 };
 
 }  // namespace
@@ -37,24 +102,34 @@ struct TextRenderer::Impl {
     std::string path;
     bool ttfStarted = false;
     bool ok = false;
+    // Open fonts by size and style (size * 4 + TTF style bits).
     std::unordered_map<int, TTF_Font*> fonts;
-    // Rendered lines by size and text; dropped as a whole when full.
+    // Rendered runs by size, style and text; dropped as a whole when full (at the start of a
+    // Draw, so the masks of one draw stay valid while it runs).
     std::unordered_map<std::string, Mask> lines;
-    std::vector<std::string> wrapped;  // scratch
+    // Parsed markup by source text; dropped as a whole when full.
+    std::unordered_map<std::string, std::vector<TextSpan>> parsed;
+    std::vector<TextSpan> plain;  // scratch: the one span of plain text
+    std::vector<Resolved> resolved;
+    std::vector<Line> wrapped;
 
     ~Impl() {
-        for (auto& [size, font] : fonts)
+        for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         if (ttfStarted) TTF_Quit();
     }
 
-    TTF_Font* Font(int size) {
+    TTF_Font* Font(int size, int style = TTF_STYLE_NORMAL) {
         size = std::clamp(size, 1, kMaxPixelSize);
-        auto it = fonts.find(size);
+        const int key = size * 4 + style;
+        auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-        if (!font) Log::Error("present", "cannot open the font '%s' at size %d: %s", path.c_str(), size, TTF_GetError());
-        fonts[size] = font;
+        if (!font)
+            Log::Error("present", "cannot open the font '%s' at size %d: %s", path.c_str(), size, TTF_GetError());
+        else if (style != TTF_STYLE_NORMAL)
+            TTF_SetFontStyle(font, style);
+        fonts[key] = font;
         return font;
     }
 
@@ -64,13 +139,21 @@ struct TextRenderer::Impl {
         return w;
     }
 
-    const Mask* Line(TTF_Font* font, int size, const std::string& text) {
-        std::string key = std::to_string(size) + '\n' + text;
+    int Width(const Line& line) {
+        int w = 0;
+        for (const Run& r : line.runs) w += Width(resolved[r.span].font, r.text);
+        return w;
+    }
+
+    const Mask* Rendered(const Resolved& r, const std::string& text) {
+        std::string key = std::to_string(r.size);
+        key += static_cast<char>('0' + r.style);
+        key += '\n';
+        key += text;
         if (auto it = lines.find(key); it != lines.end()) return &it->second;
-        if (lines.size() >= kMaxCachedLines) lines.clear();
         Mask mask;
         SDL_Color white{255, 255, 255, 255};
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white)) {
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(r.font, text.c_str(), white)) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(s);
             if (rgba) {
@@ -89,32 +172,85 @@ struct TextRenderer::Impl {
         return &(lines[key] = std::move(mask));
     }
 
-    // Splits at '\n' and between words so each line fits `maxWidth` (a lone long word stays whole).
-    void Wrap(TTF_Font* font, std::string_view text, int maxWidth) {
+    const std::vector<TextSpan>& Spans(std::string_view text, bool richText) {
+        if (!richText) {
+            plain.resize(1);
+            plain[0] = TextSpan{};
+            plain[0].text.assign(text);
+            return plain;
+        }
+        std::string key(text);
+        if (auto it = parsed.find(key); it != parsed.end()) return it->second;
+        if (parsed.size() >= kMaxCachedMarkup) parsed.clear();
+        return parsed[key] = ParseRichText(text);
+    }
+
+    // Fonts and colours of the spans with the label at `size` (its sizes started at `startSize`).
+    bool Resolve(const std::vector<TextSpan>& spans, int size, int startSize, const TextStyle& style) {
+        resolved.resize(spans.size());
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const TextSpan& s = spans[i];
+            Resolved& r = resolved[i];
+            r.size = size;
+            if (s.size > 0) {
+                const float scaled = static_cast<float>(s.size) * style.pixelsPerPoint * static_cast<float>(size) /
+                                     static_cast<float>(startSize);
+                r.size = std::clamp(static_cast<int>(std::lround(scaled)), 1, kMaxPixelSize);
+            }
+            r.style = (s.bold ? TTF_STYLE_BOLD : 0) | (s.italic ? TTF_STYLE_ITALIC : 0);
+            r.font = Font(r.size, r.style);
+            if (!r.font) return false;
+            r.color = style.color;
+            if (s.color) r.color = Color(s.color->r, s.color->g, s.color->b, s.color->a * style.color.a);
+        }
+        return true;
+    }
+
+    // Fills `wrapped` so each line fits `maxWidth` (a lone long word stays whole).
+    void Wrap(const std::vector<Paragraph>& paragraphs, int maxWidth) {
         wrapped.clear();
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::string_view paragraph = text.substr(start, end - start);
-            std::string line;
-            std::size_t i = 0;
-            while (i < paragraph.size()) {
-                std::size_t space = paragraph.find(' ', i);
-                if (space == std::string_view::npos) space = paragraph.size();
-                std::string word(paragraph.substr(i, space - i));
-                std::string candidate = line.empty() ? word : line + ' ' + word;
-                if (!line.empty() && Width(font, candidate) > maxWidth) {
+        for (const Paragraph& p : paragraphs) {
+            Line line;
+            line.span = p.span;
+            for (const Word& w : p.words) {
+                Line candidate = line;
+                if (!Empty(line)) Append(candidate, w.spaceSpan, " ");
+                for (const Run& r : w.pieces.runs) Append(candidate, r.span, r.text);
+                if (!Empty(line) && Width(candidate) > maxWidth) {
                     wrapped.push_back(std::move(line));
-                    line = word;
+                    line = w.pieces;
+                    line.span = p.span;
                 } else {
                     line = std::move(candidate);
                 }
-                i = space + 1;
             }
             wrapped.push_back(std::move(line));
-            start = end + 1;
         }
+    }
+
+    // The tallest line skip and ascent of the line's fonts (an empty line: its style's font).
+    void Metrics(const Line& line, int& skip, int& ascent) const {
+        skip = 0;
+        ascent = 0;
+        auto take = [&](TTF_Font* f) {
+            skip = std::max(skip, TTF_FontLineSkip(f));
+            ascent = std::max(ascent, TTF_FontAscent(f));
+        };
+        if (line.runs.empty()) {
+            if (line.span < resolved.size()) take(resolved[line.span].font);
+            return;
+        }
+        for (const Run& r : line.runs) take(resolved[r.span].font);
+    }
+
+    int Height() const {
+        int total = 0;
+        for (const Line& l : wrapped) {
+            int skip = 0, ascent = 0;
+            Metrics(l, skip, ascent);
+            total += skip;
+        }
+        return total;
     }
 };
 
@@ -160,37 +296,67 @@ const std::string& TextRenderer::fontPath() const { return impl_->path; }
 
 void TextRenderer::Draw(FrameBuffer& target, std::string_view text, int pixelSize, const Rect& rect,
                         TextAnchor alignment, const Color& color, bool bestFit, int minSize) {
-    if (!impl_->ok || text.empty() || pixelSize <= 0 || color.a <= 0.0f) return;
-    int size = std::clamp(pixelSize, 1, kMaxPixelSize);
-    int maxWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
-    TTF_Font* font = impl_->Font(size);
-    if (!font) return;
-    impl_->Wrap(font, text, maxWidth);
-    if (bestFit) {
+    TextStyle style;
+    style.pixelSize = pixelSize;
+    style.alignment = alignment;
+    style.color = color;
+    style.bestFit = bestFit;
+    style.minSize = minSize;
+    Draw(target, text, rect, style);
+}
+
+void TextRenderer::Draw(FrameBuffer& target, std::string_view text, const Rect& rect, const TextStyle& style) {
+    if (!impl_->ok || text.empty() || style.pixelSize <= 0 || style.color.a <= 0.0f) return;
+    Impl& im = *impl_;
+    if (im.lines.size() >= kMaxCachedLines) im.lines.clear();
+    const std::vector<TextSpan>& spans = im.Spans(text, style.richText);
+    if (spans.empty()) return;
+    const std::vector<Paragraph> paragraphs = Split(spans);
+    const int startSize = std::clamp(style.pixelSize, 1, kMaxPixelSize);
+    int size = startSize;
+    const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
+    if (!im.Resolve(spans, size, startSize, style)) return;
+    im.Wrap(paragraphs, maxWidth);
+    if (style.bestFit) {
         // Shrink until the wrapped lines fit the rect's height and width.
+        const int floorSize = std::max(1, style.minSize);
         for (;;) {
             int widest = 0;
-            for (const std::string& l : impl_->wrapped) widest = std::max(widest, impl_->Width(font, l));
-            int height = static_cast<int>(impl_->wrapped.size()) * TTF_FontLineSkip(font);
-            if ((widest <= maxWidth && height <= rect.height) || size <= std::max(1, minSize)) break;
-            size = std::max(std::max(1, minSize), size * 9 / 10);
-            font = impl_->Font(size);
-            if (!font) return;
-            impl_->Wrap(font, text, maxWidth);
+            for (const Line& l : im.wrapped) widest = std::max(widest, im.Width(l));
+            if ((widest <= maxWidth && im.Height() <= rect.height) || size <= floorSize) break;
+            size = std::max(floorSize, size * 9 / 10);
+            if (!im.Resolve(spans, size, startSize, style)) return;
+            im.Wrap(paragraphs, maxWidth);
         }
     }
-    int column = static_cast<int>(alignment) % 3;  // left, centre, right
-    int row = static_cast<int>(alignment) / 3;     // upper, middle, lower
-    int skip = TTF_FontLineSkip(font);
-    float total = static_cast<float>(skip) * impl_->wrapped.size();
+    const int column = static_cast<int>(style.alignment) % 3;  // left, centre, right
+    const int row = static_cast<int>(style.alignment) / 3;     // upper, middle, lower
+    const float total = static_cast<float>(im.Height());
     float y = row == 0 ? rect.y : row == 1 ? rect.y + 0.5f * (rect.height - total) : rect.y + rect.height - total;
-    for (const std::string& line : impl_->wrapped) {
-        if (!line.empty()) {
-            const Mask* m = impl_->Line(font, size, line);
-            float x = column == 0 ? rect.x : column == 1 ? rect.x + 0.5f * (rect.width - m->width)
-                                                           : rect.x + rect.width - m->width;
-            target.BlendMask(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), m->alpha.data(),
-                             m->width, m->height, m->width, color);
+    std::vector<const Mask*> masks;
+    for (const Line& line : im.wrapped) {
+        int skip = 0, ascent = 0;
+        im.Metrics(line, skip, ascent);
+        if (!line.runs.empty()) {
+            // The line is as wide as its runs' advances, the last one as wide as its picture.
+            masks.clear();
+            int width = 0;
+            for (std::size_t i = 0; i < line.runs.size(); ++i) {
+                const Run& r = line.runs[i];
+                masks.push_back(im.Rendered(im.resolved[r.span], r.text));
+                width += i + 1 < line.runs.size() ? im.Width(im.resolved[r.span].font, r.text) : masks.back()->width;
+            }
+            float x = column == 0 ? rect.x : column == 1 ? rect.x + 0.5f * (rect.width - width) : rect.x + rect.width - width;
+            for (std::size_t i = 0; i < line.runs.size(); ++i) {
+                const Run& r = line.runs[i];
+                const Resolved& res = im.resolved[r.span];
+                const Mask* m = masks[i];
+                const int top = static_cast<int>(std::lround(y)) + ascent - TTF_FontAscent(res.font);
+                if (res.color.a > 0.0f)
+                    target.BlendMask(static_cast<int>(std::lround(x)), top, m->alpha.data(), m->width, m->height,
+                                     m->width, res.color);
+                x += static_cast<float>(im.Width(res.font, r.text));
+            }
         }
         y += skip;
     }
