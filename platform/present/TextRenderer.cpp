@@ -4,6 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
@@ -25,7 +28,7 @@ const char* const kDefaultFontPaths[] = {
 
 constexpr int kMaxPixelSize = 400;
 constexpr std::size_t kMaxCachedLines = 512;
-constexpr std::size_t kMaxCachedMarkup = 256;
+constexpr std::size_t kMaxCachedLayouts = 256;
 
 struct Mask {
     int width = 0;
@@ -37,11 +40,13 @@ struct Mask {
 struct Run {
     std::size_t span = 0;
     std::string text;
+    int advance = 0;  // pixels to the next run, once laid out
 };
 
 struct Line {
     std::vector<Run> runs;
     std::size_t span = 0;  // the style an empty line takes its height from
+    int skip = 0, ascent = 0;  // pixels, once laid out
 };
 
 void Append(Line& line, std::size_t span, std::string_view text) {
@@ -88,12 +93,19 @@ std::vector<Paragraph> Split(const std::vector<TextSpan>& spans) {
     return paragraphs;
 }
 
-// A span's font and colour at the size being tried.
+// A span's font at the size being tried, and its markup colour.
 struct Resolved {
     TTF_Font* font = nullptr;
     int size = 0;
     int style = TTF_STYLE_NORMAL;
-    Color color;
+    std::optional<Color> color;
+};
+
+// A label laid out in its rect: its lines at the size that fits and its spans' fonts.
+struct Layout {
+    std::vector<Line> lines;
+    std::vector<Resolved> spans;
+    int height = 0;
 };
 
 }  // namespace
@@ -107,9 +119,9 @@ struct TextRenderer::Impl {
     // Rendered runs by size, style and text; dropped as a whole when full (at the start of a
     // Draw, so the masks of one draw stay valid while it runs).
     std::unordered_map<std::string, Mask> lines;
-    // Parsed markup by source text; dropped as a whole when full.
-    std::unordered_map<std::string, std::vector<TextSpan>> parsed;
-    std::vector<TextSpan> plain;  // scratch: the one span of plain text
+    // Laid out labels by text, style and rect size (the presenter draws the same labels every
+    // frame); dropped as a whole when full.
+    std::unordered_map<std::string, Layout> layouts;
     std::vector<Resolved> resolved;
     std::vector<Line> wrapped;
 
@@ -172,20 +184,7 @@ struct TextRenderer::Impl {
         return &(lines[key] = std::move(mask));
     }
 
-    const std::vector<TextSpan>& Spans(std::string_view text, bool richText) {
-        if (!richText) {
-            plain.resize(1);
-            plain[0] = TextSpan{};
-            plain[0].text.assign(text);
-            return plain;
-        }
-        std::string key(text);
-        if (auto it = parsed.find(key); it != parsed.end()) return it->second;
-        if (parsed.size() >= kMaxCachedMarkup) parsed.clear();
-        return parsed[key] = ParseRichText(text);
-    }
-
-    // Fonts and colours of the spans with the label at `size` (its sizes started at `startSize`).
+    // Fonts of the spans with the label at `size` (its sizes started at `startSize`).
     bool Resolve(const std::vector<TextSpan>& spans, int size, int startSize, const TextStyle& style) {
         resolved.resize(spans.size());
         for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -200,8 +199,7 @@ struct TextRenderer::Impl {
             r.style = (s.bold ? TTF_STYLE_BOLD : 0) | (s.italic ? TTF_STYLE_ITALIC : 0);
             r.font = Font(r.size, r.style);
             if (!r.font) return false;
-            r.color = style.color;
-            if (s.color) r.color = Color(s.color->r, s.color->g, s.color->b, s.color->a * style.color.a);
+            r.color = s.color;
         }
         return true;
     }
@@ -251,6 +249,56 @@ struct TextRenderer::Impl {
             total += skip;
         }
         return total;
+    }
+
+    // The lines of `text` in `rect`, shrunk to fit with best fit; null when nothing can be drawn.
+    const Layout* LayoutFor(std::string_view text, const Rect& rect, const TextStyle& style) {
+        const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
+        std::string key;
+        key += style.richText ? 'r' : 'p';
+        key += std::to_string(style.pixelSize) + ',' + std::to_string(maxWidth) + ',' +
+               std::to_string(std::bit_cast<std::uint32_t>(style.pixelsPerPoint));
+        if (style.bestFit)
+            key += ',' + std::to_string(style.minSize) + ',' + std::to_string(std::bit_cast<std::uint32_t>(rect.height));
+        key += '\n';
+        key += text;
+        if (auto it = layouts.find(key); it != layouts.end()) return &it->second;
+        if (layouts.size() >= kMaxCachedLayouts) layouts.clear();
+
+        std::vector<TextSpan> spans;
+        if (style.richText) {
+            spans = ParseRichText(text);
+        } else {
+            spans.emplace_back().text.assign(text);
+        }
+        if (spans.empty()) return nullptr;
+        const std::vector<Paragraph> paragraphs = Split(spans);
+        const int startSize = std::clamp(style.pixelSize, 1, kMaxPixelSize);
+        int size = startSize;
+        if (!Resolve(spans, size, startSize, style)) return nullptr;
+        Wrap(paragraphs, maxWidth);
+        if (style.bestFit) {
+            // Shrink until the wrapped lines fit the rect's height and width.
+            const int floorSize = std::max(1, style.minSize);
+            for (;;) {
+                int widest = 0;
+                for (const Line& l : wrapped) widest = std::max(widest, Width(l));
+                if ((widest <= maxWidth && Height() <= rect.height) || size <= floorSize) break;
+                size = std::max(floorSize, size * 9 / 10);
+                if (!Resolve(spans, size, startSize, style)) return nullptr;
+                Wrap(paragraphs, maxWidth);
+            }
+        }
+        Layout layout;
+        layout.spans = resolved;
+        for (Line& line : wrapped) {
+            Metrics(line, line.skip, line.ascent);
+            layout.height += line.skip;
+            for (Run& r : line.runs) r.advance = Width(resolved[r.span].font, r.text);
+        }
+        layout.lines = std::move(wrapped);
+        wrapped.clear();
+        return &(layouts[key] = std::move(layout));
     }
 };
 
@@ -309,56 +357,38 @@ void TextRenderer::Draw(FrameBuffer& target, std::string_view text, const Rect& 
     if (!impl_->ok || text.empty() || style.pixelSize <= 0 || style.color.a <= 0.0f) return;
     Impl& im = *impl_;
     if (im.lines.size() >= kMaxCachedLines) im.lines.clear();
-    const std::vector<TextSpan>& spans = im.Spans(text, style.richText);
-    if (spans.empty()) return;
-    const std::vector<Paragraph> paragraphs = Split(spans);
-    const int startSize = std::clamp(style.pixelSize, 1, kMaxPixelSize);
-    int size = startSize;
-    const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.width)));
-    if (!im.Resolve(spans, size, startSize, style)) return;
-    im.Wrap(paragraphs, maxWidth);
-    if (style.bestFit) {
-        // Shrink until the wrapped lines fit the rect's height and width.
-        const int floorSize = std::max(1, style.minSize);
-        for (;;) {
-            int widest = 0;
-            for (const Line& l : im.wrapped) widest = std::max(widest, im.Width(l));
-            if ((widest <= maxWidth && im.Height() <= rect.height) || size <= floorSize) break;
-            size = std::max(floorSize, size * 9 / 10);
-            if (!im.Resolve(spans, size, startSize, style)) return;
-            im.Wrap(paragraphs, maxWidth);
-        }
-    }
+    const Layout* layout = im.LayoutFor(text, rect, style);
+    if (!layout) return;
     const int column = static_cast<int>(style.alignment) % 3;  // left, centre, right
     const int row = static_cast<int>(style.alignment) / 3;     // upper, middle, lower
-    const float total = static_cast<float>(im.Height());
+    const float total = static_cast<float>(layout->height);
     float y = row == 0 ? rect.y : row == 1 ? rect.y + 0.5f * (rect.height - total) : rect.y + rect.height - total;
     std::vector<const Mask*> masks;
-    for (const Line& line : im.wrapped) {
-        int skip = 0, ascent = 0;
-        im.Metrics(line, skip, ascent);
+    for (const Line& line : layout->lines) {
         if (!line.runs.empty()) {
             // The line is as wide as its runs' advances, the last one as wide as its picture.
             masks.clear();
             int width = 0;
             for (std::size_t i = 0; i < line.runs.size(); ++i) {
                 const Run& r = line.runs[i];
-                masks.push_back(im.Rendered(im.resolved[r.span], r.text));
-                width += i + 1 < line.runs.size() ? im.Width(im.resolved[r.span].font, r.text) : masks.back()->width;
+                masks.push_back(im.Rendered(layout->spans[r.span], r.text));
+                width += i + 1 < line.runs.size() ? r.advance : masks.back()->width;
             }
             float x = column == 0 ? rect.x : column == 1 ? rect.x + 0.5f * (rect.width - width) : rect.x + rect.width - width;
             for (std::size_t i = 0; i < line.runs.size(); ++i) {
                 const Run& r = line.runs[i];
-                const Resolved& res = im.resolved[r.span];
+                const Resolved& span = layout->spans[r.span];
+                Color color = style.color;
+                if (span.color) color = Color(span.color->r, span.color->g, span.color->b, span.color->a * style.color.a);
                 const Mask* m = masks[i];
-                const int top = static_cast<int>(std::lround(y)) + ascent - TTF_FontAscent(res.font);
-                if (res.color.a > 0.0f)
+                const int top = static_cast<int>(std::lround(y)) + line.ascent - TTF_FontAscent(span.font);
+                if (color.a > 0.0f)
                     target.BlendMask(static_cast<int>(std::lround(x)), top, m->alpha.data(), m->width, m->height,
-                                     m->width, res.color);
-                x += static_cast<float>(im.Width(res.font, r.text));
+                                     m->width, color);
+                x += static_cast<float>(r.advance);
             }
         }
-        y += skip;
+        y += line.skip;
     }
 }
 
