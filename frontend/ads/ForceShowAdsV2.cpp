@@ -30,12 +30,6 @@ std::string CurrencyIcon(Currency currency) {
     return assets ? assets->GetSpCurrency(currency) : std::string();
 }
 
-platform::Image* Picture(const char* name, platform::Transform* parent, platform::Vector2 at, platform::Vector2 size,
-                         const platform::Color& color) {
-    platform::GameObject* box = menukit::Panel(name, parent, at, size, color);
-    return box ? box->GetComponent<platform::Image>() : nullptr;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- records
@@ -124,8 +118,7 @@ ForceShowAdsV2* ForceShowAdsV2::Open() {
 }
 
 void ForceShowAdsV2::BuildCards() {
-    platform::Transform* panel = transform()->Find("Window/Panel");
-    if (!panel) panel = transform();
+    platform::Transform* panel = menukit::PopupPanel(this);
     // The top of the panel stays clear: the win screen's star award shows there.
     menukit::TermLabel("Title", panel, {0, 120}, {900, 56}, "Rewards for an advert", 38);
     txtGold.Set(menukit::Label("Gold", panel, {-300, 72}, {260, 36}, "", 24));
@@ -135,14 +128,13 @@ void ForceShowAdsV2::BuildCards() {
     for (int i = 0; i < cards; ++i) {
         const std::string name = "Card" + std::to_string(i);
         const float x = 340.0f * (static_cast<float>(i) - 0.5f * static_cast<float>(cards - 1));
-        platform::GameObject* card = menukit::Panel(name.c_str(), panel, {x, -140}, {300, 320},
-                                                    platform::Color(0.22f, 0.27f, 0.38f, 1));
+        platform::Image* card = menukit::Box(name.c_str(), panel, {x, -140}, {300, 320}, menukit::kCard);
         platform::Transform* t = card->transform();
-        auto* c = card->AddComponent<ForceShowAdsItem>();
+        auto* c = card->gameObject()->AddComponent<ForceShowAdsItem>();
         c->txtTitle.Set(menukit::Label("Title", t, {0, 125}, {280, 46}, "", 28));
-        c->icon.Set(Picture("Icon", t, {0, 45}, {100, 100}, platform::Color(1, 0.85f, 0.3f, 1)));
+        c->icon.Set(menukit::Backdrop("Icon", t, {0, 45}, {100, 100}, platform::Color(1, 0.85f, 0.3f, 1)));
         c->txtAmount.Set(menukit::Label("Amount", t, {-20, -35}, {200, 50}, "", 32));
-        c->iconCurrency.Set(Picture("IconCurrency", t, {85, -35}, {40, 40}, platform::Color(0.9f, 0.9f, 1, 1)));
+        c->iconCurrency.Set(menukit::Backdrop("IconCurrency", t, {85, -35}, {40, 40}, platform::Color(0.9f, 0.9f, 1, 1)));
         c->btnGet.Set(menukit::TermButton("BtnGet_Click", t, {0, -115}, {220, 64}, "Watch"));
         item.emplace_back(c);
     }
