@@ -1,3 +1,5 @@
+#include "frontend/ads/BrackenmoorsAd.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
@@ -103,4 +105,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
     RegisterPvPComponents(registry);
+    RegisterForceShowAdsComponents(registry);
+    RegisterBrackenmoorsAdComponents(registry);
 }
