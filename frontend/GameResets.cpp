@@ -76,6 +76,8 @@
 #include "core/EloSupport.h"
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
+#include "frontend/waves/ShadowTowerTile.h"
+#include "frontend/waves/SurvivalPopups.h"
 #include "modes/online/UnitDataCache.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
@@ -180,6 +182,9 @@ void ResetGameState() {
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
+    ShadowTowerGM::ResetForTests();
+    SurvivalV2::ResetForTests();
+    SurvivalReceiveV2::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();

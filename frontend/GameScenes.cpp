@@ -30,6 +30,7 @@
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
+#include "frontend/waves/WavesScenes.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -64,6 +65,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    RegisterWavesScenes(scenes);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -97,4 +99,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterWavesComponents(registry);
 }
