@@ -513,9 +513,7 @@ void BuildPlayMenuScene(platform::Scene&) {
     lockedEntry("Survival", "SurvivalButton", "Survival", {0, 10}, &PlayMenu::SurvivalButton, menu->modeSurvivalObj,
                 menu->lockSurvivalObj, menu->txtUnlockSurvival);
     // The survival tile: the level to play, or the lock with the countdown to midnight.
-    if (GameObject* survival = menu->modeSurvivalObj.get())
-        if (platform::Transform* button = survival->transform()->Find("SurvivalButton"))
-            AddSurvivalTile(*survival->transform(), button->gameObject()->GetComponent<platform::Button>());
+    if (GameObject* survival = menu->modeSurvivalObj.get()) AddSurvivalTile(*survival->transform());
     Bind(TermButton("PlayTournamentButton", canvas, {330, 10}, {300, 90}, "Tournament"), menu, &PlayMenu::PlayTournamentButton);
 
     GameObject* sure = menukit::Panel("areYouSureForTournamentMenu", canvas, {0, -60}, {700, 240});

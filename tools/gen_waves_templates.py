@@ -7,9 +7,10 @@
 # The floors and survival levels themselves are the backend's title data (gen_backend_seed.py).
 #
 # Choices (the editor's data of these modes):
-# - Both levels are army battles (level type 5, no gold distribution): the player buys soldiers of
-#   the seven army kinds with the entry's gold, the statue earns nothing, the enemy builds nothing
-#   (its soldiers are the waves). Statues of 3000; the night sky for the tower, the desert for
+# - Both levels are standard battles without gold distribution (no mines): the player buys
+#   soldiers of the seven army kinds with the entry's gold, the statue earns nothing, the enemy
+#   builds nothing (it has no kinds; its soldiers are the waves). Standard, so the computer
+#   commander leads the enemy's waves and, under --autoplay, the player's army. Statues of 3000; the night sky for the tower, the desert for
 #   survival; the battle music as the one clip.
 # - Survival rounds run in rarity order, each with its countdown and number of offers: COMMON 2
 #   offers after 15 s each, RARE 2 after 20 s, EPIC 1 after 25 s, LEGENDARY 1 after 30 s, so a
@@ -25,9 +26,14 @@ import os
 from gen_campaign_levels import GOLD_NONE, LEVELS, level_template, team, write as write_level
 from template_kit import write, colour, rect, stretch, image, node
 
-BATTLE_LEVEL = 5
+STANDARD_LEVEL = 0
 MINION, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT, ZEUS = 0, 1, 2, 3, 4, 5, 30
 ARMY_KINDS = [MINION, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT, ZEUS]
+# The computer commander's army for the player under --autoplay: mostly swordsmen and archers,
+# then spearmen and a thunder god as the gold allows; no giant or mage, whose price would leave
+# the army a handful of soldiers against the first waves. (Without gold distribution the
+# commander attacks at once and meets the waves on the field.)
+FRIENDLY_TARGETS = [(ZEDUVUDURI, 8), (ARCHER, 4), (VEZUZIDA, 2), (ZEUS, 1), (VORAKEL, 0), (GIANT, 0), (MINION, 0)]
 NAMES = {MINION: "Clubmen", ZEDUVUDURI: "Swordsmen", ARCHER: "Archers", VEZUZIDA: "Spearmen",
          VORAKEL: "Mages", GIANT: "Giants", ZEUS: "Thunder gods"}
 SUMMON, CURRENCY, LEVEL = 0, 1, 2
@@ -81,8 +87,8 @@ def wave_level(name, component, background):
     fields = {
         "title": name.lower() + "_title", "description": name.lower() + "_description",
         "toWin": "level_to_win_waves", "winMessage": name.lower() + "_win",
-        "levelType": BATTLE_LEVEL, "goldDistrubtionType": GOLD_NONE,
-        "friendlyTeam": team("Statues/MainStatue", 3000, 0, 0, ARMY_KINDS, []),
+        "levelType": STANDARD_LEVEL, "goldDistrubtionType": GOLD_NONE,
+        "friendlyTeam": team("Statues/MainStatue", 3000, 0, 0, ARMY_KINDS, [], FRIENDLY_TARGETS),
         "enemyTeam": team("Statues/Statue", 3000, 0, 0, [], []),
         "backgroundPrefab": "LevelBackgrounds/" + background,
         "endlessLevelMusic": ["BattleMusic"],

@@ -95,6 +95,10 @@ void ShadowTowerGM::LoadRecord() {
         tile->ShowRetry(false);
         tile->SetData();
     }
+    BackendGM* backend = BackendGM::instance();
+    _waitingForLogin = !backend || !backend->IsLogin();
+    // Without a login the tile keeps loading; the record load starts once the login completes.
+    if (_waitingForLogin) return;
     Ref<ShadowTowerGM> self(this);
     ProgressRecord::Load([self](bool ok) {
         ShadowTowerGM* gm = self.get();
@@ -113,6 +117,8 @@ void ShadowTowerGM::RetryLoadRecord() {
 }
 
 void ShadowTowerGM::Update() {
+    if (_waitingForLogin)
+        if (BackendGM* backend = BackendGM::instance(); backend && backend->IsLogin()) LoadRecord();
     if (!_isLoaded && !UpgradeConfig::IsPvPMode && recordState == RecordState::LOADED) {
         _isLoaded = true;
         ClientGetTitleData();

@@ -78,6 +78,7 @@ protected:
 
 private:
     void LoadRecord();
+    bool _waitingForLogin = false;
 };
 
 class BattleMenuUI : public platform::Component {

@@ -202,7 +202,7 @@ void SurvivalMenu::ClientGetTitleData() {
 
 // ---------------------------------------------------------------- builder
 
-void AddSurvivalTile(platform::Transform& entry, platform::Button* button) {
+void AddSurvivalTile(platform::Transform& entry) {
     platform::Transform* e = &entry;
     platform::Text* level = menukit::Label("txtFloor", e, {0, 62}, {300, 34}, "", 24, menukit::kTitle);
     platform::Text* loading = menukit::TermLabel("Loading", e, {0, -62}, {300, 30}, "Loading...", 20, menukit::kWhite);
@@ -210,6 +210,9 @@ void AddSurvivalTile(platform::Transform& entry, platform::Button* button) {
     lock->GetComponent<platform::Image>()->raycastTarget = false;
     menukit::TermLabel("LockText", lock->transform(), {0, 20}, {300, 30}, "Next level opens in", 18, menukit::kWhite);
     platform::Text* clockText = menukit::Label("Countdown", lock->transform(), {0, -15}, {300, 34}, "", 22);
+    // The labels over the entry let taps through to its button.
+    for (platform::Text* t : {level, loading, clockText}) t->raycastTarget = false;
+    for (platform::Text* t : lock->GetComponentsInChildren<platform::Text>()) t->raycastTarget = false;
     GameObject* clockObject = GameObject::Create("TimeUI");
     clockObject->transform()->SetParent(lock->transform(), false);
     auto* clock = clockObject->AddComponent<CheckTimeUI>();
@@ -225,7 +228,6 @@ void AddSurvivalTile(platform::Transform& entry, platform::Button* button) {
                   &SurvivalMenu::RetryLoadConfig);
     auto* ui = holder->AddComponent<SurvivalMenuUI>();
     ui->txtFloor = Ref<platform::Text>(level);
-    ui->btnSurvival = Ref<platform::Button>(button);
     ui->timeUI = Ref<CheckTimeUI>(clock);
     ui->lockTimeObj = Ref<GameObject>(lock);
     ui->loadingObj = Ref<GameObject>(loading->gameObject());

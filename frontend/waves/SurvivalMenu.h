@@ -77,6 +77,8 @@ protected:
     void Update() override;
 };
 
-// The tile on the play menu's survival entry (`entry` holds `button`, the entry's own button).
-void AddSurvivalTile(platform::Transform& entry, platform::Button* button);
+// The tile on the play menu's survival entry. The entry's button stays the play menu's (its
+// locked-mode message and the login popup need it live); PlayMenu.SurvivalButton goes through
+// SurvivalMenuUI::BtnSurvival_Click, which refuses the tap while the level is not playable.
+void AddSurvivalTile(platform::Transform& entry);
 void RegisterSurvivalMenuComponents(platform::ComponentRegistry& registry);

@@ -7,6 +7,7 @@
 #include "battle/SceneNames.h"
 #include "battle/Statue.h"
 #include "battle/Team.h"
+#include "battle/TeamAi.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/waves/ShadowTowerTile.h"
 #include "frontend/waves/SurvivalPopups.h"
@@ -96,7 +97,15 @@ void TimedWaveLevel::InitData() {
     if (hud) hud->LoadData(_levelDatas.summon);
 }
 
+void TimedWaveLevel::LoadAi() {
+    Level::LoadAi();
+    if (Team* enemy = EnemyTeam()) enemyAi = std::make_unique<TeamAi>(enemy, false);
+}
+
 void TimedWaveLevel::OnUpdateSpawnGroups() {
+    // The waves always press on (the battle's start and the soldiers' own retreat rules would
+    // otherwise leave them waiting at their statue, and the field would never clear).
+    if (Team* enemy = EnemyTeam(); enemy && !enemy->IsStanceAttack()) enemy->Attack();
     if (isNotPlayable || _indexFloor >= static_cast<int>(_floorDatas.size())) return;
     const FloorData& wave = _floorDatas[static_cast<std::size_t>(_indexFloor)];
     if (!(spawnGroupTimer > wave.time)) return;

@@ -36,6 +36,8 @@ public:
     void DestroyBackground() override;
     // Once a side has won the camera stays where it is.
     void EndOfGameCheeringAndStatueFall() override {}
+    // The enemy has no commander of its own: its waves keep the attack stance.
+    void LoadAi() override;
     void OnUpdateSpawnGroups() override;
     void UpdateWinCondition() override;
 
