@@ -96,10 +96,10 @@ def wave_level(name, component, background):
     return level_template(name, component, fields)
 
 
-def popup(cls, size, black):
+def popup(cls, size, black, pos=(0, 0)):
     # No show animation: the offer opens at time scale 0, where the popups' tweens stand still.
     fields = {"animIn": 0, "animOut": 0, "animationTime": 0, "haveBlackBackground": black}
-    panel = node("Panel", [rect(size=size), image(colour(0.14, 0.18, 0.28, 0.97))])
+    panel = node("Panel", [rect(size=size, pos=pos), image(colour(0.14, 0.18, 0.28, 0.97))])
     children = [node("Background", [stretch(), image(colour(0, 0, 0, 0.6))]), panel] if black else [panel]
     window = node("Window", [stretch(), {"type": "CanvasGroup"}], children)
     write("Data/popup/" + cls, node(cls, [stretch(), {"type": cls, "fields": fields}], [window]))
@@ -112,7 +112,8 @@ def main():
     write_level(os.path.join(side, "Survival.json"), wave_level("Survival", "SurvivalLv", "Desert"))
     write("Data/SurvivalGM", survival_manager())
     popup("SurvivalV2", (1200, 460), True)
-    popup("SurvivalReceiveV2", (290, 420), False)
+    # The enemy's item shows at the right, over the enemy's side, clear of the battle's middle.
+    popup("SurvivalReceiveV2", (290, 420), False, (460, -60))
 
 
 if __name__ == "__main__":

@@ -181,6 +181,11 @@ void SurvivalLv::OnWave() {
     }
 }
 
+void SurvivalLv::EndOfGameCheeringAndStatueFall() {
+    if (SurvivalGM* survival = SurvivalGM::instance())
+        if (SurvivalUI* countdown = survival->ui.get(); countdown && countdown->isCountDown) countdown->Stop();
+}
+
 std::string SurvivalLv::MenuScene() const { return SCENE_NAME::PlayMenu; }
 
 std::string ShadowTowerMenuScene() {
@@ -197,7 +202,7 @@ namespace {
 // beside it and the (PvP-only, so hidden here) speed button.
 void AddBattleGameUI(platform::Transform* hud) {
     using namespace hudui::palette;
-    GameObject* root = hudui::Rect("BattleGameUI", hud, {0.5f, 1}, {0, -70}, {600, 60});
+    GameObject* root = hudui::Rect("BattleGameUI", hud, {0.5f, 1}, {0, -150}, {600, 60});
     GameObject* clock = hudui::Box("Clock", root->transform(), {0.5f, 0.5f}, {0, 0}, {220, 56}, kPanel)->gameObject();
     hudui::NoHit(hudui::Label("ClockTitle", clock->transform(), {0, 0.5f}, {10, 0}, {120, 50}, "Next wave", 20, kWhite));
     platform::Text* seconds = hudui::NoHit(hudui::Label("txtCountDow", clock->transform(), {1, 0.5f}, {-10, 0}, {80, 50}, "", 30, kGold));

@@ -78,6 +78,8 @@ public:
 protected:
     LevelDataST LoadEntry() override;
     void OnWave() override;
+    // Once a side has won no further offer comes.
+    void EndOfGameCheeringAndStatueFall() override;
     std::string MenuScene() const override;
 };
 

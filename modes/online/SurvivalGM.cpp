@@ -182,6 +182,7 @@ void SurvivalGM::ChooseItem(const SurvivalItemData& item, bool isAds) {
 void SurvivalGM::GetItem(bool isFriendTeam, const SurvivalItemData& item) {
     if (item.type == SurvivalItemType::LEVEL) {
         AddLevelUnit(isFriendTeam, item.unitType, item.amount);
+        platform::Log::Info(kLog, "%s army got %s", isFriendTeam ? "the player's" : "the enemy's", item.Title().c_str());
         onLoadLevel.Emit();
         return;
     }
@@ -284,6 +285,11 @@ void SurvivalUI::Play(int countDown) {
     if (platform::Text* t = txtTime.get()) t->text = std::to_string(_countDown);
     if (platform::GameObject* o = objTime.get()) o->SetActive(true);
     isCountDown = true;
+}
+
+void SurvivalUI::Stop() {
+    isCountDown = false;
+    if (platform::GameObject* o = objTime.get()) o->SetActive(false);
 }
 
 void SurvivalUI::Update() {

@@ -67,6 +67,8 @@ public:
     float _timming = 0;
 
     void Play(int countDown);
+    // Stops counting and hides (the battle is over).
+    void Stop();
 
     std::string TypeName() const override { return "SurvivalUI"; }
     void VisitFields(platform::FieldVisitor& v) override;
