@@ -65,6 +65,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    // Last: it stands in for scenes that other parts may not have registered yet.
     RegisterWavesScenes(scenes);
 }
 

@@ -7,11 +7,11 @@
 # The floors and survival levels themselves are the backend's title data (gen_backend_seed.py).
 #
 # Choices (the editor's data of these modes):
-# - Both levels are standard battles without gold distribution (no mines): the player buys
-#   soldiers of the seven army kinds with the entry's gold, the statue earns nothing, the enemy
-#   builds nothing (it has no kinds; its soldiers are the waves). Standard, so the computer
-#   commander leads the enemy's waves and, under --autoplay, the player's army. Statues of 3000; the night sky for the tower, the desert for
-#   survival; the battle music as the one clip.
+# - Both levels are standard battles (so the computer commander runs): the player buys soldiers
+#   of the seven army kinds with the entry's gold (no miner kind, so the field's mines stay
+#   unworked and the statue earns nothing), the enemy builds nothing (it has no kinds; its
+#   soldiers are the waves, which the level keeps attacking). Statues of 3000; the night sky for
+#   the tower, the desert for survival; the battle music as the one clip.
 # - Survival rounds run in rarity order, each with its countdown and number of offers: COMMON 2
 #   offers after 15 s each, RARE 2 after 20 s, EPIC 1 after 25 s, LEGENDARY 1 after 30 s, so a
 #   level of three waves (5 s, 30 s, 55 s) sees two or three offers and a long level all six.
@@ -23,16 +23,16 @@
 # - The advert pool: four strong items, one drawn per offer while the 5-minute cooldown allows.
 import os
 
-from gen_campaign_levels import GOLD_NONE, LEVELS, level_template, team, write as write_level
+from gen_campaign_levels import GOLD_STANDARD, LEVELS, level_template, team, write as write_level
 from template_kit import write, colour, rect, stretch, image, node
 
 STANDARD_LEVEL = 0
 MINION, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT, ZEUS = 0, 1, 2, 3, 4, 5, 30
 ARMY_KINDS = [MINION, ZEDUVUDURI, ARCHER, VEZUZIDA, VORAKEL, GIANT, ZEUS]
 # The computer commander's army for the player under --autoplay: mostly swordsmen and archers,
-# then spearmen and a thunder god as the gold allows; no giant or mage, whose price would leave
-# the army a handful of soldiers against the first waves. (Without gold distribution the
-# commander attacks at once and meets the waves on the field.)
+# then spearmen and a thunder god as the gold allows; no giant (it sends the commander out to
+# attack) or mage. Its attack target of 30 keeps it at home, beside the castle's archers, where
+# the waves come to it; five seeds out of five win the first floor so.
 FRIENDLY_TARGETS = [(ZEDUVUDURI, 8), (ARCHER, 4), (VEZUZIDA, 2), (ZEUS, 1), (VORAKEL, 0), (GIANT, 0), (MINION, 0)]
 NAMES = {MINION: "Clubmen", ZEDUVUDURI: "Swordsmen", ARCHER: "Archers", VEZUZIDA: "Spearmen",
          VORAKEL: "Mages", GIANT: "Giants", ZEUS: "Thunder gods"}
@@ -87,8 +87,8 @@ def wave_level(name, component, background):
     fields = {
         "title": name.lower() + "_title", "description": name.lower() + "_description",
         "toWin": "level_to_win_waves", "winMessage": name.lower() + "_win",
-        "levelType": STANDARD_LEVEL, "goldDistrubtionType": GOLD_NONE,
-        "friendlyTeam": team("Statues/MainStatue", 3000, 0, 0, ARMY_KINDS, [], FRIENDLY_TARGETS),
+        "levelType": STANDARD_LEVEL, "goldDistrubtionType": GOLD_STANDARD,
+        "friendlyTeam": team("Statues/MainStatue", 3000, 0, 30, ARMY_KINDS, [], FRIENDLY_TARGETS),
         "enemyTeam": team("Statues/Statue", 3000, 0, 0, [], []),
         "backgroundPrefab": "LevelBackgrounds/" + background,
         "endlessLevelMusic": ["BattleMusic"],

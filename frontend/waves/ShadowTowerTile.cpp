@@ -271,8 +271,7 @@ public:
 
 void BuildShadowTowerTileScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
-    // The scene serves the tower, never PvP.
-    UpgradeConfig::IsPvPMode = false;
+    // In PvP mode the tile stays loading, as it does in the army editor.
     menukit::Camera();
     platform::Transform* canvas = menukit::MenuCanvas();
     AddShadowTowerTile(*canvas);

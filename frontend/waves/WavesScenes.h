@@ -1,6 +1,6 @@
 #pragma once
 // The timed-wave modes' scenes ("ShadowTower", "Survival" and the tower tile's own scene) and
-// component types.
+// component types. Register the scenes after every other scene (see RegisterWavesScenes).
 namespace platform {
 class ComponentRegistry;
 class SceneManager;

@@ -20,19 +20,22 @@ std::string Read(const std::string& file) {
 
 TEST(WavesWalkTest, AWonFloorIsTheNextFloorOfTheTileAfterARestart) {
     testing_support::TempDir data;
+    std::ofstream(data.path() / "prefs.json")
+        << R"({"version": 1, "values": {"campaign1": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
     const std::string script = (data.path() / "tower.txt").string();
-    std::ofstream(script) << "3.0 tap BtnShadowTower_Click\n";
-    const std::string base = "--headless --seed 1 --scene ShadowTowerTile --data-dir " + data.str();
+    std::ofstream(script) << "2.0 tap ShadowButton\n5.0 tap BtnShadowTower_Click\n";
+    const std::string base = "--headless --seed 1 --data-dir " + data.str();
     testing_support::GameRun first =
-        testing_support::RunGame(base + " --autoplay --seconds 110 --input " + script);
+        testing_support::RunGame(base + " --scene PlayMenu --autoplay --seconds 112 --input " + script);
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    for (const char* step : {"scene: ShadowTower (", "wave 1 of 3 arrived", "wave 3 of 3 arrived",
-                             "battle over: won", "\"floor\":1"}) {
+    for (const char* step : {"scene: Battle (", "scene: ShadowTower (", "wave 1 of 3 arrived",
+                             "wave 3 of 3 arrived", "battle over: won", "\"floor\":1"}) {
         EXPECT_NE(first.output.find(step), std::string::npos) << step << "\n" << first.output;
     }
 
     const std::string dump = (data.path() / "tile.json").string();
-    testing_support::GameRun second = testing_support::RunGame(base + " --seconds 4 --dump " + dump);
+    testing_support::GameRun second =
+        testing_support::RunGame(base + " --scene ShadowTowerTile --seconds 4 --dump " + dump);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(Read(dump).find("\"text\": \"Floor 2\""), std::string::npos);
 }

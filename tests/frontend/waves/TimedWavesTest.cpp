@@ -112,7 +112,8 @@ TEST_F(TimedWavesTest, AnEntryWithoutWavesIsNotPlayedAndLeavesForTheMenu) {
     EXPECT_FALSE(clock()._isCount);
     EXPECT_TRUE(log.Contains("has no waves"));
     Frames(60);
-    EXPECT_EQ(ActiveScene(), std::string(kShadowTowerTileScene));
+    EXPECT_EQ(ActiveScene(), ShadowTowerMenuScene());
+    EXPECT_NE(GameObject::Find("ShadowTowerTile"), nullptr);
     EXPECT_EQ(ShadowTowerConfig::floor, 7);  // nothing was won
 }
 
