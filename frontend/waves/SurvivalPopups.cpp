@@ -229,7 +229,7 @@ void ApplySurvivalItem(bool isFriendTeam, const SurvivalItemData& item) {
 
 void AddSurvivalHud(platform::Transform* hud, SurvivalGM& survival) {
     using namespace hudui::palette;
-    GameObject* time = hudui::Box("SurvivalTime", hud, {0.5f, 1}, {0, -215}, {260, 56}, kPanel)->gameObject();
+    GameObject* time = hudui::Box("SurvivalTime", hud, {0, 1}, {10, -220}, {260, 56}, kPanel)->gameObject();
     hudui::NoHit(hudui::Label("TimeTitle", time->transform(), {0, 0.5f}, {10, 0}, {170, 50}, "Next item in", 20, kWhite));
     platform::Text* seconds = hudui::NoHit(hudui::Label("txtTime", time->transform(), {1, 0.5f}, {-10, 0}, {70, 50}, "", 30, kGold));
     time->SetActive(false);

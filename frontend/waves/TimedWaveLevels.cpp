@@ -196,24 +196,23 @@ std::string ShadowTowerMenuScene() {
 
 // ---------------------------------------------------------------- the scenes
 
-namespace {
-
 // The army battles' add-ons on the battle HUD: the wave clock at the top, the summon allowance
 // beside it and the (PvP-only, so hidden here) speed button.
 void AddBattleGameUI(platform::Transform* hud) {
     using namespace hudui::palette;
-    GameObject* root = hudui::Rect("BattleGameUI", hud, {0.5f, 1}, {0, -150}, {600, 60});
-    GameObject* clock = hudui::Box("Clock", root->transform(), {0.5f, 0.5f}, {0, 0}, {220, 56}, kPanel)->gameObject();
+    // Under the gold and population bar, clear of the battle items.
+    GameObject* root = hudui::Rect("BattleGameUI", hud, {0, 1}, {10, -155}, {600, 60});
+    GameObject* clock = hudui::Box("Clock", root->transform(), {0.5f, 0.5f}, {-180, 0}, {220, 56}, kPanel)->gameObject();
     hudui::NoHit(hudui::Label("ClockTitle", clock->transform(), {0, 0.5f}, {10, 0}, {120, 50}, "Next wave", 20, kWhite));
     platform::Text* seconds = hudui::NoHit(hudui::Label("txtCountDow", clock->transform(), {1, 0.5f}, {-10, 0}, {80, 50}, "", 30, kGold));
     auto* clockUI = clock->AddComponent<ClockUI>();
     clockUI->objClock.Set(clock);
     clockUI->txtCountDow.Set(seconds);
 
-    GameObject* summon = hudui::Box("Summon", root->transform(), {0.5f, 0.5f}, {200, 0}, {160, 56}, kPanel)->gameObject();
+    GameObject* summon = hudui::Box("Summon", root->transform(), {0.5f, 0.5f}, {15, 0}, {160, 56}, kPanel)->gameObject();
     hudui::NoHit(hudui::Label("SummonTitle", summon->transform(), {0, 0.5f}, {10, 0}, {90, 50}, "Items", 20, kWhite));
     platform::Text* count = hudui::NoHit(hudui::Label("txtCountSummon", summon->transform(), {1, 0.5f}, {-10, 0}, {50, 50}, "", 30, kGold));
-    platform::Button* speed = hudui::TextButton("BtnSpeed_Click", root->transform(), {0.5f, 0.5f}, {-200, 0}, {100, 56}, "X1", kButton);
+    platform::Button* speed = hudui::TextButton("BtnSpeed_Click", root->transform(), {0.5f, 0.5f}, {170, 0}, {100, 56}, "X1", kButton);
     platform::Text* speedText = speed->transform()->childCount() > 0 ? speed->transform()->GetChild(0)->GetComponent<platform::Text>() : nullptr;
     speed->gameObject()->SetActive(false);
 
@@ -225,6 +224,8 @@ void AddBattleGameUI(platform::Transform* hud) {
     ui->btnSpeed.Set(speed->gameObject());
     summon->SetActive(false);
 }
+
+namespace {
 
 void PlaceMenusOnTop(platform::Transform* hud) {
     for (const char* over : {"StartOfGameScroll", "PauseMenu"})

@@ -20,6 +20,7 @@
 namespace platform {
 class ComponentRegistry;
 class Scene;
+class Transform;
 }  // namespace platform
 
 class TimedWaveLevel : public Level {
@@ -87,6 +88,9 @@ protected:
 // the tile's own scene (ShadowTowerTile.h).
 std::string ShadowTowerMenuScene();
 
+// The army battles' HUD add-ons (BattleGameUI: wave clock, summon counter, speed button, shown
+// only in a PvP battle) under the battle HUD; the PvP scene can use it too.
+void AddBattleGameUI(platform::Transform* hud);
 void BuildShadowTowerScene(platform::Scene& scene);
 void BuildSurvivalScene(platform::Scene& scene);
 void RegisterTimedWaveComponents(platform::ComponentRegistry& registry);
