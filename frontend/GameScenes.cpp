@@ -1,3 +1,5 @@
+#include "frontend/ads/BrackenmoorsAd.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
@@ -100,5 +102,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterForceShowAdsComponents(registry);
+    RegisterBrackenmoorsAdComponents(registry);
     RegisterWavesComponents(registry);
 }
