@@ -77,6 +77,8 @@
 #include "core/EloSupport.h"
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
+#include "frontend/waves/ShadowTowerTile.h"
+#include "frontend/waves/SurvivalPopups.h"
 #include "modes/online/UnitDataCache.h"
 #include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
@@ -186,6 +188,9 @@ void ResetGameState() {
     SandBoxV2::ResetForTests();
     BattleBackendGM::ResetForTests();
     BattleBoardGM::ResetForTests();
+    ShadowTowerGM::ResetForTests();
+    SurvivalV2::ResetForTests();
+    SurvivalReceiveV2::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();

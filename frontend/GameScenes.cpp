@@ -34,6 +34,7 @@
 #include "frontend/sandbox/SandBox.h"
 #include "frontend/pvp/BattlePvP.h"
 #include "frontend/pvp/PvPScenes.h"
+#include "frontend/waves/WavesScenes.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -71,6 +72,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
     // The opponent board on a screen of its own until the army screen carries it.
     scenes.Register("PvPBoard", BuildPvPBoardScene);
+    // Last: it stands in for scenes that other parts may not have registered yet.
+    RegisterWavesScenes(scenes);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -107,4 +110,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPvPComponents(registry);
     RegisterForceShowAdsComponents(registry);
     RegisterBrackenmoorsAdComponents(registry);
+    RegisterWavesComponents(registry);
 }
