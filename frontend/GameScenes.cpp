@@ -29,6 +29,10 @@
 #include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
+#include "frontend/boards/LeaderBoard.h"
+#include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/LeagueBoards.h"
+#include "frontend/boards/ProfilePopups.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
@@ -97,4 +101,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterLeaderBoardComponents(registry);
+    RegisterLeaderBoardV2Components(registry);
+    RegisterLeagueBoardComponents(registry);
+    RegisterProfileComponents(registry);
 }
