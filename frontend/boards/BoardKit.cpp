@@ -125,4 +125,9 @@ void Show(GameObject* object, bool shown) {
     if (object && object->activeSelf() != shown) object->SetActive(shown);
 }
 
+void ShowOnTop(GameObject* panel, bool shown) {
+    if (panel && shown) panel->transform()->SetAsLastSibling();
+    Show(panel, shown);
+}
+
 }  // namespace boardkit

@@ -94,5 +94,7 @@ platform::Text* Text(const char* name, platform::Transform* parent, platform::Ve
 platform::RecyclingListView* List(platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                                   float rowHeight, platform::Transform*& rowTemplate);
 void Show(platform::GameObject* object, bool shown);
+// Shows a panel above everything else on its canvas.
+void ShowOnTop(platform::GameObject* panel, bool shown);
 
 }  // namespace boardkit

@@ -207,7 +207,7 @@ void LeaderBoardUI::ShowLoading(bool isShow) {
 }
 
 void LeaderBoardUI::EndLoadData() { boardkit::Show(loading.get(), false); }
-void LeaderBoardUI::Show(bool isShow) { boardkit::Show(popup.get(), isShow); }
+void LeaderBoardUI::Show(bool isShow) { boardkit::ShowOnTop(popup.get(), isShow); }
 void LeaderBoardUI::OnLoaded() {
     if (platform::Button* b = btnShow.get()) boardkit::Show(b->gameObject(), true);
 }

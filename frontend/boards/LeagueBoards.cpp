@@ -203,7 +203,7 @@ void LeagueBoardUIBase<Set>::LoadMineRank(const UserEntry& entry) {
 
 template <class Set>
 void LeagueBoardUIBase<Set>::Show(bool isShow) {
-    boardkit::Show(popup.get(), isShow);
+    boardkit::ShowOnTop(popup.get(), isShow);
 }
 
 template <class Set>

@@ -117,7 +117,7 @@ void AvatarUI::OnEnable() {
 
 void AvatarUI::OnDisable() { chosen_.Disconnect(); }
 
-void AvatarUI::Show(bool isShow) { boardkit::Show(popup.get(), isShow); }
+void AvatarUI::Show(bool isShow) { boardkit::ShowOnTop(popup.get(), isShow); }
 
 void AvatarUI::BtnEditIcon_Click() {
     if (LoggedIn()) {
@@ -150,7 +150,7 @@ void EnterNameUI::Show(bool isShow, std::function<void()> onCompleted) {
     completed = std::move(onCompleted);
     GameObject* panel = popup.get();
     if (!panel) return;
-    panel->SetActive(isShow);
+    boardkit::ShowOnTop(panel, isShow);
     if (isShow) {
         hiding_ = false;
         panel->transform()->SetLocalScale({1, 1, 1});
