@@ -2,13 +2,10 @@
 
 #include <optional>
 
-#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/Mask.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
 
 using platform::GameObject;
 
@@ -91,33 +88,22 @@ namespace boardkit {
 
 GameObject* Box(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                 const platform::Color& color, const std::string& sprite) {
-    platform::Image* image = hudui::Box(name, parent, {0.5f, 0.5f}, position, size, color);
+    platform::Image* image = menukit::Backdrop(name, parent, position, size, color);
     image->sprite = sprite;
-    image->raycastTarget = false;
     return image->gameObject();
 }
 
 platform::Text* Text(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                      int fontSize, platform::TextAnchor alignment) {
-    platform::Text* text = hudui::Label(name, parent, {0.5f, 0.5f}, position, size, "", fontSize, hudui::palette::kWhite);
+    platform::Text* text = menukit::Label(name, parent, position, size, "", fontSize, menukit::kWhite);
     text->alignment = alignment;
     return text;
 }
 
 platform::RecyclingListView* List(platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                                   float rowHeight, platform::Transform*& rowTemplate) {
-    GameObject* view = hudui::Rect("List", parent, {0.5f, 0.5f}, position, size);
-    view->AddComponent<platform::Mask>()->showMaskGraphic = false;
-    GameObject* content = hudui::Rect("Content", view->transform(), {0.5f, 1.0f}, {0, 0}, {size.x, 0});
-    GameObject* row = hudui::Rect("Row", content->transform(), {0.5f, 1.0f}, {0, 0}, {size.x - 16, rowHeight - 6});
-    row->AddComponent<platform::Image>()->color = kRow;
-    auto* scroll = view->AddComponent<platform::ScrollRect>();
-    scroll->content.Set(content->GetComponent<platform::RectTransform>());
-    scroll->horizontal = false;
-    auto* list = view->AddComponent<platform::RecyclingListView>();
-    list->itemTemplate.Set(row->GetComponent<platform::RectTransform>());
-    list->itemHeight = rowHeight;
-    rowTemplate = row->transform();
+    platform::RecyclingListView* list = menukit::List(parent, position, size, rowHeight, rowTemplate);
+    if (auto* image = rowTemplate->gameObject()->GetComponent<platform::Image>()) image->color = kRow;
     return list;
 }
 

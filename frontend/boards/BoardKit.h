@@ -90,7 +90,7 @@ platform::GameObject* Box(const char* name, platform::Transform* parent, platfor
                           platform::Vector2 size, const platform::Color& color, const std::string& sprite = {});
 platform::Text* Text(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                      int fontSize, platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
-// A masked vertical list at `position` with its hidden row template (the row gets an Image).
+// The kit's vertical list (menukit::List) in the boards' row colour.
 platform::RecyclingListView* List(platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
                                   float rowHeight, platform::Transform*& rowTemplate);
 void Show(platform::GameObject* object, bool shown);

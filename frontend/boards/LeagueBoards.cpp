@@ -431,7 +431,7 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
         x += 150;
     }
     // The list's frame keeps its top edge; its height is 570 alone, 460 above the own row.
-    GameObject* frame = hudui::Rect("rectScrollView", panel->transform(), {0.5f, 1.0f}, {0, -290}, {1140, kListHeightAlone});
+    GameObject* frame = hudui::Rect("rectScrollView", panel->transform(), {0.5f, 1.0f}, {0, -115}, {1140, kListHeightAlone});
     platform::Transform* rowTemplate = nullptr;
     platform::RecyclingListView* list = boardkit::List(frame->transform(), {0, 0}, {1140, kListHeightAlone}, 76, rowTemplate);
     if (auto* rt = list->gameObject()->GetComponent<platform::RectTransform>()) {

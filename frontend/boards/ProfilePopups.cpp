@@ -8,7 +8,6 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Registry.h"
 #include "platform/resources/Resources.h"
-#include "battle/Hud.h"
 #include "platform/routines/Routine.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
@@ -291,9 +290,9 @@ EnterNameUI* AddProfileWidgets(platform::Transform& canvas) {
     GameObject* avatarPopup = menukit::Panel("AvatarPopup", &canvas, {0, 0}, {1280, 720}, {0, 0, 0, 0.7f});
     GameObject* avatarPanel = menukit::Panel("Panel", avatarPopup->transform(), {0, 0}, {1000, 560});
     menukit::TermLabel("Title", avatarPanel->transform(), {0, 235}, {600, 56}, "Choose your avatar", 36);
-    GameObject* items = hudui::Rect("Items", avatarPanel->transform(), {0.5f, 0.5f}, {0, 0}, {1000, 400});
-    platform::Button* cellButton = hudui::TextButton("AvatarItem", items->transform(), {0.5f, 0.5f}, {0, 0}, {130, 130}, "",
-                                                     {0.2f, 0.25f, 0.35f, 1});
+    GameObject* items = menukit::Group("Items", avatarPanel->transform(), {0, 0}, {1000, 400});
+    platform::Button* cellButton = menukit::TermButton("AvatarItem", items->transform(), {0, 0}, {130, 130}, "",
+                                                      {0.2f, 0.25f, 0.35f, 1});
     GameObject* cell = cellButton->gameObject();
     auto* avatarItem = cell->AddComponent<AvatarItem>();
     avatarItem->btnIcon.Set(cellButton);
