@@ -210,7 +210,7 @@ void LeaderBoardV2::Init() {
         platform::Text* t = boardkit::Text("title", panel, {0, 260}, {600, 56}, 36);
         t->color = menukit::kTitle;
         title.Set(t);
-        boardkit::Text("TimeHeader", panel, {250, 215}, {200, 30}, 20)->text = "Time held";
+        menukit::TermLabel("TimeHeader", panel, {250, 215}, {200, 30}, "Time held", 20, menukit::kWhite);
         platform::Transform* rowTemplate = nullptr;
         platform::RecyclingListView* list = boardkit::List(panel, {0, -10}, {880, 390}, 70, rowTemplate);
         BuildRowV2(rowTemplate, 864, true);

@@ -324,17 +324,18 @@ EnterNameUI* AddProfileWidgets(platform::Transform& canvas) {
     nameObject->SetActive(false);
     nameObject->AddComponent<platform::RectTransform>();
     nameObject->transform()->SetParent(&canvas, false);
-    GameObject* namePopup = menukit::Panel("EnterNamePopup", &canvas, {0, 0}, {720, 360});
-    menukit::TermLabel("Title", namePopup->transform(), {0, 130}, {600, 56}, "Enter your name", 36);
-    GameObject* field = menukit::Panel("inputName", namePopup->transform(), {0, 30}, {560, 70}, {0.95f, 0.95f, 0.95f, 1});
+    GameObject* namePopup = menukit::Panel("EnterNamePopup", &canvas, {0, 0}, {1280, 720}, {0, 0, 0, 0.7f});
+    GameObject* namePanel = menukit::Panel("Panel", namePopup->transform(), {0, 0}, {720, 360});
+    menukit::TermLabel("Title", namePanel->transform(), {0, 130}, {600, 56}, "Enter your name", 36);
+    GameObject* field = menukit::Panel("inputName", namePanel->transform(), {0, 30}, {560, 70}, {0.95f, 0.95f, 0.95f, 1});
     platform::Text* fieldText = menukit::Label("Text", field->transform(), {0, 0}, {540, 60}, "", 30, {0.1f, 0.1f, 0.1f, 1});
     auto* input = field->AddComponent<platform::InputField>();
     input->textComponent.Bind(fieldText->gameObject());
-    platform::Text* message = boardkit::Text("txtMessage", namePopup->transform(), {0, -40}, {680, 40}, 22);
+    platform::Text* message = boardkit::Text("txtMessage", namePanel->transform(), {0, -40}, {680, 40}, 22);
     message->color = {1.0f, 0.5f, 0.4f, 1};
-    platform::Button* submitName = menukit::TermButton("EnterNameUI.BtnSubmit_Click", namePopup->transform(), {-120, -120},
+    platform::Button* submitName = menukit::TermButton("EnterNameUI.BtnSubmit_Click", namePanel->transform(), {-120, -120},
                                                        {220, 64}, "OK");
-    platform::Button* closeName = menukit::TermButton("EnterNameUI.BtnClose_Click", namePopup->transform(), {120, -120},
+    platform::Button* closeName = menukit::TermButton("EnterNameUI.BtnClose_Click", namePanel->transform(), {120, -120},
                                                       {220, 64}, "Close", {0.5f, 0.3f, 0.3f, 1});
     namePopup->SetActive(false);
     auto* entry = nameObject->AddComponent<EnterNameUI>();
