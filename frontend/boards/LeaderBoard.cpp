@@ -16,6 +16,7 @@
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
 #include "services/ProfileName.h"
+#include "services/ShadowTowerConfig.h"
 #include "services/UpgradeConfig.h"
 #include "services/UserData.h"
 
@@ -285,6 +286,9 @@ void LeaderBoard::LoadBoardById(BOARD_TYPE board) {
         mineEntry.campHard = UserData::CampLevelHard();
         mineEntry.campInsane = UserData::CampLevelInsane();
         mineEntry.dayEndless = UserData::DayEndless();
+        // The army modes' counters as the server last reported them (the own row's choice).
+        mineEntry.floor = ShadowTowerConfig::floor;
+        mineEntry.survival = SurvivalConFig::survival;
         mineEntry.idIcon = CoreUser::IdIcon();
     }
     UpdateEntries(board);

@@ -7,6 +7,10 @@
 //
 // LeaderBoard also holds the avatar set and the medals the other screens draw (GetIcon).
 //
+// Choices left open: the tabs are the nine boards with a statistic of their own (the two
+// "score" aliases have none); the own row's floor and survival scores are the local counters the
+// server's profile answers keep (ShadowTowerConfig, SurvivalConFig); the PvP tab shows no score.
+//
 // Departures, each a fault: an answer for a board no longer on show is dropped (also when the
 // new board came from the cache, which asked the backend nothing); names are shown through
 // ProfileName::ForDisplay.
