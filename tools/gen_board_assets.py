@@ -45,6 +45,10 @@ SCORE_ICONS = [
     ("Board_Survival", "ring", "c0a040"),
 ]
 
+# The league icons the league rows show ("League_" + league), until the leagues' own icons exist.
+LEAGUES = [("NEWBIE", "9e9e9e"), ("KNIGHT", "8d6e63"), ("UNDEAD", "7cb342"), ("ELDER", "5c6bc0"),
+           ("MASTER", "ab47bc"), ("KING", "ffb300"), ("LEGEND", "e53935")]
+
 SCALE_IN, SCALE_OUT = 2, 8
 PANEL_BG = colour(0.14, 0.18, 0.28, 0.97)
 
@@ -76,6 +80,8 @@ def main():
         looks['sprites'][name] = {'shape': shape, 'color': color, 'outline': outline}
     for name, shape, color in SCORE_ICONS:
         looks['sprites'][name] = {'shape': shape, 'color': color, 'size': [0.8, 0.8], 'outline': '101018c0'}
+    for league, color in LEAGUES:
+        looks['sprites']['League_' + league] = {'shape': 'diamond', 'color': color, 'outline': '101018c0'}
     with open(LOOKS, 'w') as f:
         json.dump(looks, f, indent=2)
         f.write('\n')

@@ -4,6 +4,7 @@
 #include "battle/AudioPlayer.h"
 #include "economy/SupportFunc.h"
 #include "battle/Hud.h"
+#include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -471,6 +472,13 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
 void AddLeagueBoardButton(platform::Transform& canvas) {
     BuildSet<BT_LeaderDoardGM, BT_LeaderDoardUI, BT_BtnBoard, BT_LeaderDoardScroll, BT_LeaderDoardItem>(canvas, BT_Set::kPrefix);
     BuildSet<ST_LeaderDoardGM, ST_LeaderDoardUI, ST_BtnBoard, ST_LeaderDoardScroll, ST_LeaderDoardItem>(canvas, ST_Set::kPrefix);
+}
+
+void BuildLeagueBoardsPreviewScene(platform::Scene&) {
+    FrontEnd::EnsurePersistentObjects();
+    menukit::Camera();
+    platform::Transform* canvas = menukit::MenuCanvas();
+    AddLeagueBoardButton(*canvas);
 }
 
 void ResetLeagueBoardsForTests() {
