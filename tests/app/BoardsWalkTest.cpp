@@ -137,4 +137,19 @@ TEST_F(BoardsWalkTest, AWorldBossPlaceOpensItsRankingBoard) {
     EXPECT_EQ(Fields(popup, "LeaderBoardV2")->Get("curBoard").AsString(), "Rank_Boss_Boss_3");
 }
 
+// The league boards on the developer's preview canvas (the army screen will carry them): the
+// shadow-tower set serves outside PvP, opens on the player's league and switches by its tabs.
+TEST_F(BoardsWalkTest, TheLeagueBoardsListEachLeaguesPlayers) {
+    const std::string file = data.str() + "/input.txt";
+    std::ofstream(file) << "1 tap ST_LeaderDoardUI.BtnShowLeaderBoard_Click\n2 tap ST_SelectBoard_LEGEND\n";
+    GameRun run = RunGame("--headless --developer --scene LeagueBoardsPreview --seconds 3 --data-dir " + data.str() +
+                          " --input " + file + " --dump " + Dump());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const platform::JsonValue* gm = Fields(Object("ST_LeaderDoardGM"), "ST_LeaderDoardGM");
+    ASSERT_NE(gm, nullptr) << run.output;
+    EXPECT_EQ(gm->Get("_rankType").AsString(), "LEGEND");
+    EXPECT_EQ(gm->Get("rows").AsInt(), 12);  // the seeded LEGEND players
+    EXPECT_EQ(Child(Object("item-0"), "txtRankName", "Text", "text"), "LEGEND");
+}
+
 }  // namespace
