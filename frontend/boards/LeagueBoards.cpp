@@ -409,16 +409,16 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
     const std::string popupName = std::string(prefix) + "LeaderDoardPopup";
     GameObject* popup = menukit::Panel(popupName.c_str(), &canvas, {0, 0}, {1280, 720}, {0, 0, 0, 0.7f});
     GameObject* panel = menukit::Panel("Panel", popup->transform(), {0, 0}, {1200, 700});
-    menukit::TermLabel("Title", panel->transform(), {0, 315}, {600, 50}, "Leagues", 36);
+    menukit::TermLabel("Title", panel->transform(), {0, 322}, {600, 50}, "Leagues", 36);
     const std::string closeName = std::string(prefix) + "LeaderDoardUI.BtnClose_Click";
-    platform::Button* close = menukit::TermButton(closeName.c_str(), panel->transform(), {560, 315}, {60, 50}, "X",
+    platform::Button* close = menukit::TermButton(closeName.c_str(), panel->transform(), {560, 320}, {60, 50}, "X",
                                                   {0.8f, 0.25f, 0.2f, 1});
     float x = -3 * 150.0f;
     for (RANK_TYPE league : kLeagues) {
         const std::string name = std::string(prefix) + "SelectBoard_" + RankTypeNames::Name(league);
-        platform::Button* button = menukit::TermButton(name.c_str(), panel->transform(), {x, 262}, {140, 48},
+        platform::Button* button = menukit::TermButton(name.c_str(), panel->transform(), {x, 272}, {140, 44},
                                                        RankTypeNames::Name(league), {0.25f, 0.32f, 0.5f, 1});
-        GameObject* mark = boardkit::Box("selected", button->transform(), {0, -27}, {140, 6}, boardkit::kTabOn);
+        GameObject* mark = boardkit::Box("selected", button->transform(), {0, -25}, {140, 5}, boardkit::kTabOn);
         mark->SetActive(false);
         GameObject* tabObject = GameObject::Create(std::string(prefix) + "BtnBoard");
         tabObject->SetActive(false);
@@ -431,8 +431,16 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
         tabObject->SetActive(true);
         x += 150;
     }
+    // Column heads over the list (row offsets from the left edge as the rows place them).
+    const struct {
+        const char* name;
+        const char* term;
+        float x;
+    } heads[] = {{"HeadVictory", "Wins", 540}, {"HeadDefeat", "Losses", 650}, {"HeadElo", "Elo", 790}, {"HeadLeague", "League", 1000}};
+    for (const auto& h : heads)
+        menukit::TermLabel(h.name, panel->transform(), {-562 + h.x, 236}, {120, 24}, h.term, 18, menukit::kWhite);
     // The list's frame keeps its top edge; its height is 570 alone, 460 above the own row.
-    GameObject* frame = hudui::Rect("rectScrollView", panel->transform(), {0.5f, 1.0f}, {0, -115}, {1140, kListHeightAlone});
+    GameObject* frame = hudui::Rect("rectScrollView", panel->transform(), {0.5f, 1.0f}, {0, -130}, {1140, kListHeightAlone});
     platform::Transform* rowTemplate = nullptr;
     platform::RecyclingListView* list = boardkit::List(frame->transform(), {0, 0}, {1140, kListHeightAlone}, 76, rowTemplate);
     if (auto* rt = list->gameObject()->GetComponent<platform::RectTransform>()) {
