@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/ui/Text.h"
+
 namespace {
 
 // The length of the UTF-8 sequence starting at `at` and its code point; 0 for a malformed one.
@@ -73,11 +75,7 @@ std::string ProfileName::ForDisplay(std::string_view name) {
             continue;
         }
         std::string piece;
-        if (cp == '<')
-            piece = "\xE2\x80\xB9";  // single left-pointing angle quotation mark
-        else if (cp == '>')
-            piece = "\xE2\x80\xBA";
-        else if (cp >= 0x20 && Allowed(cp))
+        if (cp >= 0x20 && Allowed(cp))
             piece = std::string(name.substr(at, static_cast<std::size_t>(n)));
         else if (cp >= 0x20 && cp < 0x7F)
             piece = std::string(1, static_cast<char>(cp));  // other printable ASCII shows as it is
@@ -85,5 +83,6 @@ std::string ProfileName::ForDisplay(std::string_view name) {
         if (out.size() + piece.size() > static_cast<std::size_t>(kMaxLength)) break;
         out += piece;
     }
-    return out;
+    // Labels read markup: the name shows as typed, never as markup.
+    return platform::Text::EscapeMarkup(out);
 }

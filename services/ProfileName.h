@@ -6,8 +6,8 @@
 // A name is 3 to 25 bytes of UTF-8 (25 letters of the Latin alphabet), with no blank at either
 // end, made of letters, digits, blanks and "_-.'" ; any other non-ASCII character is taken as a
 // letter, except the direction and formatting controls that could turn a row's text around.
-// Markup characters ('<', '>', '{', '}', '[', ']', '\\', '"') are refused, so a name never
-// carries markup to a text that renders it.
+// Markup brackets are refused on entry; a name from elsewhere (another player's row) is shown
+// through ForDisplay, which escapes it for labels that read markup.
 #include <string>
 #include <string_view>
 
@@ -21,7 +21,8 @@ struct ProfileName {
     static bool IsValid(std::string_view name) { return Check(name) == Problem::NONE; }
     // The message the entry popup shows for a problem (empty for none).
     static const char* Message(Problem problem);
-    // A name as a row shows it: characters outside the rule dropped, markup brackets shown as
-    // the look-alike angle quotes, cut to kMaxLength bytes on a character boundary.
+    // A name as a label shows it: control and formatting characters dropped, cut to kMaxLength
+    // bytes on a character boundary, then escaped (platform::Text::EscapeMarkup) so it shows as
+    // typed in a label that reads markup.
     static std::string ForDisplay(std::string_view name);
 };

@@ -249,7 +249,7 @@ void LoginV2::LoginDone(bool isSuccess, const std::string& mess) {
     if (!gameObject()->activeInHierarchy()) return;
     ShowLoading(false);
     ShowLogin(false);
-    if (platform::Text* t = _txtMess.get()) t->text = isSuccess ? "Hi, " + ProfileName::ForDisplay(mess) : mess;
+    if (platform::Text* t = _txtMess.get()) t->text = isSuccess ? "Hi, " + ProfileName::ForDisplay(mess) : platform::Text::EscapeMarkup(mess);
 }
 
 void LoginV2::BtnOK_Click() { Close(); }

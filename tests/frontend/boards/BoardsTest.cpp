@@ -30,6 +30,13 @@ namespace {
 
 using platform::GameObject;
 
+// What a label shows, without the zero-width marks that keep a "<" from opening a tag.
+std::string Shown(const platform::Text& label) {
+    std::string shown = label.PlainText();
+    for (std::size_t at; (at = shown.find("\xE2\x80\x8C")) != std::string::npos;) shown.erase(at, 3);
+    return shown;
+}
+
 // The next answer of an operation waits until released.
 platform::LocalBackend::Fault HoldOnce() {
     platform::LocalBackend::Fault f;
@@ -206,10 +213,11 @@ TEST_F(BoardsTest, ARowShowsItsBoardsScoreFormAndAnEmptyNameAndAStrangeAvatar) {
     }
     EXPECT_EQ(item->txtName->text, "---");
     EXPECT_EQ(item->icon->sprite, board->avatarData.avatars.at(0));
-    e.name = "<color=red>Mallory</color>";
+    // Another player's name with markup shows as typed, not as markup.
+    e.name = "<b>Mallory</b>";
     item->Init(e, false);
-    EXPECT_EQ(item->txtName->text.find('<'), std::string::npos);
-    EXPECT_NE(item->txtName->text.find("Mallory"), std::string::npos);
+    EXPECT_EQ(item->txtName->PlainText(), item->txtName->text);  // nothing read as markup
+    EXPECT_EQ(Shown(*item->txtName.get()), "<b>Mallory</b>");
 }
 
 // ---------------------------------------------------------------- league boards
@@ -322,7 +330,11 @@ TEST(ProfileNameTest, TheEntryRuleKeepsLengthAndCharactersAndTheDisplayDropsMark
         {"abcdefghijklmnopqrstuvwxyz", ProfileName::Problem::TOO_LONG},
     };
     for (const Case& c : cases) EXPECT_EQ(ProfileName::Check(c.name), c.problem) << c.name;
-    EXPECT_EQ(ProfileName::ForDisplay("<b>X</b>"), "\xE2\x80\xB9" "b\xE2\x80\xBA" "X\xE2\x80\xB9/b\xE2\x80\xBA");
+    platform::Text label;
+    label.text = ProfileName::ForDisplay("<b>X</b>");
+    EXPECT_EQ(label.PlainText(), label.text);  // nothing read as markup
+    EXPECT_EQ(Shown(label), "<b>X</b>");
+    EXPECT_EQ(label.text, platform::Text::EscapeMarkup("<b>X</b>"));
     EXPECT_EQ(ProfileName::ForDisplay("a\x01\x7f" "b"), "ab");
     EXPECT_LE(ProfileName::ForDisplay(std::string(80, 'x')).size(), 25u);
 }
