@@ -1,3 +1,5 @@
+#include "frontend/ads/BrackenmoorsAd.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
@@ -106,4 +108,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterLeaderBoardV2Components(registry);
     RegisterLeagueBoardComponents(registry);
     RegisterProfileComponents(registry);
+    RegisterForceShowAdsComponents(registry);
+    RegisterBrackenmoorsAdComponents(registry);
 }
