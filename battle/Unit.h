@@ -474,7 +474,15 @@ protected:
     static const std::string& RandomOf(const std::vector<std::string>& names);
     // The track plays one of these names. The unit's own animation lists compare as interned
     // names (see RefreshAnimationIds), any other list as text.
-    bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
+    bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
+        const platform::TrackEntry* e = Current(track);
+        return e && EntryPlaysOneOf(e, track, names);
+    }
+    // The same for the track's current entry, fetched already (not null).
+    bool EntryPlaysOneOf(const platform::TrackEntry* e, int track, const std::vector<std::string>& names) const;
+    // The body's current entry (not null) is of the attack, second-line attack or
+    // attack-while-blocking animations.
+    bool EntryPlaysAttack(const platform::TrackEntry* e) const;
     bool TrackPlays(int track, std::string_view name) const;
     // The track's current entry (null without a skeleton or entry).
     platform::TrackEntry* Current(int track) const {
@@ -549,6 +557,11 @@ private:
         std::uint64_t lists = 0;
     };
     mutable ListMembership membership_[2];
+    // The interned lists (bit i for list i) that the animation of `e`, current on track 0 or 1,
+    // belongs to; only while the lists are interned.
+    std::uint64_t MembershipOf(const platform::TrackEntry* e, int track) const;
+    // Positions of the attack lists among the interned lists (see RefreshAnimationIds).
+    static constexpr std::size_t kAttackList = 4, kAttackSecondLineList = 5, kAttackWhileBlockingList = 6;
     // The interned lists' addresses kept beside the masks, so finding a list's bit reads only
     // these lines of the unit (0 when there are more than fit: the lists are then searched).
     static constexpr std::size_t kListKeys = 24;

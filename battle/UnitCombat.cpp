@@ -17,9 +17,7 @@ using platform::Vector3;
 bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < (checkIfCloseToFinishing ? 0.85f : 0.95f) * e->animationEnd;
 }
 
@@ -31,9 +29,7 @@ bool Unit::IsAttackingWhileBlocking() {
 bool Unit::IsInAttackSwingBetween(float from, float to) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (!EntryPlaysAttack(e)) return false;
     const float t = e->AnimationTime();
     return t > from * e->animationEnd && t < to * e->animationEnd;
 }
@@ -45,7 +41,7 @@ bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOC
 bool Unit::IsInBlockAnimation() {
     platform::TrackEntry* overlay = Current(1);
     platform::TrackEntry* body = Current(0);
-    return overlay && body && TrackPlaysOneOf(1, blockAnimations) &&
+    return overlay && body && EntryPlaysOneOf(overlay, 1, blockAnimations) &&
            body->AnimationTime() < 0.9f * overlay->animationEnd;
 }
 
