@@ -23,7 +23,8 @@ bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
 
 bool Unit::IsAttackingWhileBlocking() {
     platform::TrackEntry* e = Current(0);
-    return e && TrackPlaysOneOf(0, attackWhileBlockingAnimations) && e->AnimationTime() < e->animationEnd;
+    return e && EntryPlaysList(e, 0, attackWhileBlockingAnimations, kAttackWhileBlockingList) &&
+           e->AnimationTime() < e->animationEnd;
 }
 
 bool Unit::IsInAttackSwingBetween(float from, float to) {
@@ -41,11 +42,14 @@ bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOC
 bool Unit::IsInBlockAnimation() {
     platform::TrackEntry* overlay = Current(1);
     platform::TrackEntry* body = Current(0);
-    return overlay && body && EntryPlaysOneOf(overlay, 1, blockAnimations) &&
+    return overlay && body && EntryPlaysList(overlay, 1, blockAnimations, kBlockList) &&
            body->AnimationTime() < 0.9f * overlay->animationEnd;
 }
 
-bool Unit::CanBlockAttack() { return TrackPlaysOneOf(1, blockAnimations); }
+bool Unit::CanBlockAttack() {
+    const platform::TrackEntry* e = Current(1);
+    return e && EntryPlaysList(e, 1, blockAnimations, kBlockList);
+}
 
 void Unit::UpdateBlockOverlay() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();

@@ -124,7 +124,7 @@ void Zeduvuduri::JumpAttack() {
 }
 
 bool Zeduvuduri::IsInJumpAttack(const platform::TrackEntry* e) const {
-    return e && EntryPlaysOneOf(e, 0, jumpAttackAnimations) &&
+    return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
            e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
 }
 
