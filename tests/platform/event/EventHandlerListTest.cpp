@@ -9,7 +9,7 @@ namespace {
 
 using platform::Event;
 
-TEST(EventTest, AnEventNeverConnectedEmitsNothingAndCountsNoHandlers) {
+TEST(EventHandlerListTest, AnEventNeverConnectedEmitsNothingAndCountsNoHandlers) {
     Event<int> event;
     EXPECT_FALSE(event.HasHandlers());
     EXPECT_EQ(event.HandlerCount(), 0u);
@@ -18,7 +18,7 @@ TEST(EventTest, AnEventNeverConnectedEmitsNothingAndCountsNoHandlers) {
     EXPECT_EQ(event.HandlerCount(), 0u);
 }
 
-TEST(EventTest, CopiesShareHandlersConnectedBeforeOrAfterTheCopy) {
+TEST(EventHandlerListTest, CopiesShareHandlersConnectedBeforeOrAfterTheCopy) {
     Event<int> original;
     Event<int> copy(original);  // neither has a handler yet
     Event<int> assigned;
@@ -35,7 +35,7 @@ TEST(EventTest, CopiesShareHandlersConnectedBeforeOrAfterTheCopy) {
     EXPECT_EQ(sum, 21);
 }
 
-TEST(EventTest, AMovedFromEventConnectsAndEmitsAfresh) {
+TEST(EventHandlerListTest, AMovedFromEventConnectsAndEmitsAfresh) {
     Event<int> first;
     int a = 0, b = 0;
     first.Connect([&](int v) { a += v; });
