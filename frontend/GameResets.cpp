@@ -9,8 +9,9 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
-#include "ads/ShowForcedAd.h"
+#include "battle/ShowForcedAd.h"
 #include "battle/tournament/TournamentData.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
@@ -77,6 +78,8 @@
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
+#include "frontend/pvp/BattleBackendGM.h"
+#include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -159,6 +162,7 @@ void ResetGameState() {
     DailyMissionV2::ResetForTests();
     HiddenBoxV2::ResetForTests();
     FreeRewardV2::ResetForTests();
+    ForceShowAdsV2::ResetForTests();
     AdsPassV2::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
@@ -180,6 +184,8 @@ void ResetGameState() {
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
+    BattleBackendGM::ResetForTests();
+    BattleBoardGM::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();
@@ -204,5 +210,5 @@ void ResetGameState() {
     Notifications::ResetForTests();
     AnalyticHelper::ResetForTests();
     AnalyticsController::ResetForTests();
-    ShowForcedAd::justDoubledGemsSoProbablyShouldNotShowAForcedAd = false;
+    ShowForcedAd::ResetForTests();
 }

@@ -1,3 +1,5 @@
+#include "frontend/ads/BrackenmoorsAd.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
@@ -30,6 +32,8 @@
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
+#include "frontend/pvp/BattlePvP.h"
+#include "frontend/pvp/PvPScenes.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -64,6 +68,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
+    // The opponent board on a screen of its own until the army screen carries it.
+    scenes.Register("PvPBoard", BuildPvPBoardScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -97,4 +104,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterPvPComponents(registry);
+    RegisterForceShowAdsComponents(registry);
+    RegisterBrackenmoorsAdComponents(registry);
 }
