@@ -474,7 +474,30 @@ protected:
     static const std::string& RandomOf(const std::vector<std::string>& names);
     // The track plays one of these names. The unit's own animation lists compare as interned
     // names (see RefreshAnimationIds), any other list as text.
-    bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const;
+    bool TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
+        const platform::TrackEntry* e = Current(track);
+        return e && EntryPlaysOneOf(e, track, names);
+    }
+    // The same for the track's current entry, fetched already (not null).
+    bool EntryPlaysOneOf(const platform::TrackEntry* e, int track, const std::vector<std::string>& names) const;
+    // The same for a list at its place among the interned lists (the k... positions below, or
+    // kKindLists + n for a kind's n-th own list), so the list need not be searched for. A list
+    // not at that place is answered as EntryPlaysOneOf answers it.
+    bool EntryPlaysList(const platform::TrackEntry* e, int track, const std::vector<std::string>& names,
+                        std::size_t at) const {
+        if (track <= 1 && at < listKeyCount_ && at < 64 && listKeys_[at] == &names)
+            return (MembershipOf(e, track) >> at) & 1u;
+        return EntryPlaysOneOf(e, track, names);
+    }
+    // The body's current entry (not null) is of the attack, second-line attack or
+    // attack-while-blocking animations.
+    bool EntryPlaysAttack(const platform::TrackEntry* e) const;
+    // The places of the unit's animation lists among the interned lists (RefreshAnimationIds);
+    // a kind's own lists follow from kKindLists on, in the order AddKindAnimationLists adds them.
+    static constexpr std::size_t kRunList = 0, kRunWhileBlockingList = 1, kStandList = 2,
+                                 kStandWhileBlockingList = 3, kAttackList = 4, kAttackSecondLineList = 5,
+                                 kAttackWhileBlockingList = 6, kBlockList = 10, kIdleList = 11, kFallList = 12,
+                                 kKindLists = 13;
     bool TrackPlays(int track, std::string_view name) const;
     // The track's current entry (null without a skeleton or entry).
     platform::TrackEntry* Current(int track) const {
@@ -504,7 +527,9 @@ private:
     void SetBodyX(float x);
     // The set's name to play: the blocking variant while blocking (when the unit has one); the
     // one already on track 0 when it belongs to the set, else a random one.
-    const std::string& PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking);
+    // plainAt and blockingAt: the lists' places among the interned lists.
+    const std::string& PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
+                                std::size_t plainAt, std::size_t blockingAt);
     const std::string& RunAnimationName();
     const std::string& StandAnimationName();
     void PlayStand();
@@ -549,6 +574,10 @@ private:
         std::uint64_t lists = 0;
     };
     mutable ListMembership membership_[2];
+    // The interned lists (bit i for list i) that the animation of `e`, current on track 0 or 1,
+    // belongs to; only while the lists are interned.
+    std::uint64_t MembershipOf(const platform::TrackEntry* e, int track) const;
+
     // The interned lists' addresses kept beside the masks, so finding a list's bit reads only
     // these lines of the unit (0 when there are more than fit: the lists are then searched).
     static constexpr std::size_t kListKeys = 24;

@@ -17,6 +17,7 @@ using platform::Vector3;
 // ---------------------------------------------------------------- animation
 
 void Unit::RefreshAnimationIds() {
+    // In the order of the k...List places (Unit.h).
     internedLists_ = {&runAnimations,           &runWhileBlockingAnimations, &standAnimations,
                       &standWhileBlockingAnimations, &attackAnimations,      &attackAnimationsSecondLine,
                       &attackWhileBlockingAnimations, &deathAnimations,      &headShotDeathAnimations,
@@ -33,25 +34,40 @@ void Unit::RefreshAnimationIds() {
     }
 }
 
-bool Unit::TrackPlaysOneOf(int track, const std::vector<std::string>& names) const {
-    platform::TrackEntry* e = Current(track);
-    if (!e) return false;
+std::uint64_t Unit::MembershipOf(const platform::TrackEntry* e, int track) const {
     const platform::NameId id = e->animation().nameId();
+    ListMembership& m = membership_[track];
+    if (!m.known || m.animation != id) {
+        m = {id, true, 0};
+        for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j)
+            if (std::find(animationIds_[j].begin(), animationIds_[j].end(), id) != animationIds_[j].end())
+                m.lists |= std::uint64_t{1} << j;
+    }
+    return m.lists;
+}
+
+bool Unit::EntryPlaysOneOf(const platform::TrackEntry* e, int track, const std::vector<std::string>& names) const {
     const std::size_t lists = listKeyCount_ > 0 ? listKeyCount_ : internedLists_.size();
     for (std::size_t i = 0; i < lists; ++i) {
         if ((listKeyCount_ > 0 ? listKeys_[i] : internedLists_[i]) != &names) continue;
-        const std::vector<platform::NameId>& ids = animationIds_[i];
-        if (track > 1 || i >= 64) return std::find(ids.begin(), ids.end(), id) != ids.end();
-        ListMembership& m = membership_[track];
-        if (!m.known || m.animation != id) {
-            m = {id, true, 0};
-            for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j)
-                if (std::find(animationIds_[j].begin(), animationIds_[j].end(), id) != animationIds_[j].end())
-                    m.lists |= std::uint64_t{1} << j;
+        if (track > 1 || i >= 64) {
+            const std::vector<platform::NameId>& ids = animationIds_[i];
+            return std::find(ids.begin(), ids.end(), e->animation().nameId()) != ids.end();
         }
-        return (m.lists >> i) & 1u;
+        return (MembershipOf(e, track) >> i) & 1u;
     }
     return std::find(names.begin(), names.end(), e->animation().name()) != names.end();
+}
+
+bool Unit::EntryPlaysAttack(const platform::TrackEntry* e) const {
+    // Interned, the three lists sit at fixed places, so one mask answers for all three.
+    if (listKeyCount_ > kAttackWhileBlockingList) {
+        constexpr std::uint64_t attack = (std::uint64_t{1} << kAttackList) | (std::uint64_t{1} << kAttackSecondLineList) |
+                                         (std::uint64_t{1} << kAttackWhileBlockingList);
+        return (MembershipOf(e, 0) & attack) != 0;
+    }
+    return EntryPlaysOneOf(e, 0, attackAnimations) || EntryPlaysOneOf(e, 0, attackAnimationsSecondLine) ||
+           EntryPlaysOneOf(e, 0, attackWhileBlockingAnimations);
 }
 
 bool Unit::TrackPlays(int track, std::string_view name) const {
@@ -92,12 +108,19 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
 
 bool Unit::IsFalling() {
     platform::TrackEntry* e = Current(0);
-    return e && TrackPlaysOneOf(0, fallAnimations) && e->AnimationTime() < 0.9f * e->animationEnd;
+    return e && EntryPlaysList(e, 0, fallAnimations, kFallList) && e->AnimationTime() < 0.9f * e->animationEnd;
 }
 
-bool Unit::IsRunning() { return TrackPlaysOneOf(0, runAnimations) || TrackPlaysOneOf(0, runWhileBlockingAnimations); }
+bool Unit::IsRunning() {
+    const platform::TrackEntry* e = Current(0);
+    return e && (EntryPlaysList(e, 0, runAnimations, kRunList) ||
+                  EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList));
+}
 
-bool Unit::IsInStandAnimation() { return TrackPlaysOneOf(0, standAnimations); }
+bool Unit::IsInStandAnimation() {
+    const platform::TrackEntry* e = Current(0);
+    return e && EntryPlaysList(e, 0, standAnimations, kStandList);
+}
 
 bool Unit::IsInUnitSelectAnimation() {
     platform::TrackEntry* e = Current(0);
@@ -106,7 +129,7 @@ bool Unit::IsInUnitSelectAnimation() {
 
 bool Unit::IsInIdle() {
     platform::TrackEntry* e = Current(0);
-    return e && TrackPlaysOneOf(0, idleAnimations) && (e->AnimationTime() < 0.95f * e->animationEnd || e->loop);
+    return e && EntryPlaysList(e, 0, idleAnimations, kIdleList) && (e->AnimationTime() < 0.95f * e->animationEnd || e->loop);
 }
 
 bool Unit::MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
@@ -180,11 +203,16 @@ void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, 
 
 // ---------------------------------------------------------------- frame and physics steps
 
-const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking) {
-    const std::vector<std::string>& names = IsBlocking() && !blocking.empty() ? blocking : plain;
+const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
+                                  std::size_t plainAt, std::size_t blockingAt) {
+    const bool useBlocking = IsBlocking() && !blocking.empty();
+    const std::vector<std::string>& names = useBlocking ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
-        if (const std::vector<platform::NameId>* ids = AnimationIdsOf(names)) {
+        const std::size_t at = useBlocking ? blockingAt : plainAt;
+        const std::vector<platform::NameId>* ids =
+            at < listKeyCount_ && listKeys_[at] == &names ? &animationIds_[at] : AnimationIdsOf(names);
+        if (ids) {
             auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
             if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
         } else {
@@ -195,9 +223,13 @@ const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const s
     return RandomOf(names);
 }
 
-const std::string& Unit::RunAnimationName() { return PickFrom(runAnimations, runWhileBlockingAnimations); }
+const std::string& Unit::RunAnimationName() {
+    return PickFrom(runAnimations, runWhileBlockingAnimations, kRunList, kRunWhileBlockingList);
+}
 
-const std::string& Unit::StandAnimationName() { return PickFrom(standAnimations, standWhileBlockingAnimations); }
+const std::string& Unit::StandAnimationName() {
+    return PickFrom(standAnimations, standWhileBlockingAnimations, kStandList, kStandWhileBlockingList);
+}
 
 void Unit::PlayStand() {
     const std::string& stand = StandAnimationName();

@@ -17,23 +17,20 @@ using platform::Vector3;
 bool Unit::IsAttacking(bool checkIfCloseToFinishing) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < (checkIfCloseToFinishing ? 0.85f : 0.95f) * e->animationEnd;
 }
 
 bool Unit::IsAttackingWhileBlocking() {
     platform::TrackEntry* e = Current(0);
-    return e && TrackPlaysOneOf(0, attackWhileBlockingAnimations) && e->AnimationTime() < e->animationEnd;
+    return e && EntryPlaysList(e, 0, attackWhileBlockingAnimations, kAttackWhileBlockingList) &&
+           e->AnimationTime() < e->animationEnd;
 }
 
 bool Unit::IsInAttackSwingBetween(float from, float to) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (!EntryPlaysAttack(e)) return false;
     const float t = e->AnimationTime();
     return t > from * e->animationEnd && t < to * e->animationEnd;
 }
@@ -45,11 +42,14 @@ bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOC
 bool Unit::IsInBlockAnimation() {
     platform::TrackEntry* overlay = Current(1);
     platform::TrackEntry* body = Current(0);
-    return overlay && body && TrackPlaysOneOf(1, blockAnimations) &&
+    return overlay && body && EntryPlaysList(overlay, 1, blockAnimations, kBlockList) &&
            body->AnimationTime() < 0.9f * overlay->animationEnd;
 }
 
-bool Unit::CanBlockAttack() { return TrackPlaysOneOf(1, blockAnimations); }
+bool Unit::CanBlockAttack() {
+    const platform::TrackEntry* e = Current(1);
+    return e && EntryPlaysList(e, 1, blockAnimations, kBlockList);
+}
 
 void Unit::UpdateBlockOverlay() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();

@@ -285,9 +285,7 @@ bool Vezuzida::IsAttacking(bool) {
     if (IsThrowingSpear()) return true;
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
 }
 

@@ -123,9 +123,8 @@ void Zeduvuduri::JumpAttack() {
     hasHit = false;
 }
 
-bool Zeduvuduri::IsInJumpAttack() const {
-    platform::TrackEntry* e = Current(0);
-    return e && TrackPlaysOneOf(0, jumpAttackAnimations) &&
+bool Zeduvuduri::IsInJumpAttack(const platform::TrackEntry* e) const {
+    return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
            e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
 }
 
@@ -159,18 +158,17 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 }
 
 bool Zeduvuduri::IsAttacking(bool) {
-    if (IsInJumpAttack()) return true;
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (!TrackPlaysOneOf(0, attackAnimations) && !TrackPlaysOneOf(0, attackAnimationsSecondLine) &&
-        !TrackPlaysOneOf(0, attackWhileBlockingAnimations))
-        return false;
+    if (IsInJumpAttack(e)) return true;
+    if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
 }
 
 bool Zeduvuduri::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() {
-    if (!Current(0)) return false;
-    if (IsInJumpAttack()) return true;
+    const platform::TrackEntry* e = Current(0);
+    if (!e) return false;
+    if (IsInJumpAttack(e)) return true;
     return Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
 }
 

@@ -71,7 +71,9 @@ public:
     void JumpAttack();
     void ControlJumpAttack() override { JumpAttack(); }
     // A jump animation plays on track 0 before JUMP_ATTACK_ACTIVE_SHARE of its length.
-    bool IsInJumpAttack() const;
+    bool IsInJumpAttack() const { return IsInJumpAttack(Current(0)); }
+    // The same for the body's current entry (null: none).
+    bool IsInJumpAttack(const platform::TrackEntry* e) const;
 
 private:
     bool IsRaging() const;

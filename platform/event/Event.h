@@ -54,11 +54,23 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    // The handlers' list is made at the first connection: most events of a battle (those of
+    // every animation entry) never get one. Copies share one list, as they always have.
+    Event() = default;
+    Event(const Event& other) : state_(other.Shared()) {}
+    Event& operator=(const Event& other) {
+        state_ = other.Shared();
+        return *this;
+    }
+    Event(Event&&) = default;
+    Event& operator=(Event&&) = default;
+
     Connection Connect(Handler handler) { return Add(std::move(handler), {}, false); }
     // The handler is skipped and dropped once `owner` is destroyed.
     Connection Connect(Object* owner, Handler handler) { return Add(std::move(handler), Ref<Object>(owner), true); }
 
     void Emit(Args... args) const {
+        if (!state_) return;
         const std::vector<Entry>& live = state_->entries;
         if (live.empty()) return;
         if (live.size() == 1) {
@@ -72,9 +84,11 @@ public:
     }
     void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
 
-    bool HasHandlers() const { return !state_->entries.empty(); }
-    std::size_t HandlerCount() const { return state_->entries.size(); }
-    void Clear() { state_->entries.clear(); }
+    bool HasHandlers() const { return state_ && !state_->entries.empty(); }
+    std::size_t HandlerCount() const { return state_ ? state_->entries.size() : 0; }
+    void Clear() {
+        if (state_) state_->entries.clear();
+    }
 
 private:
     struct Entry {
@@ -88,7 +102,12 @@ private:
         int nextId = 1;
     };
 
+    const std::shared_ptr<State>& Shared() const {
+        if (!state_) state_ = std::make_shared<State>();
+        return state_;
+    }
     Connection Add(Handler handler, Ref<Object> owner, bool owned) {
+        Shared();
         int id = state_->nextId++;
         state_->entries.push_back({id, std::move(handler), owner, owned});
         std::weak_ptr<State> weak = state_;
@@ -117,7 +136,7 @@ private:
         v.erase(std::remove_if(v.begin(), v.end(), [id](const Entry& e) { return e.id == id; }), v.end());
     }
 
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    mutable std::shared_ptr<State> state_;  // null until the first connection or copy
 };
 
 }  // namespace platform

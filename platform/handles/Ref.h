@@ -39,6 +39,10 @@ public:
         const Slot& s = slots_[id.slot];
         return s.generation == id.generation ? s.object : nullptr;
     }
+    // Asks the processor to fetch the id's slot ahead of a Resolve (no effect on any result).
+    static void PrefetchSlot(ObjectId id) {
+        if (id.slot < slotCount_) __builtin_prefetch(&slots_[id.slot]);
+    }
     // Number of live registrations (for leak checks in engine tests).
     static std::size_t LiveCount();
 

@@ -90,6 +90,9 @@ private:
     void ChangeEnabled(bool enabled);
 
     GameObject* gameObject_ = nullptr;  // the owner; outlives the component
+    // The owner's transform as it stood at attachment (it never changes once set), kept here so
+    // a frame's many transform() reads need not reach the owner; null: ask the owner.
+    Transform* transform_ = nullptr;
     std::uint32_t steps_ = kStepNone;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -52,6 +52,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
         transform_ = dynamic_cast<Transform*>(c);
         CONTRACT_ASSERT(transform_, "the first component of a game object is its transform");
     }
+    c->transform_ = transform_;
     components_.push_back(std::move(component));
     if (Engine* e = Engine::Current()) e->lifecycle().ComponentAttached(c);
     return c;

@@ -120,7 +120,10 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return out;
 }
 
-inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+inline Transform* Component::transform() const {
+    if (transform_) return transform_;
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 template <typename T>
 T* Component::GetComponent() const {

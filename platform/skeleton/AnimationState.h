@@ -168,6 +168,12 @@ public:
         return trackIndex >= 0 && trackIndex < static_cast<int>(tracks_.size()) ? tracks_[trackIndex] : nullptr;
     }
     int trackCount() const { return static_cast<int>(tracks_.size()); }
+    // Asks the processor to fetch the first tracks' current entries (changes nothing).
+    void PrefetchCurrent() const {
+        const std::size_t n = tracks_.size() < 2 ? tracks_.size() : 2;
+        for (std::size_t i = 0; i < n; ++i)
+            if (const TrackEntry* e = tracks_[i]) __builtin_prefetch(e);
+    }
 
     // Every entry's callbacks, after the entry's own handlers.
     Event<TrackEntry&> Start;

@@ -223,11 +223,16 @@ void Skeleton::DeferPose(PosePlan& plan) {
         for (std::size_t i = 0; covered && i < pose_.layers.size(); ++i)
             covered = Contains(plan.keyed, pose_.layers[i].animation);
         if (covered) {
-            plan.resets.insert(plan.resets.end(), pose_.resets.begin(), pose_.resets.end());
-            poseDeferred_ = false;
-        } else {
-            PoseDeferred();
+            // The old resets stay where they are and the new ones join them (resets only return
+            // properties to setup, so their order does not matter); the animations are the new
+            // plan's. `plan` keeps the old buffers for its next recording.
+            pose_.resets.insert(pose_.resets.end(), plan.resets.begin(), plan.resets.end());
+            std::swap(pose_.keyed, plan.keyed);
+            std::swap(pose_.layers, plan.layers);
+            std::swap(pose_.held, plan.held);
+            return;
         }
+        PoseDeferred();
     }
     std::swap(pose_, plan);
     poseDeferred_ = true;

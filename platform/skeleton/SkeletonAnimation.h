@@ -48,6 +48,22 @@ public:
     // transforms (both deferred until the bones or slots are read). The engine calls it each frame; call it
     // to step outside that (for instance in real time during a pause).
     void UpdateAnimation(float deltaTime);
+    // Asks the processor to fetch what UpdateAnimation reads first (the state, the skeleton and,
+    // with `entries`, the tracks' current entries), so a walk over many components waits less
+    // on memory. Changes nothing.
+    // The component's own lines that UpdateAnimation reads.
+    void PrefetchSelf() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&timeScale);
+        __builtin_prefetch(&state_);
+    }
+    void PrefetchForUpdate(bool entries) const {
+        if (AnimationState* state = state_.get()) {
+            __builtin_prefetch(state);
+            if (entries) state->PrefetchCurrent();
+        }
+        __builtin_prefetch(skeleton_.get());
+    }
     // Clears every track and returns the skeleton to its setup pose.
     void ClearState();
 

@@ -31,8 +31,19 @@ void SkeletonAnimator::OnPhase(EnginePhase phase) {
     std::vector<Ref<SkeletonAnimation>> snapshot;
     snapshot.swap(snapshot_);
     snapshot.assign(animations_.begin(), animations_.end());
-    for (const Ref<SkeletonAnimation>& r : snapshot) {
-        SkeletonAnimation* animation = r.get();
+    // The components lie apart in memory: each step asks for the ones a few places ahead, so
+    // their lines arrive while this one is advanced (the requests change nothing).
+    constexpr std::size_t kSlotAhead = 8, kObjectAhead = 4, kStateAhead = 2, kEntryAhead = 1;
+    const std::size_t n = snapshot.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kSlotAhead < n) ObjectTable::PrefetchSlot(snapshot[i + kSlotAhead].id());
+        if (i + kObjectAhead < n)
+            if (const SkeletonAnimation* ahead = snapshot[i + kObjectAhead].get()) ahead->PrefetchSelf();
+        if (i + kStateAhead < n)
+            if (const SkeletonAnimation* ahead = snapshot[i + kStateAhead].get()) ahead->PrefetchForUpdate(false);
+        if (i + kEntryAhead < n)
+            if (const SkeletonAnimation* ahead = snapshot[i + kEntryAhead].get()) ahead->PrefetchForUpdate(true);
+        SkeletonAnimation* animation = snapshot[i].get();
         if (!animation || animation->IsDestroying() || !animation->isActiveAndEnabled()) continue;
         animation->UpdateAnimation(delta);
     }
