@@ -68,7 +68,6 @@
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
-#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleGameUI.h"
 #include "services/BtMissionConfig.h"
@@ -77,6 +76,9 @@
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
+#include "modes/online/AudioController.h"
+#include "modes/online/RankCollection.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -109,7 +111,6 @@ void ResetGameState() {
     CfData::ResetForTests();
     // The screens.
     InternetChecker::ResetForTests();
-    WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
     CampaignMenu::ResetForTests();
     SelectLevelV2::ResetForTests();
@@ -178,6 +179,9 @@ void ResetGameState() {
     ShadowTowerConfig::ResetForTests();
     SurvivalConFig::ResetForTests();
     BtMissionConfig::ResetForTests();
+    BTMissionGM::ResetForTests();
+    AudioController::ResetForTests();
+    RankCollection::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
     ShootManager::ResetForTests();

@@ -29,6 +29,7 @@
 #include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "frontend/sandbox/SandBox.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
@@ -64,6 +65,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
+    scenes.Register("PvpMissions", BuildPvpMissionsScene);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -97,4 +100,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterPvpMissionComponents(registry);
 }

@@ -60,7 +60,7 @@ public:
     void CheckIn();
 
     // PvP result: both players' states through "UpdatePlayerStatistics"; only the player's own
-    // answer is applied (CoreUser::ReLoadInfo). A win then counts for the PvP missions.
+    // answer is applied (CoreUser::ReLoadInfo), with the server's count of the PvP missions.
     void Win();
     void Lose();
     void UpdatePlayerStatistics(std::string_view player, std::string_view state, TextCallback onCompleted);

@@ -23,6 +23,8 @@
 #include "economy/ShopData.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
+#include "modes/online/BattleProfileUI.h"
+#include "services/CoreUser.h"
 #include "modes/classic/CampaignData.h"
 #include "services/CfBattleData.h"
 #include "services/ShadowTowerConfig.h"
@@ -67,7 +69,6 @@ protected:
         SurvivalConFig::ResetForTests();
         UnitUnlocked::ResetForTests();
         Game::endLinks = {};
-        WinMenu::links = {};
     }
 
     // A campaign battle on the first level, started.
@@ -641,15 +642,19 @@ TEST_F(EndOfBattleTest, SaveAndQuitOfAnEndlessNightOnlyInItsFirstThirtySeconds) 
 TEST_F(EndOfBattleTest, TheArmyBattleWinScreenKeepsTheTimeScaleAndShowsTheBonusGold) {
     Battle();
     UseGameType(G::SHADOW_TOWER);
-    int shown = 0;
-    WinMenu::links.showData = [&](GameObject*) { ++shown; };
+    ASSERT_FALSE(menu().uiProfile->activeSelf());  // the campaign's screens never show it
     game().Win();
     WaitForResult();
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(Shown(hud().winScreen));
     EXPECT_FALSE(menu().tournamentModeProfiles->activeSelf());
     EXPECT_EQ(menu().goldText->text, "0");
-    EXPECT_EQ(shown, 1);
+    // The profile panel shows the player's data and the floor just passed (stored floor + 1).
+    ASSERT_TRUE(menu().uiProfile->activeSelf());
+    auto* profile = menu().uiProfile->GetComponent<BattleProfileUI>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->txtUsername->text, CoreUser::GetName());
+    EXPECT_EQ(profile->txtRank->text, "NEWBIE");
     // The panel settles at 0.89 within half a second, on real time.
     Frames(40);
     EXPECT_NEAR(hud().winScreen->transform()->localScale().x, 0.89f, 1e-4f);
