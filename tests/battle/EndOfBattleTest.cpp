@@ -679,6 +679,44 @@ TEST_F(EndOfBattleTest, TheArmyBattleDefeatScreenSettlesAlthoughTheBattleIsPause
     EXPECT_NEAR(hud().defeatScreen->transform()->localScale().x, 0.89f, 1e-4f);
 }
 
+// The player's profile already holds the result the backend answered for the report.
+TEST_F(EndOfBattleTest, APvPResultScreenCountsTheEloChangeOfTheProfile) {
+    struct Case {
+        bool won;
+        const char* answer;
+        const char* start;
+        const char* end;
+        const char* league;
+    } cases[] = {
+        {true, R"({"Elo":1030,"Victory":4,"rank":"KNIGHT","bonusVictory":40})", "990", "1030", "UNDEAD"},
+        {false, R"({"Elo":490,"Defeat":3,"rank":"KNIGHT","subDefeat":15})", "505", "490", "NEWBIE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.won);
+        Battle();
+        auto* user = GameObject::Create("User")->AddComponent<CoreUser>();
+        UseGameType(G::BATTLE);
+        user->ReLoadInfo(c.answer);
+        if (c.won)
+            game().Win();
+        else
+            game().Lose();
+        GameObject* screen = c.won ? hud().winScreen.get() : hud().defeatScreen.get();
+        platform::Transform* slot = screen->transform()->Find("Panel/UiProfile");
+        ASSERT_NE(slot, nullptr);
+        // The frame the result screen opens, the count shows its start.
+        for (int f = 0; f < 240 && !slot->gameObject()->activeInHierarchy(); ++f) Frames(1);
+        ASSERT_TRUE(slot->gameObject()->activeInHierarchy());
+        auto* profile = slot->gameObject()->GetComponent<BattleProfileUI>();
+        EXPECT_EQ(profile->txtElo->text, c.start);
+        EXPECT_EQ(profile->txtRank->text, "KNIGHT");  // the league the backend reported
+        Frames(140);
+        EXPECT_EQ(profile->txtElo->text, c.end);
+        EXPECT_EQ(profile->txtRank->text, c.league);  // the league of the new Elo
+        platform::Object::DestroyImmediate(user->gameObject());
+    }
+}
+
 TEST_F(EndOfBattleTest, ACampaignDefeatAddsTheBattleToTheTotalTimeOnly) {
     Battle();
     Frames(120);
