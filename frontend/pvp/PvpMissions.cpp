@@ -39,10 +39,6 @@ void Show(const platform::ObjectLink<GameObject>& link, bool on) {
     if (GameObject* go = link.get()) go->SetActive(on);
 }
 
-void Click() {
-    if (AudioController* audio = AudioController::instance()) audio->Playsound(Sound_Type::Click);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the list asset
@@ -98,13 +94,11 @@ void BtMissionUI::VisitFields(platform::FieldVisitor& v) {
 void BtMissionUI::Start() {
     if (platform::Button* b = btnShow.get())
         b->onClick.Connect(this, [] {
-            Click();
             if (BTMissionGM* gm = BTMissionGM::instance()) gm->ShowMission();
         });
     if (platform::Button* b = btnClose.get()) {
         Ref<BtMissionUI> self(this);
         b->onClick.Connect(this, [self] {
-            Click();
             if (BtMissionUI* ui = self.get()) ui->HidePopup();
             if (BTMissionGM* gm = BTMissionGM::instance()) gm->LoadUI();
         });
@@ -323,7 +317,6 @@ void BTMissionItem::BtnClaim_Click() {
     if (_data.process < _data.total) return;
     BTMissionGM* gm = BTMissionGM::instance();
     if (!gm) return;
-    Click();
     Show(loadingObj, true);
     Ref<BTMissionItem> self(this);
     gm->ClaimMission(_data.type, _data, [self](const CfMissionData& data) {
@@ -337,6 +330,8 @@ void BTMissionItem::ClaimDone(const CfMissionData& data) { Init(data); }
 
 BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> isHasTeam) {
     using platform::Color;
+    // The army editor's one-shot sounds, for the screens of the scene that play them.
+    if (!AudioController::instance()) AudioController::Create();
     GameObject* root = GameObject::Create("BTMissionGM");
     root->transform()->SetParent(&canvas, false);
     auto* gm = root->AddComponent<BTMissionGM>();
@@ -392,7 +387,6 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
 
 void BuildPvpMissionsScene(platform::Scene&) {
     platform::Transform* canvas = dailyui::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
-    AudioController::Create();
     GameObject* slot = hudui::Rect("BattleProfile", canvas, {0.5f, 0.5f}, {0, 150}, {520, 60});
     BattleProfileUI* profile = BuildBattleProfilePanel(slot);
     profile->ShowData();

@@ -156,7 +156,8 @@ private:
 };
 
 // The mission button (top right of the canvas) and its popup, with the manager and the list
-// asset's missions. `isHasTeam` tells whether the army editor holds an army.
+// asset's missions; the scene's AudioController when it has none yet. `isHasTeam` tells whether
+// the army editor holds an army.
 BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> isHasTeam = {});
 
 // A scene of its own ("PvpMissions"): the player's battle profile and the mission button with
