@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "battle/Hud.h"
 #include "battle/ResultScreens.h"
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
-#include "frontend/daily/DailyKit.h"
 #include "frontend/menus/MenuKit.h"
 #include "modes/online/AudioController.h"
 #include "modes/online/BattleProfileUI.h"
@@ -342,7 +340,7 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
 
     // The button, top right, with its red dot; hidden until the check-in has answered.
     platform::Button* show = menukit::TermButton("ShowMissionButton", &canvas, {540, 300}, {170, 64}, "PvP missions");
-    GameObject* dot = hudui::Box("Dot", show->transform(), {1, 1}, {6, 6}, {22, 22}, Color(0.9f, 0.1f, 0.1f, 1))->gameObject();
+    GameObject* dot = menukit::Backdrop("Dot", show->transform(), {80, 27}, {22, 22}, Color(0.9f, 0.1f, 0.1f, 1))->gameObject();
     dot->GetComponent<platform::Image>()->sprite = "RedDot";
     dot->GetComponent<platform::Image>()->raycastTarget = false;
     ui->btnShow.Set(show);
@@ -351,7 +349,7 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
     show->gameObject()->SetActive(false);
 
     // The popup over everything else of the canvas.
-    GameObject* popup = menukit::Panel("BtMissionPopup", &canvas, {0, 0}, {1280, 720}, Color(0, 0, 0, 0.6f));
+    GameObject* popup = menukit::Panel("BtMissionPopup", &canvas, {0, 0}, {1280, 720}, menukit::kDim);
     GameObject* window = menukit::Panel("Window", popup->transform(), {0, 0}, {820, 560});
     menukit::TermLabel("Title", window->transform(), {0, 240}, {600, 50}, "PvP missions", 34);
     platform::Button* close = menukit::TermButton("CloseMissionButton", window->transform(), {350, 240}, {90, 54}, "Close");
@@ -360,17 +358,17 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
 
     constexpr float kRow = 96.0f;
     platform::Transform* row = nullptr;
-    platform::RecyclingListView* list = dailyui::List(window->transform(), {0, -30}, {780, 480}, kRow, row);
+    platform::RecyclingListView* list = menukit::List(window->transform(), {0, -30}, {780, 480}, kRow, row);
     auto* item = row->gameObject()->AddComponent<BTMissionItem>();
-    item->icon.Set(dailyui::Box("Icon", row, {-320, 0}, {64, 64}, menukit::kWhite));
-    item->txtDes.Set(dailyui::Label("Description", row, {-80, 18}, {380, 34}, "", 22));
-    item->imgProcess.Set(dailyui::Bar("Bar", row, {-80, -20}, {380, 22}));
-    item->txtProcess.Set(dailyui::Label("Progress", row, {-80, -20}, {380, 22}, "", 18));
-    dailyui::Box("GoldIcon", row, {140, 0}, {30, 30}, Color(1, 0.84f, 0.3f, 1))->sprite = gm->iconGold;
-    item->txtVal.Set(dailyui::Label("Reward", row, {195, 0}, {80, 40}, "", 26));
-    platform::Button* claim = menukit::TermButton("ClaimMissionButton", row, {305, 0}, {140, 60}, "Claim", dailyui::kClaim);
+    item->icon.Set(menukit::Backdrop("Icon", row, {-320, 0}, {64, 64}, menukit::kWhite));
+    item->txtDes.Set(menukit::Label("Description", row, {-80, 18}, {380, 34}, "", 22));
+    item->imgProcess.Set(menukit::Bar("Bar", row, {-80, -20}, {380, 22}));
+    item->txtProcess.Set(menukit::Label("Progress", row, {-80, -20}, {380, 22}, "", 18));
+    menukit::Backdrop("GoldIcon", row, {140, 0}, {30, 30}, menukit::kGold)->sprite = gm->iconGold;
+    item->txtVal.Set(menukit::Label("Reward", row, {195, 0}, {80, 40}, "", 26));
+    platform::Button* claim = menukit::TermButton("ClaimMissionButton", row, {305, 0}, {140, 60}, "Claim", menukit::kConfirm);
     item->btnClaim.Set(claim);
-    item->lockObj.Set(dailyui::Box("Lock", claim->transform(), {0, 0}, {140, 60}, dailyui::kLockColor)->gameObject());
+    item->lockObj.Set(menukit::Backdrop("Lock", claim->transform(), {0, 0}, {140, 60}, menukit::kShade)->gameObject());
     GameObject* loading = menukit::Panel("Loading", claim->transform(), {0, 0}, {140, 60}, Color(0.1f, 0.1f, 0.12f, 0.85f));
     menukit::Label("Dots", loading->transform(), {0, 0}, {140, 60}, "...", 30);
     item->loadingObj.Set(loading);
@@ -386,8 +384,8 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
 }
 
 void BuildPvpMissionsScene(platform::Scene&) {
-    platform::Transform* canvas = dailyui::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
-    GameObject* slot = hudui::Rect("BattleProfile", canvas, {0.5f, 0.5f}, {0, 150}, {520, 60});
+    platform::Transform* canvas = menukit::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
+    GameObject* slot = menukit::Group("BattleProfile", canvas, {0, 150}, {520, 60});
     BattleProfileUI* profile = BuildBattleProfilePanel(slot);
     profile->ShowData();
     // The panel follows the profile: the login's statistics arrive before its check-in answers,
@@ -398,7 +396,7 @@ void BuildPvpMissionsScene(platform::Scene&) {
     };
     CoreUser::userDataChange.Connect(profile, redraw);
     BtMissionConfig::onChanged.Connect(profile, redraw);
-    dailyui::Button("PlayMenuButton", canvas, {-520, 310}, {180, 64}, "Back", dailyui::kBack, profile,
+    menukit::Button("PlayMenuButton", canvas, {-520, 310}, {180, 64}, "Back", menukit::kButton, profile,
                     [] { FrontEnd::LoadLevel(SCENE_NAME::PlayMenu, false); });
     // No army editor here to ask whether an army exists: the button shows once checked in.
     AddPvpMissions(*canvas, [] { return true; });
