@@ -17,8 +17,6 @@ constexpr CfMissionType kWins[] = {CfMissionType::WIN_1ST, CfMissionType::WIN_2S
 
 const char* CfMissionTypeNames::Name(CfMissionType type) { return enum_text::Name(kNames, type); }
 
-bool CfMissionTypeNames::Parse(std::string_view text, CfMissionType& out) { return enum_text::Parse(kNames, text, out); }
-
 std::string BtMissionConfig::GetCfMission(CfMissionType type) {
     return std::string(cfSysbol) + CfMissionTypeNames::Name(type);
 }

@@ -17,7 +17,6 @@ enum class CfMissionType { LOGIN = 0, KILL = 1, WIN_1ST = 2, WIN_2ST = 3, WIN_3S
 
 struct CfMissionTypeNames {
     static const char* Name(CfMissionType type);
-    static bool Parse(std::string_view text, CfMissionType& out);
 };
 
 struct BtMissionConfig {

@@ -81,7 +81,8 @@ void BattleProfileUI::EndGame(bool isVictory) {
         WriteAll(txtDefeat, user ? user->GetDefeat() : 0);
     }
     Write(txtElo, std::to_string(start));
-    StartCoroutine(CountElo(start, end));
+    if (count_) StopCoroutine(count_);
+    count_ = StartCoroutine(CountElo(start, end));
 }
 
 // Counted on real time: the result screens of the army battles may stand at time scale 0 (the

@@ -53,6 +53,8 @@ public:
 private:
     void ShowRank(RANK_TYPE rank);
     platform::Routine CountElo(int start, int end);
+
+    platform::RoutineHandle count_;  // the running count; a new result replaces it
 };
 
 void RegisterBattleProfileComponents(platform::ComponentRegistry& registry);

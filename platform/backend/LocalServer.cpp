@@ -726,17 +726,24 @@ struct LocalServer::Impl {
 
     // ---- server functions ----
 
+    // Starts the running period for the player when its last one has ended: its wins start
+    // from 0. False when the database refused.
+    bool StartPeriod(Player& p, bool& started) {
+        const std::int64_t period = Period();
+        started = p.period != period;
+        if (!started) return true;
+        Statement s(db, "UPDATE players SET period=?1, period_wins=0 WHERE id=?2");
+        s.Bind(1, period).Bind(2, p.id);
+        if (!s.Run()) return false;
+        p.period = period;
+        p.periodWins = 0;
+        return true;
+    }
+
     ServerAnswer CheckIn(Player& p) {
-        std::int64_t period = Period();
-        bool reset = p.period != period;
-        if (reset) {
-            Statement s(db, "UPDATE players SET period=?1, period_wins=0 WHERE id=?2");
-            s.Bind(1, period).Bind(2, p.id);
-            if (!s.Run()) return Fail("InternalError", db.LastError());
-            p.period = period;
-            p.periodWins = 0;
-        }
-        return Ok({{"isReset", reset ? 1 : 0}, {"nextReset", (period + 1) * rules.resetPeriodSeconds},
+        bool reset = false;
+        if (!StartPeriod(p, reset)) return Fail("InternalError", db.LastError());
+        return Ok({{"isReset", reset ? 1 : 0}, {"nextReset", (Period() + 1) * rules.resetPeriodSeconds},
                    {"missions", MissionState(p)}});
     }
 
@@ -771,6 +778,9 @@ struct LocalServer::Impl {
         int ownAfter = won ? own + change : std::max(0, own - change);
         p.lastEloChange = std::abs(ownAfter - own);
         int gold = StatOr(p.id, "Gold", 0) + (won ? rules.bonusGoldVictory : rules.bonusGoldDefeat);
+        // A win after the reset counts in the new period even before the player's next check-in.
+        bool started = false;
+        if (!StartPeriod(p, started)) return Fail("InternalError", db.LastError());
         Statement upd(db, "UPDATE players SET last_elo_change=?1, period_wins=period_wins+?2 WHERE id=?3");
         upd.Bind(1, p.lastEloChange).Bind(2, won ? 1 : 0).Bind(3, p.id);
         if (won) ++p.periodWins;

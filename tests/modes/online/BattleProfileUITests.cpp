@@ -9,6 +9,7 @@
 #include "modes/online/AudioController.h"
 #include "modes/online/BattleProfileUI.h"
 #include "modes/online/RankCollection.h"
+#include "modes/online/UnitDataCache.h"
 #include "platform/audio/Audio.h"
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
@@ -123,6 +124,9 @@ TEST_F(BattleProfileUITest, TheLeagueAssetHasADistinctIconForEveryLeagueAndThres
         icons.insert(icon);
     }
     EXPECT_EQ(icons.size(), 7u);
+    // The unit catalogue's lookup reads the same asset.
+    auto* cache = GameObject::Create("UnitDataCache")->AddComponent<UnitDataCache>();
+    EXPECT_EQ(cache->GetRankIcon(RANK_TYPE::MASTER), "Rank_MASTER");
     // A profile document moves a threshold; the count's league follows it.
     user->ReLoadInfo(R"({"Elo":11000,"rank":"KING","bonusVictory":100,"elo_KING":12000})");
     panel->EndGame(true);

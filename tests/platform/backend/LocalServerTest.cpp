@@ -257,6 +257,12 @@ TEST_F(LocalServerTest, GoldGrantsAreBoundedPerReasonAndMissionsPayOncePerReset)
     EXPECT_EQ(checkIn["missions"], (Json{{"LOGIN", 1}, {"WIN_1ST", 0}, {"WIN_2ST", 0}, {"WIN_3ST", 0}, {"WIN_4ST", 0}}));
     EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "LOGIN"}})["isClaim"], 1);
     EXPECT_EQ(Call(server, me, "AddGold", {{"amount", 500}, {"local", "FREE_REWARD"}})["Gold"].get<int>() > 0, true);
+    // A win reported after the next reset but before its check-in counts in the new period.
+    now += 86400;
+    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
+    checkIn = Call(server, me, "CheckIn");
+    EXPECT_EQ(checkIn["missions"]["WIN_1ST"], 1);
+    EXPECT_EQ(checkIn["missions"]["LOGIN"], 1);
 }
 
 TEST_F(LocalServerTest, ArmiesLevelsAndTheUpgradeRecord) {
