@@ -184,7 +184,9 @@ void BTMissionGM::CheckIn() {
 void BTMissionGM::ClaimMission(CfMissionType type, const CfMissionData& data,
                                std::function<void(const CfMissionData&)> onCompleted) {
     BackendGM* backend = BackendGM::instance();
-    if (!backend) {
+    // Logged out the service client would drop the request without an answer, and the row
+    // would wait for ever: it is redrawn as it was at once.
+    if (!backend || !backend->IsLogin()) {
         if (onCompleted) onCompleted(data);
         return;
     }
