@@ -76,10 +76,14 @@
 #include "core/EloSupport.h"
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
+#include "frontend/waves/ShadowTowerTile.h"
+#include "frontend/waves/SurvivalPopups.h"
 #include "modes/online/UnitDataCache.h"
 #include "modes/online/AudioController.h"
 #include "modes/online/RankCollection.h"
 #include "frontend/pvp/PvpMissions.h"
+#include "frontend/pvp/BattleBackendGM.h"
+#include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -186,6 +190,11 @@ void ResetGameState() {
     RankCollection::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
+    BattleBackendGM::ResetForTests();
+    BattleBoardGM::ResetForTests();
+    ShadowTowerGM::ResetForTests();
+    SurvivalV2::ResetForTests();
+    SurvivalReceiveV2::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();

@@ -33,6 +33,9 @@
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/pvp/PvpMissions.h"
 #include "frontend/sandbox/SandBox.h"
+#include "frontend/pvp/BattlePvP.h"
+#include "frontend/pvp/PvPScenes.h"
+#include "frontend/waves/WavesScenes.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -69,6 +72,11 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register("BallDropBoard", BuildBallDropScene);
     // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
     scenes.Register("PvpMissions", BuildPvpMissionsScene);
+    scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
+    // The opponent board on a screen of its own until the army screen carries it.
+    scenes.Register("PvPBoard", BuildPvPBoardScene);
+    // Last: it stands in for scenes that other parts may not have registered yet.
+    RegisterWavesScenes(scenes);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -103,6 +111,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
     RegisterPvpMissionComponents(registry);
+    RegisterPvPComponents(registry);
     RegisterForceShowAdsComponents(registry);
     RegisterBrackenmoorsAdComponents(registry);
+    RegisterWavesComponents(registry);
 }
