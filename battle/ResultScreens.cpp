@@ -7,6 +7,7 @@
 #include "battle/Hud.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
+#include "modes/online/BattleProfileUI.h"
 #include "platform/math/Color.h"
 #include "platform/object/GameObject.h"
 #include "platform/resources/Registry.h"
@@ -49,6 +50,14 @@ GameObject* Screen(const char* name, Transform* hudRoot, Transform** panel) {
     return screen;
 }
 
+// The profile panel of the army battles, hidden until a PvP or side-mode result shows it.
+GameObject* ProfileSlot(Transform* panel, platform::Vector2 anchor, platform::Vector2 position) {
+    GameObject* slot = hudui::Rect("UiProfile", panel, anchor, position, {520, 60});
+    BuildBattleProfilePanel(slot);
+    slot->SetActive(false);
+    return slot;
+}
+
 GameObject* BuildWinScreen(Transform* hudRoot) {
     Transform* p = nullptr;
     GameObject* screen = Screen("WinScreen", hudRoot, &p);
@@ -67,7 +76,8 @@ GameObject* BuildWinScreen(Transform* hudRoot) {
     menu->gemsEndlessText.Set(Line("GemsEndlessText", p, -270, "", 26, kGold));
     menu->goldText.Set(Line("GoldText", p, -320, "", 26, kGold));
     // The battle-profile panel of the army battles.
-    menu->uiProfile.Set(hudui::Rect("UiProfile", p, {0.5f, 0}, {0, 100}, {520, 60}));
+    // Where the classic modes' time and gems go: the army battles show neither.
+    menu->uiProfile.Set(ProfileSlot(p, {0.5f, 1}, {0, -215}));
     WayOutButton("QuitButton", p, -130, "Quit", kButton, &Game::BtnQuit);
     WayOutButton("ContinueButton", p, 130, "Continue", kGo, &Game::ShowUnlockOrQuit);
     return screen;
@@ -79,6 +89,7 @@ GameObject* BuildDefeatScreen(Transform* hudRoot, const char* name, GameObject**
     Line("TitleText", p, -20, "Defeat", 44, Color(0.9f, 0.3f, 0.25f, 1));
     hudui::Label("Description", p, {0.5f, 1}, {0, -100}, {520, 140}, "", 22, kWhite);
     Line("GoldText", p, -260, "", 26, kGold);
+    ProfileSlot(p, {0.5f, 0}, {0, 96});
     WayOutButton("QuitButton", p, -130, "Quit", kButton, &Game::BtnQuit);
     *restart = WayOutButton("RestartButton", p, 130, "Restart", kGo, &Game::Restart);
     return screen;
@@ -105,6 +116,24 @@ GameObject* BuildUnitUnlockedMenu(Transform* hudRoot) {
 }
 
 }  // namespace
+
+BattleProfileUI* BuildBattleProfilePanel(GameObject* root) {
+    Transform* r = root->transform();
+    auto* panel = root->AddComponent<BattleProfileUI>();
+    const platform::Vector2 c{0.5f, 0.5f};
+    NoHit(hudui::Box("Back", r, c, {0, 0}, {520, 60}, Color(0.2f, 0.2f, 0.26f, 0.9f)));
+    panel->imgAvatar.Set(NoHit(hudui::Box("Avatar", r, c, {-228, 0}, {50, 50}, Color(0.62f, 0.66f, 0.76f, 1))));
+    panel->txtUsername.Set(NoHit(hudui::Label("Username", r, c, {-112, 13}, {170, 28}, "", 18, kWhite)));
+    panel->imgRank.Set(NoHit(hudui::Box("RankIcon", r, c, {-180, -14}, {24, 24}, kWhite)));
+    panel->txtRank.Set(NoHit(hudui::Label("Rank", r, c, {-110, -14}, {110, 24}, "", 16, kGold)));
+    NoHit(hudui::Label("EloCaption", r, c, {10, 16}, {100, 20}, "Elo", 14, kWhite));
+    panel->txtElo.Set(NoHit(hudui::Label("Elo", r, c, {10, -10}, {110, 32}, "", 26, kGold)));
+    NoHit(hudui::Label("VictoryCaption", r, c, {140, 16}, {110, 20}, "Victories", 14, kWhite));
+    panel->txtVictory.emplace_back().Set(NoHit(hudui::Label("Victory", r, c, {140, -10}, {110, 28}, "", 22, kWhite)));
+    NoHit(hudui::Label("DefeatCaption", r, c, {226, 16}, {90, 20}, "Defeats", 14, kWhite));
+    panel->txtDefeat.emplace_back().Set(NoHit(hudui::Label("Defeat", r, c, {226, -10}, {90, 28}, "", 22, kWhite)));
+    return panel;
+}
 
 void BuildResultScreens(GameObject* hudRoot, Hud& hud) {
     if (!hudRoot) return;

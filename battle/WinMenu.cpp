@@ -1,16 +1,23 @@
 #include "battle/WinMenu.h"
 
+#include "modes/online/BattleProfileUI.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
 #include "platform/resources/Registry.h"
 #include "platform/ui/Text.h"
 
+BattleProfileUI* WinMenu::ShownProfile(platform::GameObject* uiProfile) {
+    if (!uiProfile) return nullptr;
+    uiProfile->SetActive(true);
+    return uiProfile->GetComponent<BattleProfileUI>();
+}
+
 void WinMenu::ShowProfile() {
-    if (uiProfile && links.endGame) links.endGame(uiProfile.get(), true);
+    if (BattleProfileUI* panel = ShownProfile(uiProfile.get())) panel->EndGame(true);
 }
 
 void WinMenu::ShowData() {
-    if (uiProfile && links.showData) links.showData(uiProfile.get());
+    if (BattleProfileUI* panel = ShownProfile(uiProfile.get())) panel->ShowData();
 }
 
 void WinMenu::VisitFields(platform::FieldVisitor& v) {

@@ -2,7 +2,6 @@
 // WinMenu: the view of the victory panel. The battle's result step fills its labels and shows
 // or hides its parts by game type; the battle-profile panel (`uiProfile`) of the army battles
 // shows the player's profile and rewards.
-#include <functional>
 #include <string>
 
 #include "platform/object/Component.h"
@@ -15,16 +14,11 @@ class FieldVisitor;
 class GameObject;
 }  // namespace platform
 
+class BattleProfileUI;
+
 class WinMenu : public platform::Component {
 public:
-    // The battle-profile panel's operations. Unset (no panel in this build): nothing.
-    struct Links {
-        std::function<void(platform::GameObject* uiProfile, bool isWin)> endGame;  // uiProfile.EndGame
-        std::function<void(platform::GameObject* uiProfile)> showData;              // uiProfile.ShowData
-    };
-    static inline Links links;
-    static void ResetForTests() { links = {}; }
-
+    // The object holding the battle-profile panel (BattleProfileUI).
     platform::ObjectLink<platform::GameObject> uiProfile;
     platform::ObjectLink<platform::Text> gemsText;
     platform::ObjectLink<platform::Text> winMessageText;
@@ -37,9 +31,12 @@ public:
     platform::ObjectLink<platform::Text> gemsEndlessText;
     platform::ObjectLink<platform::Text> goldText;
 
-    // The profile panel after a won army battle.
+    // The profile panel after a won PvP battle: the Elo counts up to the new value.
     void ShowProfile();
+    // The profile panel after a won shadow-tower, survival or sandbox battle.
     void ShowData();
+    // Shows the panel object and returns its BattleProfileUI (null without one).
+    static BattleProfileUI* ShownProfile(platform::GameObject* uiProfile);
 
     std::string TypeName() const override { return "WinMenu"; }
     void VisitFields(platform::FieldVisitor& v) override;

@@ -74,7 +74,6 @@
 #include "platform/i18n/Localization.h"
 #include "platform/random/Random.h"
 #include "battle/UnitUnlocked.h"
-#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/online/BattleGameUI.h"
 #include "services/BtMissionConfig.h"
@@ -85,6 +84,9 @@
 #include "frontend/waves/ShadowTowerTile.h"
 #include "frontend/waves/SurvivalPopups.h"
 #include "modes/online/UnitDataCache.h"
+#include "modes/online/AudioController.h"
+#include "modes/online/RankCollection.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
@@ -119,7 +121,6 @@ void ResetGameState() {
     CfData::ResetForTests();
     // The screens.
     InternetChecker::ResetForTests();
-    WinMenu::ResetForTests();
     UnitUnlocked::ResetForTests();
     CampaignMenu::ResetForTests();
     SelectLevelV2::ResetForTests();
@@ -189,6 +190,9 @@ void ResetGameState() {
     ShadowTowerConfig::ResetForTests();
     SurvivalConFig::ResetForTests();
     BtMissionConfig::ResetForTests();
+    BTMissionGM::ResetForTests();
+    AudioController::ResetForTests();
+    RankCollection::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
     BattleBackendGM::ResetForTests();

@@ -31,6 +31,7 @@
 #include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "frontend/boards/LeaderBoard.h"
 #include "frontend/boards/LeaderBoardV2.h"
 #include "frontend/boards/LeagueBoards.h"
@@ -74,6 +75,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
+    scenes.Register("PvpMissions", BuildPvpMissionsScene);
     scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
     // The opponent board on a screen of its own until the army screen carries it.
     scenes.Register("PvPBoard", BuildPvPBoardScene);
@@ -112,6 +115,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterPvpMissionComponents(registry);
     RegisterPvPComponents(registry);
     RegisterLeaderBoardComponents(registry);
     RegisterLeaderBoardV2Components(registry);

@@ -307,8 +307,12 @@ void BackendGM::CheckIn() {
                 const JsonValue* reset = answer->Find("isReset");
                 if (reset && reset->AsInt() == 1) BtMissionConfig::ResetMission();
                 Log::Info(kLog, "checked in%s", reset && reset->AsInt() == 1 ? "; the PvP missions restart" : "");
+                // The server's own count of the missions replaces what the device holds.
+                if (const JsonValue* missions = answer->Find("missions"))
+                    BtMissionConfig::ApplyServerMissions(*missions);
             }
             BtMissionConfig::IsCheckDone = true;
+            BtMissionConfig::onChanged.Emit();
         },
         [](BackendGM&, const platform::BackendError&) {});
 }
@@ -326,8 +330,8 @@ BackendGM::TextCallback BackendGM::ReloadProfile() {
 
 void BackendGM::Win() {
     if (!CfBattleData::enemyId.empty()) UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Defeat, nullptr);
+    // The win missions are counted by the server; its answer carries the count ("missions").
     UpdatePlayerStatistics(playerId, CfBattleData::Victory, ReloadProfile());
-    BtMissionConfig::CheckWin();
 }
 
 void BackendGM::Lose() {

@@ -68,8 +68,7 @@ public:
     void CheckIn();
 
     // PvP result: both players' states through "UpdatePlayerStatistics"; only the player's own
-    // answer is applied (CoreUser::ReLoadInfo). A win then counts for the PvP missions. Without
-    // an opponent id (a fight on an empty place) only the own side is reported.
+    // answer is applied (CoreUser::ReLoadInfo), with the server's count of the PvP missions.
     void Win();
     void Lose();
     // An empty player id is refused here (logged, nothing sent): a backend that read "no id" as

@@ -1,8 +1,10 @@
 #include "services/BtMissionConfig.h"
 
 #include <array>
+#include <optional>
 
 #include "core/EnumText.h"
+#include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
 
 using platform::Prefs;
@@ -34,12 +36,27 @@ void BtMissionConfig::SetComplete(CfMissionType type) { Prefs::SetInt(GetCfMissi
 
 void BtMissionConfig::CheckLogin() { SetProcess(CfMissionType::LOGIN, false); }
 
-void BtMissionConfig::CheckWin() {
-    for (CfMissionType t : kWins) SetProcess(t, false);
-}
-
 void BtMissionConfig::ResetMission() {
     SetProcess(CfMissionType::LOGIN, true);
     for (CfMissionType t : kWins) SetProcess(t, true);
     CheckLogin();
+}
+
+bool BtMissionConfig::ApplyServerMissions(const platform::JsonValue& missions) {
+    if (!missions.IsObject()) return false;
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const platform::JsonValue* value = missions.Find(kNames[i]);
+        if (!value || !value->IsInteger()) continue;
+        Prefs::SetInt(GetCfMission(static_cast<CfMissionType>(i)), value->AsInt());
+    }
+    Prefs::Save();
+    onChanged.Emit();
+    return true;
+}
+
+bool BtMissionConfig::ApplyServerAnswer(std::string_view result) {
+    std::optional<platform::JsonValue> answer = platform::Json::Parse(result, "server answer");
+    if (!answer || !answer->IsObject()) return false;
+    const platform::JsonValue* missions = answer->Find("missions");
+    return missions && ApplyServerMissions(*missions);
 }

@@ -11,6 +11,7 @@
 #include "platform/resources/Registry.h"
 #include "platform/time/DateTime.h"
 #include "services/BackendGM.h"
+#include "services/BtMissionConfig.h"
 
 using platform::JsonValue;
 using platform::Prefs;
@@ -136,6 +137,8 @@ void CoreUser::ReLoadInfo(std::string_view result) {
     if (const JsonValue* v = doc.Find("survival")) SurvivalConFig::survival = v->AsInt(SurvivalConFig::survival);
     UpgradeConfig::Gold = gold;
     SetData(elo, bonusGoldVictory, bonusGoldDefeat, victory, defeat, gold, rank, segmentId);
+    // The server's count of the PvP missions rides on every profile once the player checked in.
+    if (const JsonValue* missions = doc.Find("missions")) BtMissionConfig::ApplyServerMissions(*missions);
     // Raised once the record is written, so listeners see the new Elo, results and league too.
     userDataChange.Emit();
 }

@@ -21,6 +21,7 @@
 #include "frontend/campaign/CampaignMenu.h"
 #include "frontend/menus/MenuKit.h"
 #include "modes/classic/CampaignData.h"
+#include "modes/online/BattleProfileUI.h"
 #include "platform/animator/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/i18n/Localization.h"
@@ -76,15 +77,15 @@ void DefeatMenu::OnEnable() {
         goldText->text = std::to_string(user ? user->GetBonusGoldDefeat() : 0);
         if (type == GT::BATTLE)
             ShowProfile();
-        else if (uiProfile && WinMenu::links.showData)
-            WinMenu::links.showData(uiProfile.get());
+        else if (BattleProfileUI* panel = WinMenu::ShownProfile(uiProfile.get()))
+            panel->ShowData();
     }
     if (platform::Text* d = description.get())
         d->text = level ? platform::Localization::Translate(level->tip) : std::string();
 }
 
 void DefeatMenu::ShowProfile() {
-    if (uiProfile && WinMenu::links.endGame) WinMenu::links.endGame(uiProfile.get(), false);
+    if (BattleProfileUI* panel = WinMenu::ShownProfile(uiProfile.get())) panel->EndGame(false);
 }
 
 void DefeatMenu::VisitFields(platform::FieldVisitor& v) {
@@ -354,6 +355,7 @@ void AddBattleResultViews() {
         if (platform::Transform* panel = defeat->transform()->Find("Panel")) {
             if (platform::Transform* d = panel->Find("Description")) menu->description.Set(d->GetComponent<platform::Text>());
             if (platform::Transform* g = panel->Find("GoldText")) menu->goldText.Set(g->GetComponent<platform::Text>());
+            if (platform::Transform* u = panel->Find("UiProfile")) menu->uiProfile.Set(u->gameObject());
         }
     }
     GameObject* win = hud->winScreen.get();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "modes/online/RankCollection.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -82,6 +83,11 @@ void CfUnitData::VisitFields(platform::FieldVisitor& v) { v.Visit("datas", datas
 void UnitDataCache::VisitFields(platform::FieldVisitor& v) {
     Singleton<UnitDataCache>::VisitFields(v);
     v.Visit("unitData", unitData);
+    v.Visit("rankData", rankData);
+}
+
+const std::string& UnitDataCache::GetRankIcon(RANK_TYPE rankType) const {
+    return RankCollection::Load(rankData).GetIcon(rankType);
 }
 
 const UnitData* UnitDataCache::Entry(UnitTypes::Type type) const {

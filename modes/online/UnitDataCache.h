@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/EloSupport.h"
 #include "core/UnitType.h"
 #include "core/SerializableDictionary.h"
 #include "core/Singleton.h"
@@ -73,8 +74,13 @@ struct CfUnitData {
 class UnitDataCache : public Singleton<UnitDataCache> {
 public:
     CfUnitData unitData;
+    // The league asset (a name and an icon per league), by template path.
+    std::string rankData = "Data/RankCollection";
 
     void VisitFields(platform::FieldVisitor& v) override;
+
+    // The league icon (a sprite name) of the league asset; empty, logged, for a missing league.
+    const std::string& GetRankIcon(RANK_TYPE rankType) const;
 
     bool IsHasUnit(UnitTypes::Type type) const;
     // The level's health rounded to the nearest integer, halves to even. The three stat reads

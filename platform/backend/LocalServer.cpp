@@ -542,6 +542,22 @@ struct LocalServer::Impl {
         o["subDefeat"] = p.lastEloChange;
         o["floor"] = StatOr(p.id, "floor", 0);
         o["survival"] = StatOr(p.id, "survival", 0);
+        if (Json missions = MissionState(p); !missions.is_null()) o["missions"] = std::move(missions);
+        return o;
+    }
+
+    // The PvP missions of the running period as the server counts them: per paid type its
+    // progress (LOGIN 1 once checked in, the others the victories reported in the period) or -1
+    // once claimed. Null before the player's check-in of the period, which restarts them.
+    Json MissionState(const Player& p) {
+        if (p.period != Period()) return Json();
+        std::set<std::string> claimed;
+        Statement s(db, "SELECT type FROM mission_claims WHERE player_id=?1 AND period=?2");
+        s.Bind(1, p.id).Bind(2, p.period);
+        while (s.Step()) claimed.insert(s.Text(0));
+        Json o = Json::object();
+        for (const auto& [type, mission] : rules.missions)
+            o[type] = claimed.count(type) ? -1 : (type == "LOGIN" ? 1 : p.periodWins);
         return o;
     }
 
@@ -725,15 +741,25 @@ struct LocalServer::Impl {
 
     // ---- server functions ----
 
+    // Starts the running period for the player when its last one has ended: its wins start
+    // from 0. False when the database refused.
+    bool StartPeriod(Player& p, bool& started) {
+        const std::int64_t period = Period();
+        started = p.period != period;
+        if (!started) return true;
+        Statement s(db, "UPDATE players SET period=?1, period_wins=0 WHERE id=?2");
+        s.Bind(1, period).Bind(2, p.id);
+        if (!s.Run()) return false;
+        p.period = period;
+        p.periodWins = 0;
+        return true;
+    }
+
     ServerAnswer CheckIn(Player& p) {
-        std::int64_t period = Period();
-        bool reset = p.period != period;
-        if (reset) {
-            Statement s(db, "UPDATE players SET period=?1, period_wins=0 WHERE id=?2");
-            s.Bind(1, period).Bind(2, p.id);
-            if (!s.Run()) return Fail("InternalError", db.LastError());
-        }
-        return Ok({{"isReset", reset ? 1 : 0}, {"nextReset", (period + 1) * rules.resetPeriodSeconds}});
+        bool reset = false;
+        if (!StartPeriod(p, reset)) return Fail("InternalError", db.LastError());
+        return Ok({{"isReset", reset ? 1 : 0}, {"nextReset", (Period() + 1) * rules.resetPeriodSeconds},
+                   {"missions", MissionState(p)}});
     }
 
     // A result the caller reports: its own ("PlayFabId" is the caller) is applied against the
@@ -767,8 +793,12 @@ struct LocalServer::Impl {
         int ownAfter = won ? own + change : std::max(0, own - change);
         p.lastEloChange = std::abs(ownAfter - own);
         int gold = StatOr(p.id, "Gold", 0) + (won ? rules.bonusGoldVictory : rules.bonusGoldDefeat);
+        // A win after the reset counts in the new period even before the player's next check-in.
+        bool started = false;
+        if (!StartPeriod(p, started)) return Fail("InternalError", db.LastError());
         Statement upd(db, "UPDATE players SET last_elo_change=?1, period_wins=period_wins+?2 WHERE id=?3");
         upd.Bind(1, p.lastEloChange).Bind(2, won ? 1 : 0).Bind(3, p.id);
+        if (won) ++p.periodWins;
         if (!upd.Run() || !SetElo(p.id, ownAfter) || !SetStat(p.id, won ? "Victory" : "Defeat", StatOr(p.id, won ? "Victory" : "Defeat", 0) + 1) ||
             !SetStat(p.id, "Gold", gold))
             return Fail("InternalError", db.LastError());
@@ -884,7 +914,12 @@ struct LocalServer::Impl {
     ServerAnswer ClaimMission(Player& p, const Json& args) {
         std::string type = TextArg(args, "type");
         int gold = StatOr(p.id, "Gold", 0);
-        auto refuse = [gold](const std::string& why) { return Ok({{"isClaim", 0}, {"Gold", gold}, {"error", why}}); };
+        // Every answer carries the server's count, so the client shows it rather than its own.
+        auto refuse = [this, gold, &p](const std::string& why) {
+            Json o{{"isClaim", 0}, {"Gold", gold}, {"error", why}};
+            if (Json missions = MissionState(p); !missions.is_null()) o["missions"] = std::move(missions);
+            return Ok(o);
+        };
         auto mission = rules.missions.find(type);
         if (mission == rules.missions.end()) return refuse("No mission " + type + " is paid by the server.");
         std::int64_t period = Period();
@@ -898,7 +933,7 @@ struct LocalServer::Impl {
         ins.Bind(1, p.id).Bind(2, type).Bind(3, period);
         gold += mission->second.reward;
         if (!ins.Run() || !SetStat(p.id, "Gold", gold)) return Fail("InternalError", db.LastError());
-        return Ok({{"isClaim", 1}, {"Gold", gold}});
+        return Ok({{"isClaim", 1}, {"Gold", gold}, {"missions", MissionState(p)}});
     }
 
     Json Ladder() {

@@ -21,7 +21,6 @@
 #include "frontend/GameScenes.h"
 #include "frontend/GameSetup.h"
 #include "frontend/campaign/ArmoryMenu.h"
-#include "battle/WinMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
 #include "platform/resources/Registry.h"
@@ -51,8 +50,6 @@ std::vector<Hook> EveryHook() {
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},
         {"CampaignData::links.resetMapTrail", bool(CampaignData::links.resetMapTrail)},
-        {"WinMenu::links.endGame", bool(WinMenu::links.endGame)},
-        {"WinMenu::links.showData", bool(WinMenu::links.showData)},
         {"ShopData::links.spawnGemRewardEffect", bool(ShopData::links.spawnGemRewardEffect)},
         {"ShopData::links.spawnItemRewardEffect", bool(ShopData::links.spawnItemRewardEffect)},
         {"ShopData::links.refreshHomeBar", bool(ShopData::links.refreshHomeBar)},
@@ -64,10 +61,7 @@ std::vector<Hook> EveryHook() {
 }
 
 // The hooks whose owner is not built yet, with the owner each waits for.
-const std::set<std::string> kOpenHooks = {
-    "WinMenu::links.endGame",                        // the battle-profile panel
-    "WinMenu::links.showData",                       // the battle-profile panel
-};
+const std::set<std::string> kOpenHooks = {};
 
 class WiringTest : public services_test::ServicesTest {
 protected:

@@ -23,6 +23,8 @@
 #include "economy/ShopData.h"
 #include "battle/UnitUnlocked.h"
 #include "battle/WinMenu.h"
+#include "modes/online/BattleProfileUI.h"
+#include "services/CoreUser.h"
 #include "modes/classic/CampaignData.h"
 #include "services/CfBattleData.h"
 #include "services/ShadowTowerConfig.h"
@@ -67,7 +69,6 @@ protected:
         SurvivalConFig::ResetForTests();
         UnitUnlocked::ResetForTests();
         Game::endLinks = {};
-        WinMenu::links = {};
     }
 
     // A campaign battle on the first level, started.
@@ -643,15 +644,19 @@ TEST_F(EndOfBattleTest, SaveAndQuitOfAnEndlessNightOnlyInItsFirstThirtySeconds) 
 TEST_F(EndOfBattleTest, TheArmyBattleWinScreenKeepsTheTimeScaleAndShowsTheBonusGold) {
     Battle();
     UseGameType(G::SHADOW_TOWER);
-    int shown = 0;
-    WinMenu::links.showData = [&](GameObject*) { ++shown; };
+    ASSERT_FALSE(menu().uiProfile->activeSelf());  // the campaign's screens never show it
     game().Win();
     WaitForResult();
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(Shown(hud().winScreen));
     EXPECT_FALSE(menu().tournamentModeProfiles->activeSelf());
     EXPECT_EQ(menu().goldText->text, "0");
-    EXPECT_EQ(shown, 1);
+    // The profile panel shows the player's data and the floor just passed (stored floor + 1).
+    ASSERT_TRUE(menu().uiProfile->activeSelf());
+    auto* profile = menu().uiProfile->GetComponent<BattleProfileUI>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->txtUsername->text, CoreUser::GetName());
+    EXPECT_EQ(profile->txtRank->text, "NEWBIE");
     // The panel settles at 0.89 within half a second, on real time.
     Frames(40);
     EXPECT_NEAR(hud().winScreen->transform()->localScale().x, 0.89f, 1e-4f);
@@ -674,6 +679,44 @@ TEST_F(EndOfBattleTest, TheArmyBattleDefeatScreenSettlesAlthoughTheBattleIsPause
     ASSERT_TRUE(Shown(hud().defeatScreen));
     Frames(40);
     EXPECT_NEAR(hud().defeatScreen->transform()->localScale().x, 0.89f, 1e-4f);
+}
+
+// The player's profile already holds the result the backend answered for the report.
+TEST_F(EndOfBattleTest, APvPResultScreenCountsTheEloChangeOfTheProfile) {
+    struct Case {
+        bool won;
+        const char* answer;
+        const char* start;
+        const char* end;
+        const char* league;
+    } cases[] = {
+        {true, R"({"Elo":1030,"Victory":4,"rank":"KNIGHT","bonusVictory":40})", "990", "1030", "UNDEAD"},
+        {false, R"({"Elo":490,"Defeat":3,"rank":"KNIGHT","subDefeat":15})", "505", "490", "NEWBIE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.won);
+        Battle();
+        auto* user = GameObject::Create("User")->AddComponent<CoreUser>();
+        UseGameType(G::BATTLE);
+        user->ReLoadInfo(c.answer);
+        if (c.won)
+            game().Win();
+        else
+            game().Lose();
+        GameObject* screen = c.won ? hud().winScreen.get() : hud().defeatScreen.get();
+        platform::Transform* slot = screen->transform()->Find("Panel/UiProfile");
+        ASSERT_NE(slot, nullptr);
+        // The frame the result screen opens, the count shows its start.
+        for (int f = 0; f < 240 && !slot->gameObject()->activeInHierarchy(); ++f) Frames(1);
+        ASSERT_TRUE(slot->gameObject()->activeInHierarchy());
+        auto* profile = slot->gameObject()->GetComponent<BattleProfileUI>();
+        EXPECT_EQ(profile->txtElo->text, c.start);
+        EXPECT_EQ(profile->txtRank->text, "KNIGHT");  // the league the backend reported
+        Frames(140);
+        EXPECT_EQ(profile->txtElo->text, c.end);
+        EXPECT_EQ(profile->txtRank->text, c.league);  // the league of the new Elo
+        platform::Object::DestroyImmediate(user->gameObject());
+    }
 }
 
 TEST_F(EndOfBattleTest, ACampaignDefeatAddsTheBattleToTheTotalTimeOnly) {

@@ -80,9 +80,10 @@ TEST_F(BackendGMTest, ALoginErrorLeavesThePlayerLoggedOutAndIsReported) {
     EXPECT_EQ(AnalyticsController::QueuedCount(), 1u);  // "LoginError", waiting for the services
 }
 
-TEST_F(BackendGMTest, APvPWinReportsBothPlayersAndCountsTheWinMissions) {
+TEST_F(BackendGMTest, APvPWinReportsBothPlayersAndStoresTheServersWinCount) {
     backend.ScriptLogin(Profile("Ann"));
-    backend.ScriptFunctionResult("UpdatePlayerStatistics", R"({"Elo":1300,"Victory":5,"Gold":4100})");
+    backend.ScriptFunctionResult("UpdatePlayerStatistics",
+                                 R"({"Elo":1300,"Victory":5,"Gold":4100,"missions":{"WIN_1ST":1,"WIN_2ST":1}})");
     BackendGM* gm = Client();
     Frames(2);
     CfBattleData::enemyId = "E9";
@@ -91,10 +92,11 @@ TEST_F(BackendGMTest, APvPWinReportsBothPlayersAndCountsTheWinMissions) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].arguments, R"({"PlayFabId":"E9","State":"Defeat"})");
     EXPECT_EQ(calls[1].arguments, R"({"PlayFabId":"P1","State":"Victory"})");
-    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_1ST), 1);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_1ST), 0);  // the device counts nothing
     Frames(1);
     EXPECT_EQ(user->GetElo(), 1300);  // only the player's own answer is applied
     EXPECT_EQ(UpgradeConfig::Gold, 4100);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_1ST), 1);  // the server's count
 
     backend.ClearCalls();
     gm->Lose();
@@ -112,7 +114,7 @@ TEST_F(BackendGMTest, ReportsWithoutALoginAreRefusedAndTheCallerGoesOn) {
     gm->Win();
     EXPECT_TRUE(backend.CallsOf("UpdatePlayerStatistics").empty());
     EXPECT_TRUE(log.Contains(platform::Backend::kNotLoggedIn, platform::LogLevel::Error));
-    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_2ST), 1);  // the mission check still runs
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_2ST), 0);  // a refused report counts no win
     ShadowTowerConfig::PassFloor();
     EXPECT_EQ(ShadowTowerConfig::floor, 1);
 }

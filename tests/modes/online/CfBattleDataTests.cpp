@@ -61,9 +61,10 @@ TEST_F(CfBattleDataTest, InterstitialsInArmyBattlesWaitForTheBattleCount) {
 }
 
 TEST_F(BtMissionConfigTest, PvPMissionProgress) {
-    BtMissionConfig::CheckWin();
+    BtMissionConfig::SetProcess(CfMissionType::WIN_1ST, false);
     BtMissionConfig::SetComplete(CfMissionType::WIN_2ST);
-    BtMissionConfig::CheckWin();
+    BtMissionConfig::SetProcess(CfMissionType::WIN_1ST, false);
+    BtMissionConfig::SetProcess(CfMissionType::WIN_2ST, false);
     EXPECT_EQ(Prefs::GetInt("cfBt_WIN_1ST"), 2);
     EXPECT_EQ(Prefs::GetInt("cfBt_WIN_2ST"), -1);  // claimed stays claimed
     Prefs::SetInt("cfBt_KILL", 4);
@@ -127,3 +128,20 @@ TEST_F(BattleGameUITest, TheSummonCounterCountsDownAndHidesAtZero) {
 }
 
 }  // namespace
+
+TEST_F(BtMissionConfigTest, TheServersCountReplacesTheStoredOne) {
+    Prefs::SetInt("cfBt_WIN_1ST", 7);  // a count the device made up
+    Prefs::SetInt("cfBt_KILL", 4);
+    int changes = 0;
+    BtMissionConfig::onChanged.Connect([&] { ++changes; });
+    EXPECT_TRUE(BtMissionConfig::ApplyServerAnswer(
+        R"({"isClaim":1,"missions":{"LOGIN":-1,"WIN_1ST":2,"WIN_2ST":"3","BOGUS":9}})"));
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::LOGIN), -1);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_1ST), 2);
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::WIN_2ST), 0);  // not an integer: kept
+    EXPECT_EQ(BtMissionConfig::GetProcess(CfMissionType::KILL), 4);     // not named: kept
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(BtMissionConfig::ApplyServerAnswer(R"({"isClaim":0})"));
+    EXPECT_FALSE(BtMissionConfig::ApplyServerAnswer("not json"));
+    EXPECT_EQ(changes, 1);
+}

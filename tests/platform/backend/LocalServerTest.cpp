@@ -299,15 +299,30 @@ TEST_F(LocalServerTest, GoldGrantsAreBoundedPerReasonAndMissionsPayOncePerReset)
     EXPECT_EQ(claim["Gold"], 3100);
     EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "LOGIN"}})["isClaim"], 0);
     EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "WIN_1ST"}})["isClaim"], 0);
-    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
-    EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "WIN_1ST"}})["isClaim"], 1);
-    EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "WIN_2ST"}})["isClaim"], 0);
-    // The next period: reset at check-in, the mission pays again.
+    Json profile = Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
+    // Every answer carries the server's own count of the period: progress, or -1 once claimed.
+    EXPECT_EQ(profile["missions"], (Json{{"LOGIN", -1}, {"WIN_1ST", 1}, {"WIN_2ST", 1}, {"WIN_3ST", 1}, {"WIN_4ST", 1}}));
+    claim = Call(server, me, "ClaimMission", {{"type", "WIN_1ST"}});
+    EXPECT_EQ(claim["isClaim"], 1);
+    EXPECT_EQ(claim["missions"]["WIN_1ST"], -1);
+    Json early = Call(server, me, "ClaimMission", {{"type", "WIN_2ST"}});
+    EXPECT_EQ(early["isClaim"], 0);
+    EXPECT_EQ(early["missions"]["WIN_2ST"], 1);
+    // The next period: reset at check-in, the mission pays again; before it no count is sent.
     now += 86400;
     EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "LOGIN"}})["isClaim"], 0);
-    EXPECT_EQ(Call(server, me, "CheckIn")["isReset"], 1);
+    EXPECT_FALSE(Call(server, me, "LoadConfigUpgradeV2").contains("missions"));
+    Json checkIn = Call(server, me, "CheckIn");
+    EXPECT_EQ(checkIn["isReset"], 1);
+    EXPECT_EQ(checkIn["missions"], (Json{{"LOGIN", 1}, {"WIN_1ST", 0}, {"WIN_2ST", 0}, {"WIN_3ST", 0}, {"WIN_4ST", 0}}));
     EXPECT_EQ(Call(server, me, "ClaimMission", {{"type", "LOGIN"}})["isClaim"], 1);
     EXPECT_EQ(Call(server, me, "AddGold", {{"amount", 500}, {"local", "FREE_REWARD"}})["Gold"].get<int>() > 0, true);
+    // A win reported after the next reset but before its check-in counts in the new period.
+    now += 86400;
+    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
+    checkIn = Call(server, me, "CheckIn");
+    EXPECT_EQ(checkIn["missions"]["WIN_1ST"], 1);
+    EXPECT_EQ(checkIn["missions"]["LOGIN"], 1);
 }
 
 TEST_F(LocalServerTest, ArmiesLevelsAndTheUpgradeRecord) {
