@@ -77,6 +77,8 @@
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
 #include "modes/online/UnitDataCache.h"
+#include "frontend/pvp/BattleEditor.h"
+#include "frontend/pvp/UpgradeUnit.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -174,6 +176,12 @@ void ResetGameState() {
     UpgradeConfig::ResetForTests();
     UpgradeData::ResetForTests();
     UnitDataCache::ResetForTests();
+    // The army screen.
+    BattleEditorGM::ResetForTests();
+    BattleEditorGM::ResetStatics();
+    UpgradeUnitGM::ResetForTests();
+    UpgradeUnitUI::chooseUnit.Clear();
+    LoadDataGM::ResetForTests();
     SurvivalGM::ResetForTests();
     ShadowTowerConfig::ResetForTests();
     SurvivalConFig::ResetForTests();

@@ -30,6 +30,7 @@
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
+#include "frontend/pvp/BattleScene.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -62,6 +63,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         ConnectDeveloperTools(scenes);
     }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The army screen of the online modes.
+    scenes.Register(SCENE_NAME::Battle, BuildBattleScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
 }
@@ -97,4 +100,5 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterDebugComponents(registry);
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
+    RegisterArmySceneComponents(registry);
 }

@@ -14,6 +14,7 @@
 
 #include "core/DelegateExtensions.h"
 #include "core/Singleton.h"
+#include "platform/event/Event.h"
 #include "services/UserEntry.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ public:
     std::string displayName;
     // Called with true after every successful login.
     Callback<bool> onLoggedIn;
+    // Raised when a login fails, so a screen waiting for it can offer the retry again.
+    static inline platform::Event<> loginFailed;
     // The one pending leaderboard-list callback.
     BoardCallback _onCompleted;
     bool _isLogin = false;

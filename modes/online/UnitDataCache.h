@@ -74,7 +74,19 @@ class UnitDataCache : public Singleton<UnitDataCache> {
 public:
     CfUnitData unitData;
 
+    // The template the game keeps across scenes (written by tools/gen_army_units.py).
+    static constexpr const char* kTemplate = "Data/UnitDataCache";
+
+    // The kept catalogue holder, made from its template on first need; null (logged) when the
+    // template is missing.
+    static UnitDataCache* Ensure();
+
     void VisitFields(platform::FieldVisitor& v) override;
+
+    // The catalogue's entries in its stored order (by kind number, as the tool writes them).
+    std::vector<const UnitData*> Entries() const;
+    // The kind's entry, or null.
+    const UnitData* Find(UnitTypes::Type type) const { return Entry(type); }
 
     bool IsHasUnit(UnitTypes::Type type) const;
     // The level's health rounded to the nearest integer, halves to even. The three stat reads
