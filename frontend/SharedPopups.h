@@ -67,6 +67,9 @@ public:
     static ReceiveItemV2* EffReceiveItem(const std::string& spIcon, int amount);
     static ReceiveCurrencyV2* EffReceiveCurrency(const std::string& spIcon, int amount);
     static NoticeV2* ShowNotice(const std::string& mess);
+    // The notice of a gold reward that could not be credited (logged out): it stays to be claimed.
+    static constexpr const char* kGoldNeedsConnection = "Gold needs the connection: claim it again online";
+    static NoticeV2* ShowGoldNeedsConnection() { return ShowNotice(kGoldNeedsConnection); }
 };
 
 void RegisterPopupComponents(platform::ComponentRegistry& registry);

@@ -10,7 +10,7 @@
 #include "core/SoundManager.h"
 #include "economy/AchievementsData.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/campaign/CampaignWidgets.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/animator/Animator.h"
 #include "platform/i18n/Localization.h"
@@ -105,7 +105,7 @@ bool HasBarricade() {
 // ---------------------------------------------------------------- UpgradeBox
 
 void UpgradeBox::SetUpgraded(bool skipAnimation) {
-    for (auto& link : disableOnceUpgraded) campaignui::SetShown(link.TargetObject(), false);
+    for (auto& link : disableOnceUpgraded) menukit::SetShown(link.TargetObject(), false);
     for (auto& link : enableOnceUpgraded) {
         GameObject* go = link.TargetObject();
         if (!go) continue;
@@ -134,7 +134,7 @@ void ArmoryMenu::Start() {
     AnalyticsController::LogScene(SCENE_NAME::Armory);
 }
 
-void ArmoryMenu::OnEnable() { campaignui::SetShown(youHavePointsLeftToSpend.TargetObject(), false); }
+void ArmoryMenu::OnEnable() { menukit::SetShown(youHavePointsLeftToSpend.TargetObject(), false); }
 
 void ArmoryMenu::Update() {
     if (platform::Text* t = upgradePoints.get()) t->text = std::to_string(CampaignData::upgradePoints);
@@ -217,8 +217,8 @@ void ArmoryMenu::ShowForLevel() {
     for (UpgradeButton& u : upgradeButtons)
         if (platform::Button* b = u.button.get()) b->gameObject()->SetActive(u.minLevel < L);
     for (std::size_t i = 0; i < previews.size(); ++i)
-        campaignui::SetShown(previews[i].second.get(), L > kPreviews[i].shownAbove);
-    campaignui::SetShown(endlessDeadsBarricadeUpgrade.TargetObject(), InEndlessRun());
+        menukit::SetShown(previews[i].second.get(), L > kPreviews[i].shownAbove);
+    menukit::SetShown(endlessDeadsBarricadeUpgrade.TargetObject(), InEndlessRun());
 }
 
 void ArmoryMenu::DressPreviews() {
@@ -257,7 +257,7 @@ void ArmoryMenu::ReadyButton() {
     if (CampaignData::upgradePoints <= 0)
         MapButton();
     else
-        campaignui::SetShown(youHavePointsLeftToSpend.TargetObject(), true);
+        menukit::SetShown(youHavePointsLeftToSpend.TargetObject(), true);
 }
 
 void ArmoryMenu::MapButton() {
@@ -306,18 +306,17 @@ platform::Button* UpgradeButtonWidget(const std::string& key, platform::Transfor
                                       ArmoryMenu* menu) {
     const std::string name = "SelectUpgrade_" + key;
     Ref<ArmoryMenu> ref(menu);
-    platform::Button* b = campaignui::Button(name.c_str(), parent, at, {300, 56}, "", campaignui::kQuiet, menu,
+    platform::Button* b = menukit::Button(name.c_str(), parent, at, {300, 56}, "", menukit::kQuiet, menu,
                                              [ref, key] {
                                                  if (ArmoryMenu* m = ref.get()) m->SelectUpgrade(key);
-                                             },
-                                             false);
+                                             });
     if (platform::Text* caption = b->transform()->children().front()->gameObject()->GetComponent<platform::Text>()) {
         caption->fontSize = 20;
         caption->GetComponent<platform::RectTransform>()->anchoredPosition = {0, 8};
     }
-    platform::Image* back = campaignui::Box("Bar", b->transform(), {0, -18}, {260, 10}, platform::Color(0, 0, 0, 0.5f));
+    platform::Image* back = menukit::Box("Bar", b->transform(), {0, -18}, {260, 10}, platform::Color(0, 0, 0, 0.5f));
     back->raycastTarget = false;
-    platform::Image* fill = campaignui::Box("Fill", b->transform(), {0, -18}, {260, 10}, campaignui::kGold);
+    platform::Image* fill = menukit::Box("Fill", b->transform(), {0, -18}, {260, 10}, menukit::kGold);
     fill->raycastTarget = false;
     fill->type = platform::Image::Type::Filled;
     fill->fillMethod = platform::Image::FillMethod::Horizontal;
@@ -325,7 +324,7 @@ platform::Button* UpgradeButtonWidget(const std::string& key, platform::Transfor
     fill->gameObject()->tag = kFillTag;
     auto* box = b->gameObject()->AddComponent<UpgradeBox>();
     box->disableOnceUpgraded.emplace_back().Set(back->gameObject());
-    GameObject* full = campaignui::Box("FullyUpgraded", b->transform(), {130, 18}, {36, 20}, campaignui::kGold)->gameObject();
+    GameObject* full = menukit::Box("FullyUpgraded", b->transform(), {130, 18}, {36, 20}, menukit::kGold)->gameObject();
     full->GetComponent<platform::Image>()->raycastTarget = false;
     full->SetActive(false);
     box->enableOnceUpgraded.emplace_back().Set(full);
@@ -336,8 +335,8 @@ platform::Button* UpgradeButtonWidget(const std::string& key, platform::Transfor
 
 void BuildArmoryScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
-    campaignui::Camera();
-    platform::Transform* canvas = campaignui::Canvas();
+    menukit::Camera();
+    platform::Transform* canvas = menukit::MenuCanvas();
     GameObject* menuObject = GameObject::Create("ArmoryMenu");
     menuObject->SetActive(false);
     auto* menu = menuObject->AddComponent<ArmoryMenu>();
@@ -347,33 +346,33 @@ void BuildArmoryScene(platform::Scene&) {
     click->playOnAwake = false;
     menu->audioSource.Set(click);
 
-    campaignui::TermLabel("Title", canvas, {0, 320}, {600, 60}, "Armory", 44, campaignui::kTitle);
-    campaignui::TermLabel("PointsLabel", canvas, {380, 320}, {260, 50}, "Upgrade points", 24);
-    menu->upgradePoints.Set(campaignui::Label("UpgradePoints", canvas, {540, 320}, {80, 50}, "0", 30, campaignui::kGold));
+    menukit::TermLabel("Title", canvas, {0, 320}, {600, 60}, "Armory", 44, menukit::kTitle);
+    menukit::TermLabel("PointsLabel", canvas, {380, 320}, {260, 50}, "Upgrade points", 24, menukit::kWhite);
+    menu->upgradePoints.Set(menukit::Label("UpgradePoints", canvas, {540, 320}, {80, 50}, "0", 30, menukit::kGold));
 
     // The previews: the soldiers and the statue.
-    GameObject* stage = campaignui::Box("Previews", canvas, {-330, 80}, {560, 380}, campaignui::kPanel)->gameObject();
+    GameObject* stage = menukit::Box("Previews", canvas, {-330, 80}, {560, 380}, menukit::kPanel)->gameObject();
     for (std::size_t i = 0; i < std::size(kPreviews); ++i) {
         const float x = -200.0f + 135.0f * static_cast<float>(i % 4);
         const float y = i < 4 ? 90.0f : -70.0f;
-        GameObject* p = campaignui::Box(kPreviews[i].name, stage->transform(), {x, y}, {120, 140},
+        GameObject* p = menukit::Box(kPreviews[i].name, stage->transform(), {x, y}, {120, 140},
                                         platform::Color(0.3f, 0.4f, 0.5f, 1))->gameObject();
         p->GetComponent<platform::Image>()->raycastTarget = false;
-        campaignui::TermLabel("Name", p->transform(), {0, 40}, {120, 40}, kPreviews[i].name, 18);
-        campaignui::Label("Gear", p->transform(), {0, -30}, {120, 40}, "", 20, campaignui::kGold);
+        menukit::TermLabel("Name", p->transform(), {0, 40}, {120, 40}, kPreviews[i].name, 18, menukit::kWhite);
+        menukit::Label("Gear", p->transform(), {0, -30}, {120, 40}, "", 20, menukit::kGold);
         menu->previews.emplace_back(kPreviews[i].name, Ref<GameObject>(p));
     }
-    GameObject* statue = campaignui::Box("Statue", stage->transform(), {205, -70}, {120, 140},
+    GameObject* statue = menukit::Box("Statue", stage->transform(), {205, -70}, {120, 140},
                                          platform::Color(0.55f, 0.5f, 0.45f, 1))->gameObject();
     statue->GetComponent<platform::Image>()->raycastTarget = false;
-    campaignui::TermLabel("Name", statue->transform(), {0, 40}, {120, 40}, "Statue", 18);
-    campaignui::Label("Gear", statue->transform(), {0, -30}, {120, 40}, "", 20, campaignui::kGold);
+    menukit::TermLabel("Name", statue->transform(), {0, 40}, {120, 40}, "Statue", 18, menukit::kWhite);
+    menukit::Label("Gear", statue->transform(), {0, -30}, {120, 40}, "", 20, menukit::kGold);
     menu->statue.Set(statue);
 
-    menu->title.Set(campaignui::Label("UpgradeTitle", canvas, {-330, -160}, {560, 44}, "", 28, campaignui::kTitle));
-    menu->description.Set(campaignui::Label("Description", canvas, {-330, -215}, {560, 70}, "", 20));
+    menu->title.Set(menukit::Label("UpgradeTitle", canvas, {-330, -160}, {560, 44}, "", 28, menukit::kTitle));
+    menu->description.Set(menukit::Label("Description", canvas, {-330, -215}, {560, 70}, "", 20));
 
-    GameObject* list = campaignui::Panel("UpgradeButtons", canvas, {300, 40}, {640, 520});
+    GameObject* list = menukit::Group("UpgradeButtons", canvas, {300, 40}, {640, 520});
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const float x = i % 2 == 0 ? -160.0f : 160.0f;
         const float y = 220.0f - 64.0f * static_cast<float>(i / 2);
@@ -382,34 +381,34 @@ void BuildArmoryScene(platform::Scene&) {
         menu->upgradeButtons.push_back({Ref<platform::Button>(b), key, kButtons[i].minLevel});
     }
     // The endless nights' barricade.
-    GameObject* barricade = campaignui::Panel("EndlessDeadsBarricadeUpgrade", list->transform(), {0, -250}, {640, 60});
+    GameObject* barricade = menukit::Group("EndlessDeadsBarricadeUpgrade", list->transform(), {0, -250}, {640, 60});
     UpgradeButtonWidget(std::string(CampaignData::U_ENDLESS_BARRICADE), barricade->transform(), {0, 0}, menu);
     menu->endlessDeadsBarricadeUpgrade.Set(barricade);
 
     auto action = [ref](void (ArmoryMenu::*op)()) {
         return [ref, op] {
-            campaignui::PlayClick();
+            menukit::PlayClick();
             if (ArmoryMenu* m = ref.get()) (m->*op)();
         };
     };
-    campaignui::Button("UpgradeButton", canvas, {-330, -290}, {260, 70}, "Upgrade", campaignui::kButton, menu,
+    menukit::Button("UpgradeButton", canvas, {-330, -290}, {260, 70}, "Upgrade", menukit::kButton, menu,
                        action(&ArmoryMenu::Upgrade));
-    campaignui::Button("ReadyButton", canvas, {470, -300}, {200, 64}, "Ready", campaignui::kButton, menu,
+    menukit::Button("ReadyButton", canvas, {470, -300}, {200, 64}, "Ready", menukit::kButton, menu,
                        action(&ArmoryMenu::ReadyButton));
-    campaignui::Button("MapButton", canvas, {250, -300}, {200, 64}, "Map", campaignui::kQuiet, menu,
+    menukit::Button("MapButton", canvas, {250, -300}, {200, 64}, "Map", menukit::kQuiet, menu,
                        action(&ArmoryMenu::MapButton));
-    campaignui::Button("ShopButton", canvas, {40, -300}, {180, 64}, "Shop", campaignui::kQuiet, menu,
+    menukit::Button("ShopButton", canvas, {40, -300}, {180, 64}, "Shop", menukit::kQuiet, menu,
                        action(&ArmoryMenu::ShopButton));
-    campaignui::Button("SkinButton", canvas, {40, -230}, {180, 54}, "Skins", campaignui::kQuiet, menu,
+    menukit::Button("SkinButton", canvas, {40, -230}, {180, 54}, "Skins", menukit::kQuiet, menu,
                        action(&ArmoryMenu::SkinButton));
-    campaignui::Button("BackButton", canvas, {-540, 320}, {160, 56}, "Back", campaignui::kQuiet, menu,
+    menukit::Button("BackButton", canvas, {-540, 320}, {160, 56}, "Back", menukit::kQuiet, menu,
                        action(&ArmoryMenu::Back));
 
-    GameObject* reminder = campaignui::Box("YouHavePointsLeftToSpend", canvas, {0, 0}, {620, 260}, campaignui::kBackground)->gameObject();
-    campaignui::TermLabel("Text", reminder->transform(), {0, 50}, {580, 80}, "You have points left to spend", 28);
-    campaignui::Button("SpendPointsButton", reminder->transform(), {-140, -70}, {240, 60}, "OK", campaignui::kButton,
-                       menu, [reminder = Ref<GameObject>(reminder)] { campaignui::SetShown(reminder.get(), false); });
-    campaignui::Button("LeaveAnywayButton", reminder->transform(), {140, -70}, {240, 60}, "Map", campaignui::kQuiet,
+    GameObject* reminder = menukit::Box("YouHavePointsLeftToSpend", canvas, {0, 0}, {620, 260}, menukit::kBackground)->gameObject();
+    menukit::TermLabel("Text", reminder->transform(), {0, 50}, {580, 80}, "You have points left to spend", 28, menukit::kWhite);
+    menukit::Button("SpendPointsButton", reminder->transform(), {-140, -70}, {240, 60}, "OK", menukit::kButton,
+                       menu, [reminder = Ref<GameObject>(reminder)] { menukit::SetShown(reminder.get(), false); });
+    menukit::Button("LeaveAnywayButton", reminder->transform(), {140, -70}, {240, 60}, "Map", menukit::kQuiet,
                        menu, action(&ArmoryMenu::MapButton));
     menu->youHavePointsLeftToSpend.Set(reminder);
     menuObject->SetActive(true);

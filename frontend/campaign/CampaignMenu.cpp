@@ -7,7 +7,7 @@
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
-#include "frontend/campaign/CampaignWidgets.h"
+#include "frontend/menus/MenuKit.h"
 #include "frontend/campaign/SelectLevelV2.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/i18n/Localization.h"
@@ -42,25 +42,25 @@ int CampaignLevelToPlay() {
 
 void CampaignMenu::Awake() {
     instance_ = Ref<CampaignMenu>(this);
-    campaignui::SetShown(startNewGameScreen.TargetObject(), false);
-    campaignui::SetShown(pickSaveSlotsScreen.TargetObject(), true);
+    menukit::SetShown(startNewGameScreen.TargetObject(), false);
+    menukit::SetShown(pickSaveSlotsScreen.TargetObject(), true);
     if (!CampaignData::DoesACampaignSaveExist()) {
         StartNewCampaignButton();
         CampaignData::SetSaveSlot(0);
     }
     AnalyticsController::LogScene(CampaignScenes::CampaignMenu);
     // The level-test panel belongs to development builds only.
-    campaignui::SetShown(testObj.TargetObject(), false);
+    menukit::SetShown(testObj.TargetObject(), false);
 }
 
 void CampaignMenu::StartNewCampaignButton() {
-    campaignui::SetShown(startNewGameScreen.TargetObject(), true);
-    campaignui::SetShown(pickSaveSlotsScreen.TargetObject(), false);
+    menukit::SetShown(startNewGameScreen.TargetObject(), true);
+    menukit::SetShown(pickSaveSlotsScreen.TargetObject(), false);
 }
 
 void CampaignMenu::BackButton() {
-    campaignui::SetShown(startNewGameScreen.TargetObject(), false);
-    campaignui::SetShown(pickSaveSlotsScreen.TargetObject(), true);
+    menukit::SetShown(startNewGameScreen.TargetObject(), false);
+    menukit::SetShown(pickSaveSlotsScreen.TargetObject(), true);
 }
 
 void CampaignMenu::BackToMainMenuButton() { FrontEnd::LoadLevel(SCENE_NAME::PlayMenu, true); }
@@ -129,30 +129,30 @@ void SaveSlot::Fill() {
     const std::string difficultyName = CampaignData::DifficultyToString(CampaignData::GetSaveSlotDifficulty(saveIndex));
     const std::string time = Game::FormatTime(seconds);
 
-    campaignui::SetShown(confirmDeletion.TargetObject(), false);
+    menukit::SetShown(confirmDeletion.TargetObject(), false);
     GameObject* previews = levelPreviews.TargetObject();
     if (previews)
         for (platform::Transform* child : previews->transform()->children()) child->gameObject()->SetActive(false);
-    campaignui::SetShown(campaignedFinishedText.TargetObject(), false);
-    campaignui::SetShown(titleText.TargetObject(), true);
+    menukit::SetShown(campaignedFinishedText.TargetObject(), false);
+    menukit::SetShown(titleText.TargetObject(), true);
 
     if (finished) {
         SetText(currentProgressText, difficultyName + " (" + time + ")");
         SetText(campaignedFinishedText, Tr("Campaign Finished"));
-        campaignui::SetShown(campaignedFinishedText.TargetObject(), true);
-        campaignui::SetShown(titleText.TargetObject(), false);
+        menukit::SetShown(campaignedFinishedText.TargetObject(), true);
+        menukit::SetShown(titleText.TargetObject(), false);
         isActiveSaveSlot = true;
-        campaignui::SetShown(deleteButton.TargetObject(), true);
+        menukit::SetShown(deleteButton.TargetObject(), true);
     } else if (progress < 0) {
         isActiveSaveSlot = false;
-        campaignui::SetShown(deleteButton.TargetObject(), false);
+        menukit::SetShown(deleteButton.TargetObject(), false);
         SetText(titleText, Tr("New Campaign"));
         SetText(currentProgressText, "");
     } else {
         isActiveSaveSlot = true;
         SetText(currentProgressText, Tr("Level") + " " + std::to_string(progress) + "/" +
                                          std::to_string(CampaignData::maxLevel) + " (" + difficultyName + ")");
-        campaignui::SetShown(deleteButton.TargetObject(), true);
+        menukit::SetShown(deleteButton.TargetObject(), true);
         SetText(titleText, Tr("Continue Campaign") + " (" + time + ")");
     }
     if ((finished || progress >= 0) && previews) {
@@ -164,11 +164,11 @@ void SaveSlot::Fill() {
             children[static_cast<std::size_t>(index)]->gameObject()->SetActive(true);
         }
     }
-    campaignui::SetShown(levelButton.TargetObject(), progress > 0);
+    menukit::SetShown(levelButton.TargetObject(), progress > 0);
 }
 
 void SaveSlot::OnButtonPress() {
-    campaignui::PlayClick();
+    menukit::PlayClick();
     CampaignData::SetSaveSlot(saveIndex);
     if (isActiveSaveSlot) {
         CampaignData::Load();
@@ -184,13 +184,13 @@ void SaveSlot::Play() {
 }
 
 void SaveSlot::DeleteSaveSlot() {
-    campaignui::SetShown(confirmDeletion.TargetObject(), true);
-    campaignui::SetShown(deleteButton.TargetObject(), false);
+    menukit::SetShown(confirmDeletion.TargetObject(), true);
+    menukit::SetShown(deleteButton.TargetObject(), false);
 }
 
 void SaveSlot::CancelDeletion() {
-    campaignui::SetShown(confirmDeletion.TargetObject(), false);
-    campaignui::SetShown(deleteButton.TargetObject(), true);
+    menukit::SetShown(confirmDeletion.TargetObject(), false);
+    menukit::SetShown(deleteButton.TargetObject(), true);
 }
 
 void SaveSlot::ConfirmDeletion() {
@@ -239,43 +239,43 @@ const platform::Color kPreviewColours[kPreviews] = {
 void BuildCard(platform::Transform* parent, int index, CampaignMenu* menu) {
     const float x = -400.0f + 400.0f * static_cast<float>(index);
     const std::string name = "SaveSlot" + std::to_string(index);
-    GameObject* card = campaignui::Box(name.c_str(), parent, {x, 20}, {360, 440}, campaignui::kPanel)->gameObject();
+    GameObject* card = menukit::Box(name.c_str(), parent, {x, 20}, {360, 440}, menukit::kPanel)->gameObject();
     // Built hidden so the card fills itself once its links are set.
     card->SetActive(false);
     auto* slot = card->AddComponent<SaveSlot>();
     Ref<SaveSlot> ref(slot);
     platform::Transform* t = card->transform();
 
-    GameObject* previews = campaignui::Panel("LevelPreviews", t, {0, 90}, {320, 180});
+    GameObject* previews = menukit::Group("LevelPreviews", t, {0, 90}, {320, 180});
     for (int i = 0; i < kPreviews; ++i) {
         const std::string pname = "Preview" + std::to_string(i + 1);
-        campaignui::Box(pname.c_str(), previews->transform(), {0, 0}, {320, 180}, kPreviewColours[i])->raycastTarget =
+        menukit::Box(pname.c_str(), previews->transform(), {0, 0}, {320, 180}, kPreviewColours[i])->raycastTarget =
             false;
-        campaignui::Label("Caption", previews->transform()->children().back(), {0, 0}, {300, 60},
+        menukit::Label("Caption", previews->transform()->children().back(), {0, 0}, {300, 60},
                           "Level " + std::to_string(i + 1), 30);
     }
     slot->levelPreviews.Set(previews);
-    slot->titleText.Set(campaignui::Label("TitleText", t, {0, -30}, {340, 50}, "", 26, campaignui::kTitle));
+    slot->titleText.Set(menukit::Label("TitleText", t, {0, -30}, {340, 50}, "", 26, menukit::kTitle));
     slot->campaignedFinishedText.Set(
-        campaignui::Label("CampaignFinishedText", t, {0, -30}, {340, 50}, "", 26, campaignui::kGold));
-    slot->currentProgressText.Set(campaignui::Label("CurrentProgressText", t, {0, -75}, {340, 40}, "", 22));
+        menukit::Label("CampaignFinishedText", t, {0, -30}, {340, 50}, "", 26, menukit::kGold));
+    slot->currentProgressText.Set(menukit::Label("CurrentProgressText", t, {0, -75}, {340, 40}, "", 22));
 
-    campaignui::Button("SaveSlotButton", t, {0, -130}, {300, 56}, "Play", campaignui::kButton, slot, [ref] {
+    menukit::Button("SaveSlotButton", t, {0, -130}, {300, 56}, "Play", menukit::kButton, slot, [ref] {
         if (SaveSlot* s = ref.get()) s->OnButtonPress();
     });
-    slot->levelButton.Set(campaignui::Button("LevelButton", t, {-75, -195}, {150, 50}, "Levels", campaignui::kQuiet,
+    slot->levelButton.Set(menukit::Button("LevelButton", t, {-75, -195}, {150, 50}, "Levels", menukit::kQuiet,
                                              slot, nullptr));
-    slot->deleteButton.Set(campaignui::Button("DeleteButton", t, {75, -195}, {150, 50}, "Delete", campaignui::kDanger,
+    slot->deleteButton.Set(menukit::Button("DeleteButton", t, {75, -195}, {150, 50}, "Delete", menukit::kDanger,
                                               slot, [ref] {
                                                   if (SaveSlot* s = ref.get()) s->DeleteSaveSlot();
                                               }));
-    GameObject* confirm = campaignui::Box("ConfirmDeletion", t, {0, -150}, {340, 130}, campaignui::kBackground)->gameObject();
-    campaignui::TermLabel("Question", confirm->transform(), {0, 35}, {320, 40}, "Delete this campaign?", 22);
-    campaignui::Button("ConfirmDeletionButton", confirm->transform(), {-80, -25}, {140, 50}, "Yes", campaignui::kDanger,
+    GameObject* confirm = menukit::Box("ConfirmDeletion", t, {0, -150}, {340, 130}, menukit::kBackground)->gameObject();
+    menukit::TermLabel("Question", confirm->transform(), {0, 35}, {320, 40}, "Delete this campaign?", 22, menukit::kWhite);
+    menukit::Button("ConfirmDeletionButton", confirm->transform(), {-80, -25}, {140, 50}, "Yes", menukit::kDanger,
                        slot, [ref] {
                            if (SaveSlot* s = ref.get()) s->ConfirmDeletion();
                        });
-    campaignui::Button("CancelDeletionButton", confirm->transform(), {80, -25}, {140, 50}, "No", campaignui::kQuiet,
+    menukit::Button("CancelDeletionButton", confirm->transform(), {80, -25}, {140, 50}, "No", menukit::kQuiet,
                        slot, [ref] {
                            if (SaveSlot* s = ref.get()) s->CancelDeletion();
                        });
@@ -287,43 +287,43 @@ void BuildCard(platform::Transform* parent, int index, CampaignMenu* menu) {
 
 void BuildCampaignMenuScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
-    campaignui::Camera();
-    platform::Transform* canvas = campaignui::Canvas();
+    menukit::Camera();
+    platform::Transform* canvas = menukit::MenuCanvas();
     GameObject* menuObject = GameObject::Create("CampaignMenu");
     // The controller wakes once its panels are linked.
     menuObject->SetActive(false);
     auto* menu = menuObject->AddComponent<CampaignMenu>();
     Ref<CampaignMenu> ref(menu);
-    campaignui::TermLabel("Title", canvas, {0, 310}, {1000, 70}, "Campaign", 52, campaignui::kTitle);
+    menukit::TermLabel("Title", canvas, {0, 310}, {1000, 70}, "Campaign", 52, menukit::kTitle);
 
-    GameObject* slots = campaignui::Panel("PickSaveSlotsScreen", canvas, {0, 0}, {1280, 560});
-    GameObject* cards = campaignui::Panel("SaveSlots", slots->transform(), {0, 0}, {1280, 560});
+    GameObject* slots = menukit::Group("PickSaveSlotsScreen", canvas, {0, 0}, {1280, 560});
+    GameObject* cards = menukit::Group("SaveSlots", slots->transform(), {0, 0}, {1280, 560});
     for (int i = 0; i < kSlots; ++i) BuildCard(cards->transform(), i, menu);
     menu->pickSaveSlotsScreen.Set(slots);
 
-    GameObject* difficulty = campaignui::Panel("StartNewGameScreen", canvas, {0, 0}, {1280, 560});
-    campaignui::TermLabel("ChooseDifficulty", difficulty->transform(), {0, 170}, {800, 60}, "Choose a difficulty", 36,
-                          campaignui::kTitle);
+    GameObject* difficulty = menukit::Group("StartNewGameScreen", canvas, {0, 0}, {1280, 560});
+    menukit::TermLabel("ChooseDifficulty", difficulty->transform(), {0, 170}, {800, 60}, "Choose a difficulty", 36,
+                          menukit::kTitle);
     const char* terms[] = {"Normal", "Hard", "Insane"};
     const char* names[] = {"StartNewCampaignNormalButton", "StartNewCampaignHardButton", "StartNewCampaignInsaneButton"};
     for (int d = 0; d < 3; ++d)
-        campaignui::Button(names[d], difficulty->transform(), {0, 70.0f - 100.0f * static_cast<float>(d)}, {380, 80},
-                           terms[d], campaignui::kButton, menu, [ref, d] {
-                               campaignui::PlayClick();
+        menukit::Button(names[d], difficulty->transform(), {0, 70.0f - 100.0f * static_cast<float>(d)}, {380, 80},
+                           terms[d], menukit::kButton, menu, [ref, d] {
+                               menukit::PlayClick();
                                if (CampaignMenu* m = ref.get()) m->StartNewCampaignWithDifficulty(d);
                            });
-    menu->backButton.Set(campaignui::Button("BackButton", difficulty->transform(), {0, -240}, {240, 60}, "Back",
-                                            campaignui::kQuiet, menu, [ref] {
+    menu->backButton.Set(menukit::Button("BackButton", difficulty->transform(), {0, -240}, {240, 60}, "Back",
+                                            menukit::kQuiet, menu, [ref] {
                                                 if (CampaignMenu* m = ref.get()) m->BackButton();
                                             }));
     menu->startNewGameScreen.Set(difficulty);
 
-    menu->backToMainMenuButton.Set(campaignui::Button("BackToMainMenuButton", canvas, {-520, 310}, {200, 60}, "Back",
-                                                      campaignui::kQuiet, menu, [ref] {
-                                                          campaignui::PlayClick();
+    menu->backToMainMenuButton.Set(menukit::Button("BackToMainMenuButton", canvas, {-520, 310}, {200, 60}, "Back",
+                                                      menukit::kQuiet, menu, [ref] {
+                                                          menukit::PlayClick();
                                                           if (CampaignMenu* m = ref.get()) m->BackToMainMenuButton();
                                                       }));
-    GameObject* test = campaignui::Panel("TestObj", canvas, {520, -320}, {220, 60});
+    GameObject* test = menukit::Group("TestObj", canvas, {520, -320}, {220, 60});
     menu->testObj.Set(test);
     menuObject->SetActive(true);
     for (platform::Transform* card : cards->transform()->children()) card->gameObject()->SetActive(true);

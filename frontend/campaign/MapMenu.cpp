@@ -11,7 +11,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/campaign/ArmoryMenu.h"
 #include "frontend/campaign/CampaignMenu.h"
-#include "frontend/campaign/CampaignWidgets.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/animator/Animator.h"
 #include "platform/app/App.h"
@@ -53,8 +53,8 @@ void MapMenu::FixedUpdate() { RefreshCounters(); }
 void MapMenu::RefreshCounters() {
     if (platform::Text* t = gemsText.get()) t->text = std::to_string(ShopData::gems);
     if (platform::Text* t = upgradePointsText.get()) t->text = std::to_string(CampaignData::upgradePoints);
-    campaignui::SetShown(gemsToSpendNotification.TargetObject(), ShopData::gems >= 20);
-    campaignui::SetShown(upgradePointsToSpendNotification.TargetObject(), CampaignData::upgradePoints > 0);
+    menukit::SetShown(gemsToSpendNotification.TargetObject(), ShopData::gems >= 20);
+    menukit::SetShown(upgradePointsToSpendNotification.TargetObject(), CampaignData::upgradePoints > 0);
 }
 
 void MapMenu::LoadArmory() {
@@ -128,8 +128,8 @@ void MapTrail::Start() {
         for (platform::Transform* child : points->transform()->children()) campaignPoints.push_back(child->position());
     trail.clear();
     for (int n = 0; n + 1 < static_cast<int>(campaignPoints.size()); ++n) CreateSubTrail(n);
-    campaignui::SetShown(firstDot.TargetObject(), false);
-    campaignui::SetShown(playButton.TargetObject(), false);
+    menukit::SetShown(firstDot.TargetObject(), false);
+    menukit::SetShown(playButton.TargetObject(), false);
     if (CampaignData::isCampaignFinished) {
         if (platform::AudioSource* s = marchingSound.get()) s->Stop();
         isPlayButtonMovingInCampaignFinishedMode = true;
@@ -314,7 +314,7 @@ GameObject* WorldSprite(const char* name, platform::Transform* parent, Vector3 a
 
 void BuildMapScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
-    campaignui::Camera();
+    menukit::Camera();
     WorldSprite("MapGround", nullptr, {0, 0, 0}, {18, 10}, "MapGround", platform::Color(0.36f, 0.5f, 0.3f, 1), -10);
 
     // The level points: a winding march from the left edge to the right.
@@ -348,48 +348,48 @@ void BuildMapScene(platform::Scene&) {
     trail->marchingSound.Set(marching);
     trailObject->SetActive(true);
 
-    platform::Transform* canvas = campaignui::Canvas(platform::Color(0, 0, 0, 0));
+    platform::Transform* canvas = menukit::MenuCanvas(platform::Color(0, 0, 0, 0));
     GameObject* menuObject = GameObject::Create("MapMenu");
     auto* menu = menuObject->AddComponent<MapMenu>();
     Ref<MapMenu> ref(menu);
     Ref<MapTrail> trailRef(trail);
-    GameObject* bar = campaignui::Box("TopBar", canvas, {0, 320}, {1280, 80}, campaignui::kPanel)->gameObject();
-    campaignui::TermLabel("GemsLabel", bar->transform(), {300, 0}, {120, 50}, "Gems", 24, campaignui::kGold);
-    menu->gemsText.Set(campaignui::Label("GemsText", bar->transform(), {400, 0}, {100, 50}, "0", 28, campaignui::kGold));
-    campaignui::TermLabel("PointsLabel", bar->transform(), {-120, 0}, {240, 50}, "Upgrade points", 24);
-    menu->upgradePointsText.Set(campaignui::Label("UpgradePointsText", bar->transform(), {30, 0}, {80, 50}, "0", 28));
-    GameObject* gemBadge = campaignui::Box("GemsToSpendNotification", bar->transform(), {450, 20}, {20, 20},
-                                           campaignui::kDanger)->gameObject();
+    GameObject* bar = menukit::Box("TopBar", canvas, {0, 320}, {1280, 80}, menukit::kPanel)->gameObject();
+    menukit::TermLabel("GemsLabel", bar->transform(), {300, 0}, {120, 50}, "Gems", 24, menukit::kGold);
+    menu->gemsText.Set(menukit::Label("GemsText", bar->transform(), {400, 0}, {100, 50}, "0", 28, menukit::kGold));
+    menukit::TermLabel("PointsLabel", bar->transform(), {-120, 0}, {240, 50}, "Upgrade points", 24, menukit::kWhite);
+    menu->upgradePointsText.Set(menukit::Label("UpgradePointsText", bar->transform(), {30, 0}, {80, 50}, "0", 28));
+    GameObject* gemBadge = menukit::Box("GemsToSpendNotification", bar->transform(), {450, 20}, {20, 20},
+                                           menukit::kDanger)->gameObject();
     menu->gemsToSpendNotification.Set(gemBadge);
-    campaignui::Button("BackButton", bar->transform(), {-550, 0}, {150, 56}, "Back", campaignui::kQuiet, menu, [ref] {
-        campaignui::PlayClick();
+    menukit::Button("BackButton", bar->transform(), {-550, 0}, {150, 56}, "Back", menukit::kQuiet, menu, [ref] {
+        menukit::PlayClick();
         if (MapMenu* m = ref.get()) m->Back();
     });
-    platform::Button* armory = campaignui::Button("LoadArmoryButton", canvas, {-500, -300}, {220, 70}, "Armory",
-                                                  campaignui::kQuiet, menu, [ref] {
-                                                      campaignui::PlayClick();
+    platform::Button* armory = menukit::Button("LoadArmoryButton", canvas, {-500, -300}, {220, 70}, "Armory",
+                                                  menukit::kQuiet, menu, [ref] {
+                                                      menukit::PlayClick();
                                                       if (MapMenu* m = ref.get()) m->LoadArmory();
                                                   });
-    GameObject* pointsBadge = campaignui::Box("UpgradePointsToSpendNotification", armory->transform(), {100, 30}, {22, 22},
-                                              campaignui::kDanger)->gameObject();
+    GameObject* pointsBadge = menukit::Box("UpgradePointsToSpendNotification", armory->transform(), {100, 30}, {22, 22},
+                                              menukit::kDanger)->gameObject();
     menu->upgradePointsToSpendNotification.Set(pointsBadge);
-    campaignui::Button("LoadShopButton", canvas, {-260, -300}, {200, 70}, "Shop", campaignui::kQuiet, menu, [ref] {
-        campaignui::PlayClick();
+    menukit::Button("LoadShopButton", canvas, {-260, -300}, {200, 70}, "Shop", menukit::kQuiet, menu, [ref] {
+        menukit::PlayClick();
         if (MapMenu* m = ref.get()) m->LoadShop();
     });
-    campaignui::Button("PlayButton", canvas, {480, -300}, {260, 80}, "Play", campaignui::kButton, menu, [trailRef] {
-        campaignui::PlayClick();
+    menukit::Button("PlayButton", canvas, {480, -300}, {260, 80}, "Play", menukit::kButton, menu, [trailRef] {
+        menukit::PlayClick();
         if (MapTrail* t = trailRef.get()) t->PlayButton();
     });
-    campaignui::Label("LevelText", canvas, {160, -300}, {300, 60},
+    menukit::Label("LevelText", canvas, {160, -300}, {300, 60},
                       platform::Localization::Translate("Level") + " " + std::to_string(CampaignLevelToPlay()), 30,
-                      campaignui::kTitle);
+                      menukit::kTitle);
     // The replay buttons of a finished campaign, one over each level point.
-    GameObject* finished = campaignui::Panel("CampaignFinishedMap", canvas, {0, 0}, {1280, 720});
+    GameObject* finished = menukit::Group("CampaignFinishedMap", canvas, {0, 0}, {1280, 720});
     finished->SetActive(false);
     auto* finishedMap = finished->AddComponent<CampaignFinishedMap>();
-    finishedMap->buttonPrefab.Set(campaignui::Button("SelectLevelButton", finished->transform(), {0, 0}, {60, 60}, "",
-                                                     platform::Color(1, 1, 1, 0.25f), finishedMap, nullptr, false)
+    finishedMap->buttonPrefab.Set(menukit::Button("SelectLevelButton", finished->transform(), {0, 0}, {60, 60}, "",
+                                                     platform::Color(1, 1, 1, 0.25f), finishedMap, nullptr)
                                       ->gameObject());
     finishedMap->mapPoints.Set(points->transform());
     finished->SetActive(true);

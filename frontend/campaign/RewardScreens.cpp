@@ -19,7 +19,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
 #include "frontend/campaign/CampaignMenu.h"
-#include "frontend/campaign/CampaignWidgets.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/animator/Animator.h"
 #include "platform/engine/Engine.h"
@@ -175,7 +175,7 @@ void GemRewardEffect::Init(int start, int end, GameObject* from) {
     }
     gemsAvatarsToCreate = std::max(N, 0);
     PlayUi("GemsCreate");
-    campaignui::SetShown(gemPrefab.TargetObject(), false);
+    menukit::SetShown(gemPrefab.TargetObject(), false);
 }
 
 void GemRewardEffect::GemArrived() {
@@ -359,18 +359,18 @@ void AddBattleResultViews() {
     GameObject* win = hud->winScreen.get();
     platform::Transform* panel = win ? win->transform()->Find("Panel") : nullptr;
     if (!panel || panel->Find("GemBonusForWatchingAdMenu")) return;
-    platform::GameObject* offer = campaignui::Panel("GemBonusForWatchingAdMenu", panel, {0, -75}, {520, 60});
+    platform::GameObject* offer = menukit::Group("GemBonusForWatchingAdMenu", panel, {0, -75}, {520, 60});
     offer->SetActive(false);
     auto* bonus = offer->AddComponent<GemBonusForWatchingAdMenu>();
-    campaignui::Button("WatchAdButton", offer->transform(), {0, 0}, {320, 54}, "Double your gems", campaignui::kButton,
+    menukit::Button("WatchAdButton", offer->transform(), {0, 0}, {320, 54}, "Double your gems", menukit::kButton,
                        bonus, [ref = Ref<GemBonusForWatchingAdMenu>(bonus)] {
                            if (GemBonusForWatchingAdMenu* b = ref.get()) b->WatchAd();
                        });
     offer->SetActive(true);
-    GameObject* stars = campaignui::Panel("StarsPanel", panel, {0, 170}, {300, 40});
+    GameObject* stars = menukit::Group("StarsPanel", panel, {0, 170}, {300, 40});
     auto* starsPanel = stars->AddComponent<StarsPanel>();
-    starsPanel->currentStars.Set(campaignui::Label("CurrentStars", stars->transform(), {-90, 0}, {100, 40}, "", 22, campaignui::kGold));
-    platform::Image* bar = campaignui::Box("CurrentStarsBar", stars->transform(), {60, 0}, {160, 14}, campaignui::kGold);
+    starsPanel->currentStars.Set(menukit::Label("CurrentStars", stars->transform(), {-90, 0}, {100, 40}, "", 22, menukit::kGold));
+    platform::Image* bar = menukit::Box("CurrentStarsBar", stars->transform(), {60, 0}, {160, 14}, menukit::kGold);
     bar->type = platform::Image::Type::Filled;
     bar->fillMethod = platform::Image::FillMethod::Horizontal;
     bar->raycastTarget = false;
@@ -381,31 +381,31 @@ void AddBattleResultViews() {
 
 void BuildEndOfGameScene(platform::Scene&) {
     FrontEnd::EnsurePersistentObjects();
-    campaignui::Camera();
-    platform::Transform* canvas = campaignui::Canvas();
+    menukit::Camera();
+    platform::Transform* canvas = menukit::MenuCanvas();
     GameObject* root = GameObject::Create("EndOfGame");
     root->SetActive(false);
     auto* end = root->AddComponent<EndOfGame>();
     Ref<EndOfGame> ref(end);
-    campaignui::TermLabel("Title", canvas, {0, 260}, {1000, 80}, "Campaign Finished", 56, campaignui::kTitle);
-    end->difficlty.Set(campaignui::Label("Difficulty", canvas, {0, 170}, {600, 50}, "", 34));
-    campaignui::TermLabel("TimeLabel", canvas, {-160, 90}, {300, 50}, "Time", 30);
-    end->timeToFinish.Set(campaignui::Label("TimeToFinish", canvas, {140, 90}, {240, 50}, "", 34, campaignui::kGold));
+    menukit::TermLabel("Title", canvas, {0, 260}, {1000, 80}, "Campaign Finished", 56, menukit::kTitle);
+    end->difficlty.Set(menukit::Label("Difficulty", canvas, {0, 170}, {600, 50}, "", 34));
+    menukit::TermLabel("TimeLabel", canvas, {-160, 90}, {300, 50}, "Time", 30, menukit::kWhite);
+    end->timeToFinish.Set(menukit::Label("TimeToFinish", canvas, {140, 90}, {240, 50}, "", 34, menukit::kGold));
     // The total, with its label, shows only for a campaign that tracked it.
-    platform::Text* total = campaignui::Label("TotalTimeToFinish", canvas, {140, 30}, {240, 50}, "", 34, campaignui::kGold);
-    campaignui::TermLabel("TotalTimeLabel", total->transform(), {-300, 0}, {300, 50}, "Total time", 30);
+    platform::Text* total = menukit::Label("TotalTimeToFinish", canvas, {140, 30}, {240, 50}, "", 34, menukit::kGold);
+    menukit::TermLabel("TotalTimeLabel", total->transform(), {-300, 0}, {300, 50}, "Total time", 30, menukit::kWhite);
     total->gameObject()->SetActive(false);
     end->totalTimeToFinish.Set(total);
     ShopData::Load();
     end->panelAnimator.Set(root);
-    GameObject* gems = campaignui::Label("GemsText", canvas, {0, -70}, {300, 50}, std::to_string(ShopData::gems), 34,
-                                         campaignui::kGold)->gameObject();
+    GameObject* gems = menukit::Label("GemsText", canvas, {0, -70}, {300, 50}, std::to_string(ShopData::gems), 34,
+                                         menukit::kGold)->gameObject();
     gems->tag = "gemsText";
-    GameObject* pad = campaignui::Panel("GemsLandingPad", canvas, {0, -70}, {40, 40});
+    GameObject* pad = menukit::Group("GemsLandingPad", canvas, {0, -70}, {40, 40});
     pad->tag = "gemsLandingPad";
     GameObject* reward = GameObject::Create("EndOfGameGemsReward");
     reward->AddComponent<EndOfGameGemsReward>();
-    campaignui::Button("BackToMainMenuButton", canvas, {0, -250}, {320, 70}, "Main Menu", campaignui::kButton, end, [ref] {
+    menukit::Button("BackToMainMenuButton", canvas, {0, -250}, {320, 70}, "Main Menu", menukit::kButton, end, [ref] {
         if (EndOfGame* e = ref.get()) e->BackToMainMenu();
     });
     root->SetActive(true);

@@ -7,7 +7,7 @@
 #include "battle/Hud.h"
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/campaign/CampaignWidgets.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/classic/CampaignData.h"
 #include "modes/classic/LevelConfig.h"
 #include "platform/json/Fields.h"
@@ -45,26 +45,26 @@ void SelectLevelV2::Init() {
 void SelectLevelV2::Build() {
     platform::Transform* w = window.get();
     if (!w || allLevels) return;
-    GameObject* panel = campaignui::Box("Panel", w, {0, 0}, {1200, 660}, campaignui::kPanel)->gameObject();
+    GameObject* panel = menukit::Box("Panel", w, {0, 0}, {1200, 660}, menukit::kPanel)->gameObject();
     platform::Transform* p = panel->transform();
-    campaignui::TermLabel("Title", p, {0, 290}, {800, 60}, "Select a level", 38, campaignui::kTitle);
-    btnClose.Set(campaignui::Button("CloseButton", p, {520, 290}, {120, 54}, "Close", campaignui::kQuiet, this, nullptr));
+    menukit::TermLabel("Title", p, {0, 290}, {800, 60}, "Select a level", 38, menukit::kTitle);
+    btnClose.Set(menukit::Button("CloseButton", p, {520, 290}, {120, 54}, "Close", menukit::kQuiet, this, nullptr));
     Ref<SelectLevelV2> ref(this);
-    campaignui::Button("MainMenuButton", p, {-500, 290}, {170, 54}, "Main Menu", campaignui::kQuiet, this, [ref] {
+    menukit::Button("MainMenuButton", p, {-500, 290}, {170, 54}, "Main Menu", menukit::kQuiet, this, [ref] {
         if (SelectLevelV2* s = ref.get()) s->MainMenuButton();
     });
 
     // The list: a masked viewport, its content, and the row template (hidden by the list).
-    GameObject* view = campaignui::Box("AllLevels", p, {0, -30}, {1160, 570}, campaignui::kBackground)->gameObject();
+    GameObject* view = menukit::Box("AllLevels", p, {0, -30}, {1160, 570}, menukit::kBackground)->gameObject();
     view->AddComponent<platform::Mask>();
-    GameObject* content = campaignui::Panel("Content", view->transform(), {0, 0}, {1160, 0});
-    GameObject* row = campaignui::Panel("Row", content->transform(), {0, 0}, {1160, kRowHeight});
+    GameObject* content = menukit::Group("Content", view->transform(), {0, 0}, {1160, 0});
+    GameObject* row = menukit::Group("Row", content->transform(), {0, 0}, {1160, kRowHeight});
     row->AddComponent<LevelItem>();
     for (int j = 0; j < LEVEL_IN_ITEM; ++j) {
         const float x = (static_cast<float>(j % kColumns) - (kColumns - 1) / 2.0f) * (kButtonWidth + 4.0f);
         const float y = j < kColumns ? 36.0f : -36.0f;
-        platform::Button* b = campaignui::Button("BtnLevel", row->transform(), {x, y}, {kButtonWidth, kButtonHeight}, "",
-                                                 campaignui::kButton, this, nullptr, false);
+        platform::Button* b = menukit::Button("BtnLevel", row->transform(), {x, y}, {kButtonWidth, kButtonHeight}, "",
+                                                 menukit::kButton, this, nullptr);
         auto* item = b->gameObject()->AddComponent<BtnLevelItem>();
         item->btnLevel.Set(b);
         // The caption child carries the number; the time sits under it.
@@ -72,8 +72,8 @@ void SelectLevelV2::Build() {
         number->transform()->GetComponent<platform::RectTransform>()->anchoredPosition = {0, 10};
         number->fontSize = 22;
         item->txtLevel.Set(number);
-        item->txtTime.Set(campaignui::Label("TxtTime", b->transform(), {0, -18}, {kButtonWidth, 24}, "--:--", 14));
-        GameObject* lock = campaignui::Box("Lock", b->transform(), {0, 0}, {kButtonWidth, kButtonHeight},
+        item->txtTime.Set(menukit::Label("TxtTime", b->transform(), {0, -18}, {kButtonWidth, 24}, "--:--", 14));
+        GameObject* lock = menukit::Box("Lock", b->transform(), {0, 0}, {kButtonWidth, kButtonHeight},
                                            platform::Color(0, 0, 0, 0.6f))->gameObject();
         lock->GetComponent<platform::Image>()->raycastTarget = false;
         item->lockObj.Set(lock);
@@ -208,7 +208,7 @@ void BtnLevelItem::SetData(int value) {
     if (platform::Text* t = txtLevel.get()) t->text = std::to_string(level);
     const int best = popup ? popup->GetPlaytime(level) : -1;
     if (platform::Text* t = txtTime.get()) t->text = best < 0 ? "--:--" : Game::FormatTime(best);
-    campaignui::SetShown(lockObj.TargetObject(), !_isUnlocked);
+    menukit::SetShown(lockObj.TargetObject(), !_isUnlocked);
 }
 
 void BtnLevelItem::BtnLevel_Click() {

@@ -7,7 +7,7 @@
 #include "economy/AchievementsData.h"
 #include "battle/Hud.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/daily/DailyKit.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/i18n/Localization.h"
 #include "platform/input/Input.h"
 #include "platform/json/Fields.h"
@@ -91,9 +91,9 @@ void AchievementsMenu::MainMenuButton() {
 }
 
 void BuildAchievementsScene(platform::Scene&) {
-    platform::Transform* canvas = dailyui::ScreenCanvas("AchievementsCanvas", "Achievements");
+    platform::Transform* canvas = menukit::ScreenCanvas("AchievementsCanvas", "Achievements");
     auto* menu = GameObject::Create("AchievementsMenu")->AddComponent<AchievementsMenu>();
-    dailyui::Button("MainMenuButton", canvas, {-520, 310}, {180, 64}, "Back", dailyui::kBack, menu,
+    menukit::Button("MainMenuButton", canvas, {-520, 310}, {180, 64}, "Back", menukit::kButton, menu,
                     [ref = platform::Ref<AchievementsMenu>(menu)] {
                         if (AchievementsMenu* m = ref.get()) m->MainMenuButton();
                     });
@@ -106,12 +106,12 @@ void BuildAchievementsScene(platform::Scene&) {
     scroll->horizontal = false;
 
     GameObject* card = hudui::Rect("Card", content->transform(), {0.5f, 1.0f}, {0, 0}, {1080, 76});
-    card->AddComponent<platform::Image>()->color = dailyui::kRow;
+    card->AddComponent<platform::Image>()->color = menukit::kRow;
     auto* prefab = card->AddComponent<AchievementCard>();
-    prefab->image.Set(dailyui::Box("Image", card->transform(), {-490, 0}, {64, 64}, platform::Color(0.8f, 0.7f, 0.4f, 1)));
-    prefab->title.Set(dailyui::Label("Title", card->transform(), {-100, 16}, {680, 36}, "", 26));
-    prefab->description.Set(dailyui::Label("Description", card->transform(), {-100, -18}, {680, 30}, "", 20));
-    prefab->check.Set(dailyui::Label("Check", card->transform(), {460, 0}, {120, 60}, "Unlocked", 22)->transform());
+    prefab->image.Set(menukit::Backdrop("Image", card->transform(), {-490, 0}, {64, 64}, platform::Color(0.8f, 0.7f, 0.4f, 1)));
+    prefab->title.Set(menukit::Caption("Title", card->transform(), {-100, 16}, {680, 36}, "", 26));
+    prefab->description.Set(menukit::Caption("Description", card->transform(), {-100, -18}, {680, 30}, "", 20));
+    prefab->check.Set(menukit::Caption("Check", card->transform(), {460, 0}, {120, 60}, "Unlocked", 22)->transform());
     menu->achievementPrefab.Set(prefab);
     menu->achievementListTransform.Set(content->transform());
 }

@@ -14,7 +14,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
-#include "frontend/daily/DailyKit.h"
+#include "frontend/menus/MenuKit.h"
 #include "frontend/daily/MissionsScreen.h"
 #include "frontend/daily/PickerWheelUI.h"
 #include "platform/json/Fields.h"
@@ -149,7 +149,7 @@ void DailyMissionItem::BtnClaim_Click() {
     auto answered = std::make_shared<bool>(false);
     if (!gm->ClaimMission(_index, Callback<bool>([self, gold, answered](bool credited) {
             *answered = true;
-            if (!credited && gold) dailyui::GoldNeedsConnectionNotice();
+            if (!credited && gold) GlobalPopup::ShowGoldNeedsConnection();
             if (DailyMissionItem* item = self.get()) item->ClaimDone();
             DailyFeatures::ShowMission();
             RefreshHomeBar();
@@ -197,22 +197,22 @@ void DailyMissionV2::VisitFields(platform::FieldVisitor& v) {
 }
 
 void DailyMissionV2::Init() {
-    platform::Transform* panel = dailyui::PopupPanel(this);
+    platform::Transform* panel = menukit::PopupPanel(this);
     if (panel && !scrollview.get()) {
-        dailyui::Label("Title", panel, {0, 270}, {800, 60}, "Daily Missions", 40);
+        menukit::Caption("Title", panel, {0, 270}, {800, 60}, "Daily Missions", 40);
         platform::Transform* row = nullptr;
-        platform::RecyclingListView* list = dailyui::List(panel, {0, -40}, {1100, 520}, 100.0f, row);
-        dailyui::Box("Icon", row, {-480, 0}, {70, 70}, platform::Color(0.9f, 0.7f, 0.3f, 1));
-        dailyui::Label("Description", row, {-130, 18}, {560, 40}, "", 26);
-        dailyui::Bar("Bar", row, {-130, -22}, {560, 20});
-        dailyui::Label("Progress", row, {-130, -22}, {560, 24}, "", 20);
-        dailyui::Box("RewardIcon", row, {220, 0}, {50, 50}, platform::Color(0.3f, 0.8f, 1.0f, 1));
-        dailyui::Label("RewardValue", row, {290, 0}, {100, 50}, "", 28);
-        hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {440, 0}, {170, 64}, "Claim", dailyui::kClaim);
-        hudui::TextButton("BtnGo", row, {0.5f, 0.5f}, {440, 0}, {170, 64}, "Go", dailyui::kGoColor);
-        dailyui::Box("Lock", row, {-130, 0}, {560, 84}, platform::Color(0, 0, 0, 0.15f));
-        dailyui::Label("Clear", row, {440, 40}, {170, 24}, "Received", 18);
-        dailyui::Label("Loading", row, {440, -40}, {170, 24}, "...", 18);
+        platform::RecyclingListView* list = menukit::List(panel, {0, -40}, {1100, 520}, 100.0f, row);
+        menukit::Backdrop("Icon", row, {-480, 0}, {70, 70}, platform::Color(0.9f, 0.7f, 0.3f, 1));
+        menukit::Caption("Description", row, {-130, 18}, {560, 40}, "", 26);
+        menukit::Bar("Bar", row, {-130, -22}, {560, 20});
+        menukit::Caption("Progress", row, {-130, -22}, {560, 24}, "", 20);
+        menukit::Backdrop("RewardIcon", row, {220, 0}, {50, 50}, platform::Color(0.3f, 0.8f, 1.0f, 1));
+        menukit::Caption("RewardValue", row, {290, 0}, {100, 50}, "", 28);
+        hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {440, 0}, {170, 64}, "Claim", menukit::kConfirm);
+        hudui::TextButton("BtnGo", row, {0.5f, 0.5f}, {440, 0}, {170, 64}, "Go", menukit::kGo);
+        menukit::Backdrop("Lock", row, {-130, 0}, {560, 84}, platform::Color(0, 0, 0, 0.15f));
+        menukit::Caption("Clear", row, {440, 40}, {170, 24}, "Received", 18);
+        menukit::Caption("Loading", row, {440, -40}, {170, 24}, "...", 18);
         row->gameObject()->AddComponent<DailyMissionItem>();
         list->onBindItem = [](GameObject* r, int index) {
             DailyMissionV2* popup = DailyMissionV2::instance();
@@ -295,15 +295,15 @@ void HiddenBoxV2::VisitState(platform::FieldVisitor& v) {
 
 void HiddenBoxV2::Init() {
     LoadData();
-    platform::Transform* panel = dailyui::PopupPanel(this);
+    platform::Transform* panel = menukit::PopupPanel(this);
     if (panel && s_Items.empty()) {
-        dailyui::Label("Title", panel, {0, 270}, {800, 60}, "Hidden Box", 40);
-        s_LbKey.Set(dailyui::Label("Keys", panel, {-420, 270}, {220, 50}, "", 28));
-        s_LbCountDown.Set(dailyui::Label("CountDown", panel, {400, 270}, {260, 50}, "", 24));
-        s_LbBoxCommon.Set(dailyui::Label("Common", panel, {-420, 210}, {260, 40}, "", 20));
-        s_LbBoxRace.Set(dailyui::Label("Race", panel, {-140, 210}, {260, 40}, "", 20));
-        s_LbBoxEpic.Set(dailyui::Label("Epic", panel, {140, 210}, {260, 40}, "", 20));
-        s_LbBoxLegendary.Set(dailyui::Label("Legendary", panel, {420, 210}, {260, 40}, "", 20));
+        menukit::Caption("Title", panel, {0, 270}, {800, 60}, "Hidden Box", 40);
+        s_LbKey.Set(menukit::Caption("Keys", panel, {-420, 270}, {220, 50}, "", 28));
+        s_LbCountDown.Set(menukit::Caption("CountDown", panel, {400, 270}, {260, 50}, "", 24));
+        s_LbBoxCommon.Set(menukit::Caption("Common", panel, {-420, 210}, {260, 40}, "", 20));
+        s_LbBoxRace.Set(menukit::Caption("Race", panel, {-140, 210}, {260, 40}, "", 20));
+        s_LbBoxEpic.Set(menukit::Caption("Epic", panel, {140, 210}, {260, 40}, "", 20));
+        s_LbBoxLegendary.Set(menukit::Caption("Legendary", panel, {420, 210}, {260, 40}, "", 20));
         // Twelve box views, four rows of... three rows of four.
         for (int i = 0; i < 12; ++i) {
             const std::string name = "Box" + std::to_string(i);
@@ -313,11 +313,11 @@ void HiddenBoxV2::Init() {
             platform::Transform* t = box->transform();
             auto* item = box->gameObject()->AddComponent<HiddenBoxItem>();
             item->background.Set(box->gameObject()->GetComponent<platform::Image>());
-            item->iconReward.Set(dailyui::Box("Icon", t, {-50, 0}, {60, 60}, platform::Color(1, 0.85f, 0.3f, 1)));
-            item->txtReward.Set(dailyui::Label("Reward", t, {40, 0}, {120, 50}, "", 26));
-            item->clearObj.Set(dailyui::Label("Clear", t, {0, -48}, {200, 30}, "Opened", 18)->transform());
-            platform::Image* cover = dailyui::Box("Lock", t, {0, 0}, {220, 130}, platform::Color(0.25f, 0.2f, 0.35f, 1));
-            dailyui::Label("Label", cover->transform(), {0, 0}, {200, 50}, "?", 40);
+            item->iconReward.Set(menukit::Backdrop("Icon", t, {-50, 0}, {60, 60}, platform::Color(1, 0.85f, 0.3f, 1)));
+            item->txtReward.Set(menukit::Caption("Reward", t, {40, 0}, {120, 50}, "", 26));
+            item->clearObj.Set(menukit::Caption("Clear", t, {0, -48}, {200, 30}, "Opened", 18)->transform());
+            platform::Image* cover = menukit::Backdrop("Lock", t, {0, 0}, {220, 130}, platform::Color(0.25f, 0.2f, 0.35f, 1));
+            menukit::Caption("Label", cover->transform(), {0, 0}, {200, 50}, "?", 40);
             item->lockObj.Set(cover->transform());
             item->btnClaim.Set(box);
             platform::Ref<HiddenBoxItem> ref(item);
@@ -407,7 +407,7 @@ void HiddenBoxV2::Claim(const HiddenBoxData& data) {
         if (ok)
             SoundManager2::PlayKey(SoundKey::MAGICAL_STAR);
         else if (gold)
-            dailyui::GoldNeedsConnectionNotice();
+            GlobalPopup::ShowGoldNeedsConnection();
         if (HiddenBoxV2* popup = self.get()) popup->LoadUI();
     }));
     if (result == HiddenBoxConfig::OpenResult::NO_KEY) {
@@ -466,7 +466,7 @@ void AdsPassItem::Init(const AdsPassData& data) {
         if (bg) bg->color = platform::Color(0.3f, 0.28f, 0.12f, 0.95f);
     } else {
         SetShown(lockObj.get(), true);
-        if (bg) bg->color = dailyui::kRow;
+        if (bg) bg->color = menukit::kRow;
     }
     if (platform::Text* t = txtAdsTimeToClaimable.get()) t->text = std::to_string(n);
     if (platform::Text* t = txtVal.get()) t->text = "+" + std::to_string(data.rewardData.reward);
@@ -480,7 +480,7 @@ void AdsPassItem::BtnClaim_Click() {
     const bool gold = _data.rewardData.currency == Currency::GOLD;
     platform::Ref<AdsPassItem> self(this);
     if (!AdsPassUltils::Claim(_data, _spIcon, Callback<bool>([self, gold](bool ok) {
-            if (!ok && gold) dailyui::GoldNeedsConnectionNotice();
+            if (!ok && gold) GlobalPopup::ShowGoldNeedsConnection();
             if (AdsPassItem* item = self.get()) item->OnComplete(ok);
         })))
         return;
@@ -502,23 +502,23 @@ void AdsPassV2::VisitFields(platform::FieldVisitor& v) {
 }
 
 void AdsPassV2::Init() {
-    platform::Transform* panel = dailyui::PopupPanel(this);
+    platform::Transform* panel = menukit::PopupPanel(this);
     if (panel && !scrollview.get()) {
-        dailyui::Label("Title", panel, {0, 270}, {800, 60}, "Ads Pass", 40);
-        _txtAdsTimeToClaimable.Set(dailyui::Label("Watched", panel, {-420, 270}, {260, 50}, "", 26));
-        txtGem.Set(dailyui::Label("Gems", panel, {-440, 210}, {200, 40}, "", 20));
-        txtGold.Set(dailyui::Label("Gold", panel, {-220, 210}, {200, 40}, "", 20));
-        txtSpin.Set(dailyui::Label("Spins", panel, {0, 210}, {200, 40}, "", 20));
-        txtBoxes.Set(dailyui::Label("Boxes", panel, {220, 210}, {200, 40}, "", 20));
-        txtMeats.Set(dailyui::Label("Meats", panel, {440, 210}, {200, 40}, "", 20));
+        menukit::Caption("Title", panel, {0, 270}, {800, 60}, "Ads Pass", 40);
+        _txtAdsTimeToClaimable.Set(menukit::Caption("Watched", panel, {-420, 270}, {260, 50}, "", 26));
+        txtGem.Set(menukit::Caption("Gems", panel, {-440, 210}, {200, 40}, "", 20));
+        txtGold.Set(menukit::Caption("Gold", panel, {-220, 210}, {200, 40}, "", 20));
+        txtSpin.Set(menukit::Caption("Spins", panel, {0, 210}, {200, 40}, "", 20));
+        txtBoxes.Set(menukit::Caption("Boxes", panel, {220, 210}, {200, 40}, "", 20));
+        txtMeats.Set(menukit::Caption("Meats", panel, {440, 210}, {200, 40}, "", 20));
         platform::Transform* row = nullptr;
-        platform::RecyclingListView* list = dailyui::List(panel, {0, -60}, {1100, 480}, 96.0f, row);
-        dailyui::Label("Tier", row, {-470, 0}, {120, 60}, "", 34);
-        dailyui::Box("Icon", row, {-200, 0}, {64, 64}, platform::Color(1, 0.85f, 0.3f, 1));
-        dailyui::Label("Amount", row, {-60, 0}, {200, 60}, "", 30);
-        hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {420, 0}, {180, 64}, "Claim", dailyui::kClaim);
-        dailyui::Label("Lock", row, {420, 0}, {180, 64}, "Locked", 24);
-        dailyui::Label("Done", row, {420, 0}, {180, 64}, "Claimed", 24);
+        platform::RecyclingListView* list = menukit::List(panel, {0, -60}, {1100, 480}, 96.0f, row);
+        menukit::Caption("Tier", row, {-470, 0}, {120, 60}, "", 34);
+        menukit::Backdrop("Icon", row, {-200, 0}, {64, 64}, platform::Color(1, 0.85f, 0.3f, 1));
+        menukit::Caption("Amount", row, {-60, 0}, {200, 60}, "", 30);
+        hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {420, 0}, {180, 64}, "Claim", menukit::kConfirm);
+        menukit::Caption("Lock", row, {420, 0}, {180, 64}, "Locked", 24);
+        menukit::Caption("Done", row, {420, 0}, {180, 64}, "Claimed", 24);
         row->gameObject()->AddComponent<AdsPassItem>();
         list->onBindItem = [](GameObject* r, int index) {
             AdsPassV2* popup = AdsPassV2::instance();
@@ -611,9 +611,9 @@ void DailyFeatures::OpenAchievements() { FrontEnd::LoadLevel("Achievements", fal
 
 void DailyFeatures::AddMissionsBadge(platform::Transform* missionsButton) {
     if (!missionsButton) return;
-    platform::Image* badge = dailyui::Box("Badge", missionsButton, {130, 30}, {40, 40}, platform::Color(0.85f, 0.15f, 0.15f, 1));
+    platform::Image* badge = menukit::Backdrop("Badge", missionsButton, {130, 30}, {40, 40}, platform::Color(0.85f, 0.15f, 0.15f, 1));
     missionsButton->gameObject()->AddComponent<MissionsInventoryCount>()->inventory.Set(
-        dailyui::Label("Count", badge->transform(), {0, 0}, {40, 40}, "", 20));
+        menukit::Caption("Count", badge->transform(), {0, 0}, {40, 40}, "", 20));
 }
 
 void RegisterDailyPopupComponents(platform::ComponentRegistry& registry) {

@@ -9,7 +9,7 @@
 #include "economy/SupportFunc.h"
 #include "battle/Hud.h"
 #include "frontend/LoadingScreen.h"
-#include "frontend/daily/DailyKit.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/input/Input.h"
 #include "platform/json/Fields.h"
 #include "platform/math/Mathf.h"
@@ -220,7 +220,7 @@ void GameServices::Start() {
 // ---------------------------------------------------------------- the scene
 
 void BuildMissionsScene(platform::Scene&) {
-    platform::Transform* canvas = dailyui::ScreenCanvas("MissionsCanvas", "Missions");
+    platform::Transform* canvas = menukit::ScreenCanvas("MissionsCanvas", "Missions");
     GameObject* root = GameObject::Create("MissionsGM");
     // Without the remote-configuration loader the screen shows the built-in list.
     root->AddComponent<MissionsGM>()->missions = RemoteData::DefaultMissions();
@@ -235,23 +235,23 @@ void BuildMissionsScene(platform::Scene&) {
                                                                 : "MissionItem";
     }
 
-    dailyui::Box("GemIcon", canvas, {430, 310}, {44, 44}, platform::Color(0.3f, 0.8f, 1.0f, 1))->sprite = "Gem";
-    ui->txtGems.Set(dailyui::Label("Gems", canvas, {530, 310}, {140, 50}, "0", 32));
-    dailyui::Button("MainMenuButton", canvas, {-520, 310}, {180, 64}, "Back", dailyui::kBack, ui,
+    menukit::Backdrop("GemIcon", canvas, {430, 310}, {44, 44}, platform::Color(0.3f, 0.8f, 1.0f, 1))->sprite = "Gem";
+    ui->txtGems.Set(menukit::Caption("Gems", canvas, {530, 310}, {140, 50}, "0", 32));
+    menukit::Button("MainMenuButton", canvas, {-520, 310}, {180, 64}, "Back", menukit::kButton, ui,
                     [ref = platform::Ref<MissionsUI>(ui)] {
                         if (MissionsUI* u = ref.get()) u->MainMenuButton();
                     });
 
     platform::Transform* row = nullptr;
-    platform::RecyclingListView* list = dailyui::List(canvas, {0, -40}, {1200, 580}, 100.0f, row);
-    dailyui::Box("Icon", row, {-520, 0}, {70, 70}, platform::Color(0.9f, 0.7f, 0.3f, 1));
-    dailyui::Label("Title", row, {-150, 18}, {640, 40}, "", 26);
-    dailyui::Bar("Bar", row, {-150, -22}, {640, 20});
-    dailyui::Label("Progress", row, {-150, -22}, {640, 24}, "", 20);
-    dailyui::Label("Reward", row, {300, 0}, {140, 50}, "", 30);
-    platform::Button* claim = hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {470, 0}, {180, 64}, "Claim", dailyui::kClaim);
-    dailyui::Box("Lock", claim->transform(), {0, 0}, {180, 64}, dailyui::kLockColor);
-    dailyui::Label("Done", row, {470, 0}, {180, 64}, "Done", 28);
+    platform::RecyclingListView* list = menukit::List(canvas, {0, -40}, {1200, 580}, 100.0f, row);
+    menukit::Backdrop("Icon", row, {-520, 0}, {70, 70}, platform::Color(0.9f, 0.7f, 0.3f, 1));
+    menukit::Caption("Title", row, {-150, 18}, {640, 40}, "", 26);
+    menukit::Bar("Bar", row, {-150, -22}, {640, 20});
+    menukit::Caption("Progress", row, {-150, -22}, {640, 24}, "", 20);
+    menukit::Caption("Reward", row, {300, 0}, {140, 50}, "", 30);
+    platform::Button* claim = hudui::TextButton("BtnClaim", row, {0.5f, 0.5f}, {470, 0}, {180, 64}, "Claim", menukit::kConfirm);
+    menukit::Backdrop("Lock", claim->transform(), {0, 0}, {180, 64}, menukit::kShade);
+    menukit::Caption("Done", row, {470, 0}, {180, 64}, "Done", 28);
     row->gameObject()->AddComponent<MissionItem>();
 
     GameObject* viewObject = GameObject::Create("MissionsScrollView");

@@ -12,7 +12,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
-#include "frontend/daily/DailyKit.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -255,7 +255,7 @@ void PickerWheelUI::OnSpinEnd(int index) {
                                      if (credited)
                                          GlobalPopup::EffReceiveItem(icon, amount);
                                      else
-                                         dailyui::GoldNeedsConnectionNotice();
+                                         GlobalPopup::ShowGoldNeedsConnection();
                                      if (PickerWheelUI* ui = self.get()) ui->CheckData();
                                  }));
         return;
@@ -350,7 +350,7 @@ void FreeRewardItem::GetReward(bool isComplete) {
     platform::Ref<FreeRewardItem> self(this);
     const bool gold = _data.reward.currency == Currency::GOLD;
     FreeRewardConfig::Claim(_data.key, _data.reward, sprite, Callback<bool>([self, gold](bool ok) {
-                                if (!ok && gold) dailyui::GoldNeedsConnectionNotice();
+                                if (!ok && gold) GlobalPopup::ShowGoldNeedsConnection();
                                 if (FreeRewardItem* card = self.get()) card->AddCurrencyDone(ok);
                             }));
 }
@@ -371,27 +371,27 @@ void FreeRewardV2::VisitFields(platform::FieldVisitor& v) {
 }
 
 void FreeRewardV2::Init() {
-    platform::Transform* panel = dailyui::PopupPanel(this);
+    platform::Transform* panel = menukit::PopupPanel(this);
     if (panel && item.empty()) {
-        dailyui::Label("Title", panel, {0, 270}, {800, 60}, "Free Rewards", 40);
-        txtGold.Set(dailyui::Label("Gold", panel, {-390, 200}, {240, 40}, "", 24));
-        txtGem.Set(dailyui::Label("Gems", panel, {-130, 200}, {240, 40}, "", 24));
-        txtSpin.Set(dailyui::Label("Spins", panel, {130, 200}, {240, 40}, "", 24));
-        txtBoxes.Set(dailyui::Label("Boxes", panel, {390, 200}, {240, 40}, "", 24));
+        menukit::Caption("Title", panel, {0, 270}, {800, 60}, "Free Rewards", 40);
+        txtGold.Set(menukit::Caption("Gold", panel, {-390, 200}, {240, 40}, "", 24));
+        txtGem.Set(menukit::Caption("Gems", panel, {-130, 200}, {240, 40}, "", 24));
+        txtSpin.Set(menukit::Caption("Spins", panel, {130, 200}, {240, 40}, "", 24));
+        txtBoxes.Set(menukit::Caption("Boxes", panel, {390, 200}, {240, 40}, "", 24));
         for (std::size_t i = 0; i < freeRewardDatas.size(); ++i) {
             const std::string name = "Card" + std::to_string(i);
-            platform::Image* card = dailyui::Box(name.c_str(), panel, {-360.0f + 360.0f * static_cast<float>(i), -40},
-                                                 {320, 380}, dailyui::kRow);
+            platform::Image* card = menukit::Backdrop(name.c_str(), panel, {-360.0f + 360.0f * static_cast<float>(i), -40},
+                                                 {320, 380}, menukit::kRow);
             platform::Transform* t = card->transform();
             auto* c = card->gameObject()->AddComponent<FreeRewardItem>();
-            c->txtTitle.Set(dailyui::Label("Title", t, {0, 140}, {300, 50}, "", 28));
-            c->icon.Set(dailyui::Box("Icon", t, {0, 50}, {110, 110}, platform::Color(1, 0.85f, 0.3f, 1)));
-            c->txtAmount.Set(dailyui::Label("Amount", t, {0, -40}, {300, 50}, "", 32));
-            c->objCheck.Set(dailyui::Label("Check", t, {0, -90}, {300, 40}, "Ready", 22)->transform());
-            c->btnGet.Set(dailyui::Button("BtnGet", t, {0, -150}, {220, 64}, "Watch", dailyui::kClaim, nullptr, [] {}));
-            platform::Transform* off = dailyui::Box("Disable", t, {0, -150}, {220, 64}, dailyui::kLockColor)->transform();
+            c->txtTitle.Set(menukit::Caption("Title", t, {0, 140}, {300, 50}, "", 28));
+            c->icon.Set(menukit::Backdrop("Icon", t, {0, 50}, {110, 110}, platform::Color(1, 0.85f, 0.3f, 1)));
+            c->txtAmount.Set(menukit::Caption("Amount", t, {0, -40}, {300, 50}, "", 32));
+            c->objCheck.Set(menukit::Caption("Check", t, {0, -90}, {300, 40}, "Ready", 22)->transform());
+            c->btnGet.Set(menukit::Button("BtnGet", t, {0, -150}, {220, 64}, "Watch", menukit::kConfirm, c, nullptr));
+            platform::Transform* off = menukit::Backdrop("Disable", t, {0, -150}, {220, 64}, menukit::kShade)->transform();
             c->objDisable.Set(off);
-            platform::Text* clock = dailyui::Label("CountDown", off, {0, 0}, {220, 64}, "", 20);
+            platform::Text* clock = menukit::Caption("CountDown", off, {0, 0}, {220, 64}, "", 20);
             auto* wait = hudui::Rect("Timer", off, {0.5f, 0.5f}, {0, 0}, {1, 1})->AddComponent<CheckTimeUI>();
             wait->lbCountDown.Set(clock);
             c->timeUI.Set(wait);
@@ -420,44 +420,44 @@ void FreeRewardV2::Close() {
 // ---------------------------------------------------------------- the scene
 
 void BuildPickerWheelScene(platform::Scene&) {
-    platform::Transform* canvas = dailyui::ScreenCanvas("PickerWheelCanvas", "Spin Wheel");
+    platform::Transform* canvas = menukit::ScreenCanvas("PickerWheelCanvas", "Spin Wheel");
     auto* ui = GameObject::Create("PickerWheelGM")->AddComponent<PickerWheelGM>()->gameObject()->AddComponent<PickerWheelUI>();
     ui->pieces = WheelPieces();
 
     // The wheel: one labelled piece per entry around its centre.
-    platform::Image* disc = dailyui::Box("Wheel", canvas, {-200, -20}, {460, 460}, platform::Color(0.3f, 0.25f, 0.4f, 1));
+    platform::Image* disc = menukit::Backdrop("Wheel", canvas, {-200, -20}, {460, 460}, platform::Color(0.3f, 0.25f, 0.4f, 1));
     auto* wheel = disc->gameObject()->AddComponent<platform::PrizeWheel>();
     const float count = static_cast<float>(ui->pieces.size());
     for (const WheelPiece& p : ui->pieces) {
         const float a = 6.2831853f * static_cast<float>(p.Index) / count;
         const std::string name = "Piece" + std::to_string(p.Index);
-        platform::Image* view = dailyui::Box(name.c_str(), disc->transform(), {170.0f * std::sin(a), 170.0f * std::cos(a)},
+        platform::Image* view = menukit::Backdrop(name.c_str(), disc->transform(), {170.0f * std::sin(a), 170.0f * std::cos(a)},
                                              {90, 90}, platform::Color(0.9f, 0.8f, 0.5f, 1));
         auto* label = view->gameObject()->AddComponent<PieceItem>();
         label->icon.Set(view);
-        label->txtAmount.Set(dailyui::Label("Amount", view->transform(), {0, -30}, {90, 30}, "", 20));
+        label->txtAmount.Set(menukit::Caption("Amount", view->transform(), {0, -30}, {90, 30}, "", 20));
         label->SetData(p.Icon, p.Amount);
     }
-    dailyui::Box("Pointer", canvas, {-200, 230}, {30, 50}, platform::Color(0.9f, 0.2f, 0.2f, 1));
+    menukit::Backdrop("Pointer", canvas, {-200, 230}, {30, 50}, platform::Color(0.9f, 0.2f, 0.2f, 1));
     ui->pickerWheel.Set(wheel);
 
-    dailyui::Label("EnergyLabel", canvas, {330, 190}, {300, 40}, "Spins", 26);
-    ui->txtEnergy.Set(dailyui::Label("Energy", canvas, {330, 140}, {300, 60}, "0", 44));
-    platform::Button* spin = hudui::TextButton("SpinButton", canvas, {0.5f, 0.5f}, {330, 20}, {300, 90}, "Spin", dailyui::kClaim);
+    menukit::Caption("EnergyLabel", canvas, {330, 190}, {300, 40}, "Spins", 26);
+    ui->txtEnergy.Set(menukit::Caption("Energy", canvas, {330, 140}, {300, 60}, "0", 44));
+    platform::Button* spin = hudui::TextButton("SpinButton", canvas, {0.5f, 0.5f}, {330, 20}, {300, 90}, "Spin", menukit::kConfirm);
     ui->uiSpinButton.Set(spin);
     if (platform::Transform* c = spin->transform()->Find("Caption")) ui->uiSpinButtonText.Set(c->gameObject()->GetComponent<platform::Text>());
-    ui->uiSpinDisButton.Set(dailyui::Label("SpinDisabled", canvas, {330, 20}, {300, 90}, "No spins", 30)->transform());
+    ui->uiSpinDisButton.Set(menukit::Caption("SpinDisabled", canvas, {330, 20}, {300, 90}, "No spins", 30)->transform());
     ui->uiSpinAdsButton.Set(hudui::TextButton("SpinAdsButton", canvas, {0.5f, 0.5f}, {330, -100}, {300, 80}, "Spin for an advert",
-                                              dailyui::kGoColor));
-    platform::Transform* offAds = dailyui::Box("SpinAdsDisabled", canvas, {330, -100}, {300, 80}, dailyui::kLockColor)->transform();
+                                              menukit::kGo));
+    platform::Transform* offAds = menukit::Backdrop("SpinAdsDisabled", canvas, {330, -100}, {300, 80}, menukit::kShade)->transform();
     ui->objDisSpinAds.Set(offAds);
     auto* adsWait = hudui::Rect("SpinAdsTimer", offAds, {0.5f, 0.5f}, {0, 0}, {1, 1})->AddComponent<CheckTimeUI>();
-    adsWait->lbCountDown.Set(dailyui::Label("CountDown", offAds, {0, 0}, {300, 80}, "", 20));
+    adsWait->lbCountDown.Set(menukit::Caption("CountDown", offAds, {0, 0}, {300, 80}, "", 20));
     ui->timeSpinAds.Set(adsWait);
-    ui->lbCountDown.Set(dailyui::Label("FreeSpinCountDown", canvas, {330, -200}, {500, 50}, "", 24));
-    ui->effSpin.Set(dailyui::Label("SpinEffect", disc->transform(), {0, 0}, {200, 60}, "...", 40)->transform());
+    ui->lbCountDown.Set(menukit::Caption("FreeSpinCountDown", canvas, {330, -200}, {500, 50}, "", 24));
+    ui->effSpin.Set(menukit::Caption("SpinEffect", disc->transform(), {0, 0}, {200, 60}, "...", 40)->transform());
     ui->effSpin->gameObject()->SetActive(false);
-    ui->btnBack.Set(hudui::TextButton("BtnBack", canvas, {0.5f, 0.5f}, {-520, 310}, {180, 64}, "Back", dailyui::kBack));
+    ui->btnBack.Set(hudui::TextButton("BtnBack", canvas, {0.5f, 0.5f}, {-520, 310}, {180, 64}, "Back", menukit::kButton));
 }
 
 void RegisterPickerWheelScreenComponents(platform::ComponentRegistry& registry) {

@@ -6,7 +6,8 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
 #include "frontend/shop/Shop.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/math/Mathf.h"
 #include "platform/object/GameObject.h"
 #include "platform/random/Random.h"
@@ -66,7 +67,7 @@ CurrencyEffectV2* CurrencyEffectV2::SpawnEffect(const std::string& icon, int sta
     effect->startedAt = Now();
     if (txtCounter) txtCounter->text = std::to_string(start);
     for (int i = 0; i < COINS; ++i) {
-        platform::Image* coin = hudui::NoHit(hudui::Box("Coin", root->transform(), {0.5f, 0.5f}, {0, 0}, {40, 40}, shopui::kText));
+        platform::Image* coin = hudui::NoHit(hudui::Box("Coin", root->transform(), {0.5f, 0.5f}, {0, 0}, {40, 40}, menukit::kWhite));
         coin->sprite = icon;
         const Vector2 around{effect->_vt3Start.x + platform::Random::Cosmetic().Range(-100.0f, 100.0f),
                              effect->_vt3Start.y + platform::Random::Cosmetic().Range(-100.0f, 100.0f)};
@@ -108,7 +109,7 @@ void ItemRewardEffect::Init(ShopData::Item item, float delay, bool isForItemBuy)
     platform::Transform* layer = PopupLayer();
     if (!layer) return;
     const ShopData::ItemData* data = ShopData::GetItemData(item);
-    platform::Image* icon = hudui::NoHit(hudui::Box("ItemRewardEffect", layer, {0.5f, 0.5f}, {0, 0}, {60, 60}, shopui::kText));
+    platform::Image* icon = hudui::NoHit(hudui::Box("ItemRewardEffect", layer, {0.5f, 0.5f}, {0, 0}, {60, 60}, menukit::kWhite));
     icon->sprite = data ? data->image : std::string();
     auto* effect = icon->gameObject()->AddComponent<ItemRewardEffect>();
     effect->item = item;

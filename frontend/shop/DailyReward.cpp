@@ -12,7 +12,8 @@
 #include "economy/SupportFunc.h"
 #include "frontend/UISupport.h"
 #include "frontend/shop/LootBoxScreens.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -242,10 +243,10 @@ void DailyRewardUI::SetData(const std::vector<DailyRewardData>& list) {
             const float x = -480.0f + static_cast<float>(i % 5) * 240.0f;
             const float y = i < 5 ? 90.0f : -90.0f;
             const std::string name = "Day" + std::to_string(d.day);
-            platform::Image* box = hudui::Box(name.c_str(), parent, {0.5f, 0.5f}, {x, y}, {220, 160}, shopui::kCard);
-            shopui::Label("Day", box->transform(), {0, 55}, {200, 40}, "", 24);
-            shopui::Label("Reward", box->transform(), {0, 0}, {200, 40}, "", 26);
-            hudui::NoHit(hudui::Box("Icon", box->transform(), {0.5f, 0.5f}, {0, -50}, {48, 48}, shopui::kText));
+            platform::Image* box = hudui::Box(name.c_str(), parent, {0.5f, 0.5f}, {x, y}, {220, 160}, menukit::kCard);
+            menukit::Label("Day", box->transform(), {0, 55}, {200, 40}, "", 24);
+            menukit::Label("Reward", box->transform(), {0, 0}, {200, 40}, "", 26);
+            hudui::NoHit(hudui::Box("Icon", box->transform(), {0.5f, 0.5f}, {0, -50}, {48, 48}, menukit::kWhite));
             if (i >= listRewardItems.size()) listRewardItems.resize(i + 1);
             listRewardItems[i] = platform::Ref<GameObject>(box->gameObject());
         }
@@ -253,7 +254,7 @@ void DailyRewardUI::SetData(const std::vector<DailyRewardData>& list) {
         card->SetActive(true);
         const platform::Color color = d.status == DAILYREWARD_STATUS::UNLOCK   ? platform::Color(0.85f, 0.6f, 0.15f, 1)
                                       : d.status == DAILYREWARD_STATUS::RECEIVED ? platform::Color(0.2f, 0.45f, 0.25f, 1)
-                                                                                 : shopui::kCard;
+                                                                                 : menukit::kCard;
         if (auto* img = card->GetComponent<platform::Image>()) img->color = color;
         if (auto* t = card->transform()->Find("Day")) t->gameObject()->GetComponent<platform::Text>()->text = "DAY " + std::to_string(d.day);
         if (auto* t = card->transform()->Find("Reward"))
@@ -311,27 +312,27 @@ void DailyRewardUI::BtnClose_Click() {
 DailyRewardUI* DailyRewardUI::Build(platform::Transform* parent, platform::Vector2 buttonPosition) {
     GameObject* root = hudui::Rect("DailyReward", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* ui = root->AddComponent<DailyRewardUI>();
-    shopui::Button("BtnDailyReward", root->transform(), buttonPosition, {200, 70}, "Daily reward", shopui::kTab, ui,
+    menukit::Button("BtnDailyReward", root->transform(), buttonPosition, {200, 70}, "Daily reward", menukit::kButton, ui,
                    [](DailyRewardUI& u) { u.BtnDailyReward_Click(); });
     platform::Image* dot = hudui::NoHit(hudui::Box("CheckDot", root->transform(), {0.5f, 0.5f},
                                                    {buttonPosition.x + 95, buttonPosition.y + 30}, {22, 22},
                                                    platform::Color(1, 0.2f, 0.2f, 1)));
     ui->checkDot = platform::Ref<GameObject>(dot->gameObject());
     platform::Image* window = hudui::Box("PopupDailyReward", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720},
-                                         shopui::kPanel);
+                                         menukit::kPanel);
     ui->popupDailyReward = platform::Ref<GameObject>(window->gameObject());
-    shopui::Label("Title", window->transform(), {0, 300}, {800, 60}, "Daily reward", 40);
+    menukit::Label("Title", window->transform(), {0, 300}, {800, 60}, "Daily reward", 40);
     GameObject* items = hudui::Rect("Items", window->transform(), {0.5f, 0.5f}, {0, 20}, {1280, 400});
     ui->transItem = platform::Ref<platform::Transform>(items->transform());
-    ui->btnClaim = platform::Ref<platform::Button>(shopui::Button(
-        "BtnClaim", window->transform(), {-150, -250}, {260, 80}, "Claim", shopui::kBuy, ui,
+    ui->btnClaim = platform::Ref<platform::Button>(menukit::Button(
+        "BtnClaim", window->transform(), {-150, -250}, {260, 80}, "Claim", menukit::kConfirm, ui,
         [](DailyRewardUI& u) { u.BtnClaim_Click(); }));
-    ui->btnClaimX2 = platform::Ref<platform::Button>(shopui::Button(
-        "BtnClaimX2", window->transform(), {150, -250}, {260, 80}, "Claim x2", shopui::kTab, ui,
+    ui->btnClaimX2 = platform::Ref<platform::Button>(menukit::Button(
+        "BtnClaimX2", window->transform(), {150, -250}, {260, 80}, "Claim x2", menukit::kButton, ui,
         [](DailyRewardUI& u) { u.BtnClaimX2_Click(); }));
     ui->txtCountDown = platform::Ref<platform::Text>(
-        shopui::Label("CountDown", window->transform(), {0, -180}, {600, 50}, "", 30));
-    shopui::Button("BtnCloseDailyReward", window->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
+        menukit::Label("CountDown", window->transform(), {0, -180}, {600, 50}, "", 30));
+    menukit::Button("BtnCloseDailyReward", window->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
                    ui, [](DailyRewardUI& u) { u.BtnClose_Click(); });
     window->gameObject()->SetActive(false);
     return ui;
@@ -498,19 +499,19 @@ void DailyChest::VisitState(platform::FieldVisitor& v) {
 }
 
 DailyChest* DailyChest::Build(platform::Transform* parent, platform::Vector2 position) {
-    platform::Image* box = hudui::Box("DailyChest", parent, {0.5f, 0.5f}, position, {560, 200}, shopui::kCard);
+    platform::Image* box = hudui::Box("DailyChest", parent, {0.5f, 0.5f}, position, {560, 200}, menukit::kCard);
     auto* chest = box->gameObject()->AddComponent<DailyChest>();
-    chest->label = platform::Ref<platform::Text>(shopui::Label("State", box->transform(), {0, 50}, {540, 50}, "", 22));
+    chest->label = platform::Ref<platform::Text>(menukit::Label("State", box->transform(), {0, 50}, {540, 50}, "", 22));
     chest->startUnlockingButton = platform::Ref<GameObject>(
-        shopui::Button("StartUnlocking", box->transform(), {0, -40}, {260, 70}, "Start unlocking", shopui::kBuy, chest,
+        menukit::Button("StartUnlocking", box->transform(), {0, -40}, {260, 70}, "Start unlocking", menukit::kConfirm, chest,
                        [](DailyChest& c) { c.StartUnlocking(); })
             ->gameObject());
     chest->skipUnlockingButton = platform::Ref<GameObject>(
-        shopui::Button("SkipUnlocking", box->transform(), {0, -40}, {260, 70}, "Skip for gems", shopui::kGem, chest,
+        menukit::Button("SkipUnlocking", box->transform(), {0, -40}, {260, 70}, "Skip for gems", menukit::kGem, chest,
                        [](DailyChest& c) { c.SkipUnlocking(); })
             ->gameObject());
     chest->collectButton = platform::Ref<GameObject>(
-        shopui::Button("Collect", box->transform(), {0, -40}, {260, 70}, "Collect", shopui::kTab, chest,
+        menukit::Button("Collect", box->transform(), {0, -40}, {260, 70}, "Collect", menukit::kButton, chest,
                        [](DailyChest& c) { c.Collect(); })
             ->gameObject());
     return chest;

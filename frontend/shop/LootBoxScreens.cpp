@@ -8,7 +8,8 @@
 #include "economy/Skin.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -61,16 +62,16 @@ void AwardStarsPopup::Init(int starsBefore, int amount) {
     GameObject* root = hudui::Rect("AwardStars", layer, {0.5f, 0.5f}, {0, 250}, {700, 160});
     auto* popup = root->AddComponent<AwardStarsPopup>();
     instance_ = platform::Ref<AwardStarsPopup>(popup);
-    hudui::NoHit(hudui::Box("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {700, 160}, shopui::kPanel));
-    shopui::Label("Title", root->transform(), {0, 50}, {600, 40}, "Stars", 28);
-    hudui::NoHit(hudui::Box("BarBack", root->transform(), {0.5f, 0.5f}, {0, -10}, {600, 36}, shopui::kCard));
+    hudui::NoHit(hudui::Box("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {700, 160}, menukit::kPanel));
+    menukit::Label("Title", root->transform(), {0, 50}, {600, 40}, "Stars", 28);
+    hudui::NoHit(hudui::Box("BarBack", root->transform(), {0.5f, 0.5f}, {0, -10}, {600, 36}, menukit::kCard));
     platform::Image* bar =
         hudui::NoHit(hudui::Box("ProgressBar", root->transform(), {0.5f, 0.5f}, {0, -10}, {600, 36}, hudui::palette::kGold));
     bar->type = platform::Image::Type::Filled;
     bar->fillMethod = platform::Image::FillMethod::Horizontal;
     popup->progressBar = platform::Ref<platform::Image>(bar);
     popup->progressText =
-        platform::Ref<platform::Text>(shopui::Label("ProgressText", root->transform(), {0, -55}, {300, 40}, "", 26));
+        platform::Ref<platform::Text>(menukit::Label("ProgressText", root->transform(), {0, -55}, {300, 40}, "", 26));
     popup->starsBefore = starsBefore;
     popup->currentStars = starsBefore;
     popup->StartBar(starsBefore, 0);
@@ -150,15 +151,15 @@ void AwardedChestPopup::AwardedChest(bool wasQueued) {
     }
     platform::Transform* layer = PopupLayer();
     if (!layer) return;
-    GameObject* root = FullScreen("Awardedchest", layer, shopui::kDim);
+    GameObject* root = FullScreen("Awardedchest", layer, menukit::kDim);
     auto* popup = root->AddComponent<AwardedChestPopup>();
     instance_ = platform::Ref<AwardedChestPopup>(popup);
     popup->shownAt = Now();
-    hudui::NoHit(hudui::Box("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {600, 320}, shopui::kPanel));
-    shopui::Label("Title", root->transform(), {0, 90}, {560, 60}, "You got a chest!", 36, hudui::palette::kGold);
+    hudui::NoHit(hudui::Box("Panel", root->transform(), {0.5f, 0.5f}, {0, 0}, {600, 320}, menukit::kPanel));
+    menukit::Label("Title", root->transform(), {0, 90}, {560, 60}, "You got a chest!", 36, hudui::palette::kGold);
     hudui::NoHit(hudui::Box("Chest", root->transform(), {0.5f, 0.5f}, {0, 10}, {90, 70}, platform::Color(0.6f, 0.4f, 0.15f, 1)))
         ->sprite = "Chest";
-    shopui::Button("OpenChests", root->transform(), {0, -100}, {260, 70}, "Open", shopui::kBuy, popup,
+    menukit::Button("OpenChests", root->transform(), {0, -100}, {260, 70}, "Open", menukit::kConfirm, popup,
                    [](AwardedChestPopup& p) { p.OpenChests(); });
 }
 
@@ -242,28 +243,28 @@ OpenLootBoxScreen* OpenLootBoxScreen::Show(bool) {
     GameObject* root = FullScreen("OpenLootBox", layer, platform::Color(0.05f, 0.06f, 0.1f, 0.96f));
     auto* screen = root->AddComponent<OpenLootBoxScreen>();
     instance_ = platform::Ref<OpenLootBoxScreen>(screen);
-    shopui::Label("Title", root->transform(), {0, 300}, {800, 60}, "Chests", 40, hudui::palette::kGold);
+    menukit::Label("Title", root->transform(), {0, 300}, {800, 60}, "Chests", 40, hudui::palette::kGold);
     screen->inventoryCount =
-        platform::Ref<platform::Text>(shopui::Label("InventoryCount", root->transform(), {0, 240}, {400, 40}, "", 28));
-    screen->openNext = platform::Ref<GameObject>(shopui::Button("OpenLootBox", root->transform(), {0, -270}, {300, 80},
-                                                                "Open a chest", shopui::kBuy, screen,
+        platform::Ref<platform::Text>(menukit::Label("InventoryCount", root->transform(), {0, 240}, {400, 40}, "", 28));
+    screen->openNext = platform::Ref<GameObject>(menukit::Button("OpenLootBox", root->transform(), {0, -270}, {300, 80},
+                                                                "Open a chest", menukit::kConfirm, screen,
                                                                 [](OpenLootBoxScreen& s) { s.OpenLootBox(); })
                                                      ->gameObject());
-    shopui::Button("Close", root->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1), screen,
+    menukit::Button("Close", root->transform(), {560, 300}, {80, 80}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1), screen,
                    [](OpenLootBoxScreen& s) { s.Close(); });
     GameObject* menu = hudui::Rect("OpenMenu", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 400});
     screen->openMenu = platform::Ref<GameObject>(menu);
     for (int i = 0; i < LootBoxData::LootBox::NUM_ITEMS; ++i) {
         const std::string name = "Card" + std::to_string(i);
         platform::Image* box = hudui::Box(name.c_str(), menu->transform(), {0.5f, 0.5f},
-                                          {-450.0f + 300.0f * static_cast<float>(i), 0}, {260, 320}, shopui::kCard);
+                                          {-450.0f + 300.0f * static_cast<float>(i), 0}, {260, 320}, menukit::kCard);
         auto* card = box->gameObject()->AddComponent<ChestItemCard>();
-        card->title = platform::Ref<platform::Text>(shopui::Label("Title", box->transform(), {0, 120}, {240, 50}, "", 24));
+        card->title = platform::Ref<platform::Text>(menukit::Label("Title", box->transform(), {0, 120}, {240, 50}, "", 24));
         card->mainImage = platform::Ref<platform::Image>(
-            hudui::NoHit(hudui::Box("MainImage", box->transform(), {0.5f, 0.5f}, {0, 20}, {120, 120}, shopui::kText)));
-        card->amount = platform::Ref<platform::Text>(shopui::Label("Amount", box->transform(), {0, -80}, {240, 50}, "", 30));
+            hudui::NoHit(hudui::Box("MainImage", box->transform(), {0.5f, 0.5f}, {0, 20}, {120, 120}, menukit::kWhite)));
+        card->amount = platform::Ref<platform::Text>(menukit::Label("Amount", box->transform(), {0, -80}, {240, 50}, "", 30));
         card->alreadyOwnedText = platform::Ref<GameObject>(
-            shopui::Label("AlreadyOwned", box->transform(), {0, -130}, {240, 40}, "Already owned", 20)->gameObject());
+            menukit::Label("AlreadyOwned", box->transform(), {0, -130}, {240, 40}, "Already owned", 20)->gameObject());
         box->gameObject()->SetActive(false);
         screen->cards.emplace_back(card);
     }
@@ -326,18 +327,18 @@ void ChestMenu::Update() {
 ChestMenu* ChestMenu::Build(platform::Transform* parent) {
     GameObject* root = hudui::Rect("ChestsMenu", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* menu = root->AddComponent<ChestMenu>();
-    shopui::Label("ChestsLabel", root->transform(), {-200, 160}, {300, 50}, "Chests owned:", 30);
+    menukit::Label("ChestsLabel", root->transform(), {-200, 160}, {300, 50}, "Chests owned:", 30);
     menu->lootBoxCount =
-        platform::Ref<platform::Text>(shopui::Label("LootBoxCount", root->transform(), {20, 160}, {120, 50}, "0", 34));
-    menu->openNextLootBox = platform::Ref<platform::Button>(shopui::Button(
-        "OpenLootBox", root->transform(), {0, 60}, {300, 80}, "Open chests", shopui::kBuy, menu,
+        platform::Ref<platform::Text>(menukit::Label("LootBoxCount", root->transform(), {20, 160}, {120, 50}, "0", 34));
+    menu->openNextLootBox = platform::Ref<platform::Button>(menukit::Button(
+        "OpenLootBox", root->transform(), {0, 60}, {300, 80}, "Open chests", menukit::kConfirm, menu,
         [](ChestMenu& m) { m.OpenLootBox(); }));
     platform::Image* panel =
-        hudui::Box("CollectStarChestsPanel", root->transform(), {0.5f, 0.5f}, {0, -60}, {560, 100}, shopui::kCard);
+        hudui::Box("CollectStarChestsPanel", root->transform(), {0.5f, 0.5f}, {0, -60}, {560, 100}, menukit::kCard);
     menu->collectStarChestsPanel = platform::Ref<GameObject>(panel->gameObject());
     menu->numberOfStars =
-        platform::Ref<platform::Text>(shopui::Label("NumberOfStars", panel->transform(), {-180, 0}, {120, 50}, "", 30));
-    shopui::Button("CollectStarChests", panel->transform(), {90, 0}, {320, 70}, "Collect star chests", shopui::kTab, menu,
+        platform::Ref<platform::Text>(menukit::Label("NumberOfStars", panel->transform(), {-180, 0}, {120, 50}, "", 30));
+    menukit::Button("CollectStarChests", panel->transform(), {90, 0}, {320, 70}, "Collect star chests", menukit::kButton, menu,
                    [](ChestMenu& m) { m.CollectStarChests(); });
     return menu;
 }

@@ -12,7 +12,8 @@
 #include "frontend/UISupport.h"
 #include "frontend/sandbox/SandBox.h"
 #include "frontend/shop/CurrencyEffect.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -105,36 +106,36 @@ ShopMeatsV2* ShopMeatsV2::Open() {
     if (!layer) return nullptr;
     MeatUtils::UpdateMeats();
     MeatUtils::Init();
-    platform::Image* root = hudui::Box("ShopMeatsV2", layer, {0.5f, 0.5f}, {0, 0}, {1280, 720}, shopui::kDim);
+    platform::Image* root = hudui::Box("ShopMeatsV2", layer, {0.5f, 0.5f}, {0, 0}, {1280, 720}, menukit::kDim);
     auto* shop = root->gameObject()->AddComponent<ShopMeatsV2>();
     instance_ = platform::Ref<ShopMeatsV2>(shop);
     platform::Transform* t = root->transform();
-    hudui::NoHit(hudui::Box("Window", t, {0.5f, 0.5f}, {0, 0}, {820, 460}, shopui::kPanel));
-    shopui::Label("Title", t, {0, 190}, {600, 50}, "Meat", 36);
-    platform::Image* icon = hudui::NoHit(hudui::Box("MeatIcon", t, {0.5f, 0.5f}, {-60, 130}, {44, 44}, shopui::kText));
+    hudui::NoHit(hudui::Box("Window", t, {0.5f, 0.5f}, {0, 0}, {820, 460}, menukit::kPanel));
+    menukit::Label("Title", t, {0, 190}, {600, 50}, "Meat", 36);
+    platform::Image* icon = hudui::NoHit(hudui::Box("MeatIcon", t, {0.5f, 0.5f}, {-60, 130}, {44, 44}, menukit::kWhite));
     icon->sprite = MeatIcon();
     shop->transIcon = platform::Ref<platform::Transform>(icon->transform());
-    shop->txtMeats = platform::Ref<platform::Text>(shopui::Label("TxtMeats", t, {40, 130}, {160, 50}, "", 32));
+    shop->txtMeats = platform::Ref<platform::Text>(menukit::Label("TxtMeats", t, {40, 130}, {160, 50}, "", 32));
     const std::vector<MeatData>& datas = MeatUtils::GetDatas();
     for (std::size_t i = 0; i < datas.size() && i < 3; ++i) {
         const std::string name = "MeatItem" + std::to_string(i);
         platform::Image* card =
-            hudui::Box(name.c_str(), t, {0.5f, 0.5f}, {-250.0f + 250.0f * static_cast<float>(i), -30}, {230, 240}, shopui::kCard);
+            hudui::Box(name.c_str(), t, {0.5f, 0.5f}, {-250.0f + 250.0f * static_cast<float>(i), -30}, {230, 240}, menukit::kCard);
         auto* item = card->gameObject()->AddComponent<MeatItem>();
-        item->txtAmount = platform::Ref<platform::Text>(shopui::Label("TxtAmount", card->transform(), {0, 80}, {220, 50}, "", 32));
-        item->txtPrice = platform::Ref<platform::Text>(shopui::Label("TxtPrice", card->transform(), {0, 30}, {220, 40}, "", 22, shopui::kGem));
-        item->btnGet = platform::Ref<GameObject>(shopui::Button("BtnGet", card->transform(), {0, -60}, {180, 64}, "Get",
-                                                                shopui::kBuy, item, [](MeatItem& m) { m.BtnGet_Click(); })
+        item->txtAmount = platform::Ref<platform::Text>(menukit::Label("TxtAmount", card->transform(), {0, 80}, {220, 50}, "", 32));
+        item->txtPrice = platform::Ref<platform::Text>(menukit::Label("TxtPrice", card->transform(), {0, 30}, {220, 40}, "", 22, menukit::kGem));
+        item->btnGet = platform::Ref<GameObject>(menukit::Button("BtnGet", card->transform(), {0, -60}, {180, 64}, "Get",
+                                                                menukit::kConfirm, item, [](MeatItem& m) { m.BtnGet_Click(); })
                                                      ->gameObject());
         GameObject* disabled = hudui::NoHit(hudui::Box("ObjDisable", card->transform(), {0.5f, 0.5f}, {0, -60}, {180, 64},
                                                        platform::Color(0.3f, 0.3f, 0.3f, 1)))
                                    ->gameObject();
         item->objDisable = platform::Ref<GameObject>(disabled);
-        item->txtWait = platform::Ref<platform::Text>(shopui::Label("TxtWait", disabled->transform(), {0, 0}, {180, 60}, "", 18));
+        item->txtWait = platform::Ref<platform::Text>(menukit::Label("TxtWait", disabled->transform(), {0, 0}, {180, 60}, "", 18));
         shop->item.emplace_back(item);
         item->SetData(datas[i]);
     }
-    shopui::Button("CloseMeatShop", t, {380, 200}, {70, 70}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1), shop,
+    menukit::Button("CloseMeatShop", t, {380, 200}, {70, 70}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1), shop,
                    [](ShopMeatsV2& s) { s.Close(); });
     shop->LoadUI();
     return shop;

@@ -14,7 +14,8 @@
 #include "frontend/shop/DailyReward.h"
 #include "frontend/shop/LootBoxScreens.h"
 #include "frontend/shop/MeatShop.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "frontend/shop/SkinShop.h"
 #include "platform/app/App.h"
 #include "platform/engine/Engine.h"
@@ -223,14 +224,14 @@ GameObject* ItemShop::Build(platform::Transform* parent) {
         ++slot;
         const std::string name = std::string("Card_") + ShopItemNames::Name(item);
         const std::string itemName = ShopItemNames::Name(item);
-        platform::Button* b = shopui::Button(name.c_str(), root->transform(), {x, y}, {170, 150}, "", shopui::kCard, shop,
+        platform::Button* b = menukit::Button(name.c_str(), root->transform(), {x, y}, {170, 150}, "", menukit::kCard, shop,
                                              [itemName](ItemShop& s) { s.SelectItem(itemName); });
         auto* c = b->gameObject()->AddComponent<ShopItemCard>();
         c->item = item;
-        c->title = platform::Ref<platform::Text>(shopui::Label("Title", b->transform(), {0, 50}, {160, 40}, caption, 16));
-        c->gemsLabel = platform::Ref<platform::Text>(shopui::Label("Gems", b->transform(), {0, -50}, {160, 30}, "", 20, shopui::kGem));
+        c->title = platform::Ref<platform::Text>(menukit::Label("Title", b->transform(), {0, 50}, {160, 40}, caption, 16));
+        c->gemsLabel = platform::Ref<platform::Text>(menukit::Label("Gems", b->transform(), {0, -50}, {160, 30}, "", 20, menukit::kGem));
         c->numberInInventory =
-            platform::Ref<platform::Text>(shopui::Label("NumberInInventory", b->transform(), {0, 0}, {160, 40}, "", 28));
+            platform::Ref<platform::Text>(menukit::Label("NumberInInventory", b->transform(), {0, 0}, {160, 40}, "", 28));
         platform::Image* sel = hudui::NoHit(
             hudui::Box("Selected", b->transform(), {0.5f, 0.5f}, {0, -72}, {170, 6}, hudui::palette::kGold));
         c->selectedImage = platform::Ref<GameObject>(sel->gameObject());
@@ -246,12 +247,12 @@ GameObject* ItemShop::Build(platform::Transform* parent) {
     card(ShopData::Item::BASIC_LOOT_BOX, "Chest");
     // The selected item's details and its buy button.
     shop->selectedTitleText =
-        platform::Ref<platform::Text>(shopui::Label("SelectedTitle", root->transform(), {-300, -120}, {500, 44}, "", 30));
+        platform::Ref<platform::Text>(menukit::Label("SelectedTitle", root->transform(), {-300, -120}, {500, 44}, "", 30));
     shop->selectedDescriptionText = platform::Ref<platform::Text>(
-        shopui::Label("SelectedDescription", root->transform(), {-300, -170}, {600, 40}, "", 20));
+        menukit::Label("SelectedDescription", root->transform(), {-300, -170}, {600, 40}, "", 20));
     shop->selectedGemCostText = platform::Ref<platform::Text>(
-        shopui::Label("SelectedGemCost", root->transform(), {200, -140}, {160, 44}, "", 30, shopui::kGem));
-    platform::Button* buy = shopui::Button("BuyItem", root->transform(), {400, -140}, {220, 80}, "Buy", shopui::kBuy, shop,
+        menukit::Label("SelectedGemCost", root->transform(), {200, -140}, {160, 44}, "", 30, menukit::kGem));
+    platform::Button* buy = menukit::Button("BuyItem", root->transform(), {400, -140}, {220, 80}, "Buy", menukit::kConfirm, shop,
                                            [](ItemShop& s) { s.BuyItem(); });
     shop->selectedBuyButton = platform::Ref<GameObject>(buy->gameObject());
     instance_ = platform::Ref<ItemShop>(shop);
@@ -455,40 +456,40 @@ void HackGems::Give() {
 namespace {
 
 GameObject* BuildGemShopPage(platform::Transform* parent) {
-    platform::Image* page = hudui::Box("GemShop", parent, {0.5f, 0.5f}, {0, -40}, {900, 420}, shopui::kPanel);
+    platform::Image* page = hudui::Box("GemShop", parent, {0.5f, 0.5f}, {0, -40}, {900, 420}, menukit::kPanel);
     auto* shop = page->gameObject()->AddComponent<GemShop>();
-    shopui::Label("Title", page->transform(), {0, 170}, {800, 50}, "Gems", 36, shopui::kGem);
-    platform::Image* card = hudui::Box("WatchAdCard", page->transform(), {0.5f, 0.5f}, {-200, 20}, {360, 220}, shopui::kCard);
+    menukit::Label("Title", page->transform(), {0, 170}, {800, 50}, "Gems", 36, menukit::kGem);
+    platform::Image* card = hudui::Box("WatchAdCard", page->transform(), {0.5f, 0.5f}, {-200, 20}, {360, 220}, menukit::kCard);
     shop->watchAdCard = platform::Ref<GameObject>(card->gameObject());
-    shop->rewardText = platform::Ref<platform::Text>(shopui::Label("RewardText", card->transform(), {0, 60}, {300, 50}, "", 34, shopui::kGem));
-    shop->watchAdText = platform::Ref<platform::Text>(shopui::Label("WatchAdText", card->transform(), {0, 10}, {340, 40}, "", 18));
-    shopui::Button("WatchAdToEarnGems", card->transform(), {0, -60}, {260, 70}, "Watch", shopui::kBuy, shop,
+    shop->rewardText = platform::Ref<platform::Text>(menukit::Label("RewardText", card->transform(), {0, 60}, {300, 50}, "", 34, menukit::kGem));
+    shop->watchAdText = platform::Ref<platform::Text>(menukit::Label("WatchAdText", card->transform(), {0, 10}, {340, 40}, "", 18));
+    menukit::Button("WatchAdToEarnGems", card->transform(), {0, -60}, {260, 70}, "Watch", menukit::kConfirm, shop,
                    [](GemShop& g) { g.WatchAdToEarnGems(); });
-    shopui::Button("OpenMerchandiseShop", page->transform(), {200, 20}, {320, 80}, "Merchandise", shopui::kTab, shop,
+    menukit::Button("OpenMerchandiseShop", page->transform(), {200, 20}, {320, 80}, "Merchandise", menukit::kButton, shop,
                    [](GemShop& g) { g.OpenMerchandiseShop(); });
-    shopui::Button("CloseGemShop", page->transform(), {400, 170}, {70, 70}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
+    menukit::Button("CloseGemShop", page->transform(), {400, 170}, {70, 70}, "X", platform::Color(0.8f, 0.25f, 0.2f, 1),
                    shop, [](GemShop& g) { g.gameObject()->SetActive(false); });
     // The partner's reward panel sits on the gem shop.
     platform::Image* ostravel =
-        hudui::Box("OstravelPanel", page->transform(), {0.5f, 0.5f}, {0, -150}, {860, 110}, shopui::kCard);
+        hudui::Box("OstravelPanel", page->transform(), {0.5f, 0.5f}, {0, -150}, {860, 110}, menukit::kCard);
     auto* panel = ostravel->gameObject()->AddComponent<OstravelPanel>();
     GameObject* collect = hudui::Rect("CollectEmail", ostravel->transform(), {0.5f, 0.5f}, {0, 0}, {860, 110});
     panel->collectEmail = platform::Ref<GameObject>(collect);
     platform::Image* fieldBox = hudui::Box("EmailText", collect->transform(), {0.5f, 0.5f}, {-140, 0}, {480, 60},
                                            platform::Color(0.95f, 0.95f, 0.95f, 1));
     auto* field = fieldBox->gameObject()->AddComponent<platform::InputField>();
-    platform::Text* fieldText = shopui::Label("Text", fieldBox->transform(), {0, 0}, {460, 60}, "", 24,
+    platform::Text* fieldText = menukit::Label("Text", fieldBox->transform(), {0, 0}, {460, 60}, "", 24,
                                               platform::Color(0.1f, 0.1f, 0.1f, 1));
     field->textComponent.Set(fieldText);
     panel->emailText = platform::Ref<platform::InputField>(field);
-    shopui::Button("Redeem", collect->transform(), {270, 0}, {200, 64}, "Redeem", shopui::kBuy, panel,
+    menukit::Button("Redeem", collect->transform(), {270, 0}, {200, 64}, "Redeem", menukit::kConfirm, panel,
                    [](OstravelPanel& p) { p.Redeem(); });
     panel->invalidEmail = platform::Ref<GameObject>(
-        shopui::Label("InvalidEmail", collect->transform(), {-140, -44}, {480, 30}, "Please enter a valid e-mail address", 18,
+        menukit::Label("InvalidEmail", collect->transform(), {-140, -44}, {480, 30}, "Please enter a valid e-mail address", 18,
                       platform::Color(1, 0.5f, 0.4f, 1))
             ->gameObject());
     panel->thankyou = platform::Ref<GameObject>(
-        shopui::Label("Thankyou", ostravel->transform(), {0, 0}, {800, 60}, "Thank you! Your reward is on its way.", 26)
+        menukit::Label("Thankyou", ostravel->transform(), {0, 0}, {800, 60}, "Thank you! Your reward is on its way.", 26)
             ->gameObject());
     return page->gameObject();
 }
@@ -496,16 +497,16 @@ GameObject* BuildGemShopPage(platform::Transform* parent) {
 GameObject* BuildWelcome(platform::Transform* parent) {
     GameObject* root = hudui::Rect("WelcomeToTheShopMessage", parent, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto* welcome = root->AddComponent<WelcomeToTheShopMessage>();
-    platform::Image* fade = hudui::Box("Fade", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}, shopui::kDim);
+    platform::Image* fade = hudui::Box("Fade", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}, menukit::kDim);
     welcome->fade = platform::Ref<GameObject>(fade->gameObject());
-    hudui::NoHit(hudui::Box("Panel", fade->transform(), {0.5f, 0.5f}, {0, 0}, {640, 300}, shopui::kPanel));
+    hudui::NoHit(hudui::Box("Panel", fade->transform(), {0.5f, 0.5f}, {0, 0}, {640, 300}, menukit::kPanel));
     welcome->message = platform::Ref<GameObject>(
-        shopui::Label("Message", root->transform(), {0, 60}, {600, 80}, "Welcome to the shop!", 34)->gameObject());
+        menukit::Label("Message", root->transform(), {0, 60}, {600, 80}, "Welcome to the shop!", 34)->gameObject());
     welcome->hereAreSomeGemsMessage = platform::Ref<GameObject>(
-        shopui::Label("HereAreSomeGems", root->transform(), {0, 60}, {600, 80}, "Here are 40 gems to start!", 30, shopui::kGem)
+        menukit::Label("HereAreSomeGems", root->transform(), {0, 60}, {600, 80}, "Here are 40 gems to start!", 30, menukit::kGem)
             ->gameObject());
     welcome->okButton = platform::Ref<GameObject>(
-        shopui::Button("GiveGems", root->transform(), {0, -60}, {220, 80}, "OK", shopui::kBuy, welcome,
+        menukit::Button("GiveGems", root->transform(), {0, -60}, {220, 80}, "OK", menukit::kConfirm, welcome,
                        [](WelcomeToTheShopMessage& w) { w.GiveGems(); })
             ->gameObject());
     return root;
@@ -527,18 +528,18 @@ Shop* BuildShop(platform::Transform* canvas, bool overlay) {
     shop->gemShop = platform::Ref<GameObject>(BuildGemShopPage(t));
 
     // The top bar: the gem counter, the tabs and the way back.
-    hudui::NoHit(hudui::Box("TopBar", t, {0.5f, 0.5f}, {0, 320}, {1280, 80}, shopui::kPanel));
-    hudui::NoHit(hudui::Box("GemIcon", t, {0.5f, 0.5f}, {-590, 320}, {40, 40}, shopui::kGem))->sprite = "Gem";
-    shop->gemsText = platform::Ref<platform::Text>(shopui::Label("GemsText", t, {-500, 320}, {140, 50}, "0", 32, shopui::kGem));
-    shopui::Button("OpenItems", t, {-330, 320}, {150, 60}, "Items", shopui::kTab, shop, [](Shop& s) { s.OpenItems(); });
-    shopui::Button("OpenSkins", t, {-170, 320}, {150, 60}, "Skins", shopui::kTab, shop, [](Shop& s) { s.OpenSkins(); });
-    shopui::Button("OpenChests", t, {-10, 320}, {150, 60}, "Chests", shopui::kTab, shop, [](Shop& s) { s.OpenChests(); });
-    shopui::Button("OpenGemShop", t, {150, 320}, {150, 60}, "Gems", shopui::kTab, shop, [](Shop& s) { s.OpenGemShop(); });
-    shopui::Button("OpenMeatShop", t, {310, 320}, {150, 60}, "Meat", shopui::kTab, shop, [](Shop& s) { s.OpenMeatShop(); });
-    shopui::Button("BackButton", t, {580, 320}, {120, 60}, "Back", platform::Color(0.8f, 0.25f, 0.2f, 1), shop,
+    hudui::NoHit(hudui::Box("TopBar", t, {0.5f, 0.5f}, {0, 320}, {1280, 80}, menukit::kPanel));
+    hudui::NoHit(hudui::Box("GemIcon", t, {0.5f, 0.5f}, {-590, 320}, {40, 40}, menukit::kGem))->sprite = "Gem";
+    shop->gemsText = platform::Ref<platform::Text>(menukit::Label("GemsText", t, {-500, 320}, {140, 50}, "0", 32, menukit::kGem));
+    menukit::Button("OpenItems", t, {-330, 320}, {150, 60}, "Items", menukit::kButton, shop, [](Shop& s) { s.OpenItems(); });
+    menukit::Button("OpenSkins", t, {-170, 320}, {150, 60}, "Skins", menukit::kButton, shop, [](Shop& s) { s.OpenSkins(); });
+    menukit::Button("OpenChests", t, {-10, 320}, {150, 60}, "Chests", menukit::kButton, shop, [](Shop& s) { s.OpenChests(); });
+    menukit::Button("OpenGemShop", t, {150, 320}, {150, 60}, "Gems", menukit::kButton, shop, [](Shop& s) { s.OpenGemShop(); });
+    menukit::Button("OpenMeatShop", t, {310, 320}, {150, 60}, "Meat", menukit::kButton, shop, [](Shop& s) { s.OpenMeatShop(); });
+    menukit::Button("BackButton", t, {580, 320}, {120, 60}, "Back", platform::Color(0.8f, 0.25f, 0.2f, 1), shop,
                    [](Shop& s) { s.BackButton(); });
     shop->readyButton = platform::Ref<GameObject>(
-        shopui::Button("ReadyButton", t, {560, -310}, {160, 70}, "Ready", shopui::kBuy, shop, [](Shop& s) { s.ReadyButton(); })
+        menukit::Button("ReadyButton", t, {560, -310}, {160, 70}, "Ready", menukit::kConfirm, shop, [](Shop& s) { s.ReadyButton(); })
             ->gameObject());
     if (!overlay) {
         // The daily reward lives with the shop's other daily gifts.

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "battle/SceneNames.h"
-#include "frontend/shop/ShopUi.h"
+#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -63,7 +64,7 @@ void SkinShop::SelectUnit(Skin::SkinableUnit unit) {
     for (std::size_t i = 0; i < units.size() && i < unitButtons.size(); ++i)
         if (platform::Button* b = unitButtons[i].get())
             if (auto* img = b->GetComponent<platform::Image>())
-                img->color = units[i] == unit ? shopui::kTab : shopui::kCard;
+                img->color = units[i] == unit ? menukit::kButton : menukit::kCard;
     if (platform::Text* t = selectedUnitTitle.get()) t->text = Skin::SkinableUnitName(unit);
     const std::vector<Skin*> skins = SortedSkins(unit);
     cardSkins.assign(cards.size(), nullptr);
@@ -79,7 +80,7 @@ void SkinShop::SelectUnit(Skin::SkinableUnit unit) {
         std::string caption = skin->title.empty() ? skin->name() : skin->title;
         if (IsWorn(skin)) caption += " (worn)";
         else if (!owned) caption += " - " + std::to_string(skin->cost);
-        if (platform::Text* t = shopui::Caption(card)) t->text = caption;
+        if (platform::Text* t = menukit::ButtonCaption(card)) t->text = caption;
         if (platform::Transform* pic = card->transform()->Find("Picture"))
             pic->gameObject()->GetComponent<platform::Image>()->sprite = GetSpriteForSkin(unit, skin);
     }
@@ -90,7 +91,7 @@ void SkinShop::SelectSkin(const Skin* skin) {
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (platform::Button* card = cards[i].get())
             if (auto* img = card->GetComponent<platform::Image>())
-                img->color = cardSkins[i] && cardSkins[i] == skin ? platform::Color(0.35f, 0.45f, 0.7f, 1) : shopui::kCard;
+                img->color = cardSkins[i] && cardSkins[i] == skin ? platform::Color(0.35f, 0.45f, 0.7f, 1) : menukit::kCard;
     if (SelectedSkinPanel* panel = selectedSkinPanel.get()) panel->SelectSkin(skin);
 }
 
@@ -177,49 +178,49 @@ GameObject* SkinShop::Build(platform::Transform* parent) {
     for (std::size_t i = 0; i < shop->units.size(); ++i) {
         const Skin::SkinableUnit unit = shop->units[i];
         const std::string name = std::string("SelectUnit_") + Skin::SkinableUnitName(unit);
-        platform::Button* b = shopui::Button(name.c_str(), t, {-500.0f + 250.0f * static_cast<float>(i), 200}, {230, 70},
-                                             Skin::SkinableUnitName(unit), shopui::kCard, shop,
+        platform::Button* b = menukit::Button(name.c_str(), t, {-500.0f + 250.0f * static_cast<float>(i), 200}, {230, 70},
+                                             Skin::SkinableUnitName(unit), menukit::kCard, shop,
                                              [unit](SkinShop& s) { s.SelectUnit(unit); });
         shop->unitButtons.emplace_back(b);
     }
-    shop->selectedUnitTitle = platform::Ref<platform::Text>(shopui::Label("SelectedUnitTitle", t, {-350, 130}, {400, 50}, "", 32));
+    shop->selectedUnitTitle = platform::Ref<platform::Text>(menukit::Label("SelectedUnitTitle", t, {-350, 130}, {400, 50}, "", 32));
     for (int i = 0; i < MAX_CARDS; ++i) {
         const std::string name = "SkinCard" + std::to_string(i);
         const float x = -530.0f + static_cast<float>(i % 4) * 165.0f;
         const float y = i < 4 ? 40.0f : -120.0f;
-        platform::Button* card = shopui::Button(name.c_str(), t, {x, y}, {155, 140}, " ", shopui::kCard, shop, [i](SkinShop& s) {
+        platform::Button* card = menukit::Button(name.c_str(), t, {x, y}, {155, 140}, " ", menukit::kCard, shop, [i](SkinShop& s) {
             if (static_cast<std::size_t>(i) < s.cardSkins.size() && s.cardSkins[static_cast<std::size_t>(i)])
                 s.SelectSkin(s.cardSkins[static_cast<std::size_t>(i)]);
         });
-        if (platform::Text* c = shopui::Caption(card)) {
+        if (platform::Text* c = menukit::ButtonCaption(card)) {
             c->fontSize = 15;
             c->transform()->SetLocalPosition({0, -50, 0});
         }
-        hudui::NoHit(hudui::Box("Picture", card->transform(), {0.5f, 0.5f}, {0, 15}, {80, 80}, shopui::kText));
+        hudui::NoHit(hudui::Box("Picture", card->transform(), {0.5f, 0.5f}, {0, 15}, {80, 80}, menukit::kWhite));
         shop->cards.emplace_back(card);
     }
     // The detail panel.
-    platform::Image* box = hudui::Box("SelectedSkinPanel", t, {0.5f, 0.5f}, {380, -40}, {480, 420}, shopui::kPanel);
+    platform::Image* box = hudui::Box("SelectedSkinPanel", t, {0.5f, 0.5f}, {380, -40}, {480, 420}, menukit::kPanel);
     auto* panel = box->gameObject()->AddComponent<SelectedSkinPanel>();
     panel->skinShop = platform::Ref<SkinShop>(shop);
     shop->selectedSkinPanel = platform::Ref<SelectedSkinPanel>(panel);
-    panel->title = platform::Ref<platform::Text>(shopui::Label("Title", box->transform(), {0, 170}, {440, 50}, "", 30));
+    panel->title = platform::Ref<platform::Text>(menukit::Label("Title", box->transform(), {0, 170}, {440, 50}, "", 30));
     panel->displayItem = platform::Ref<platform::Image>(
-        hudui::NoHit(hudui::Box("DisplayItem", box->transform(), {0.5f, 0.5f}, {0, 80}, {110, 110}, shopui::kText)));
+        hudui::NoHit(hudui::Box("DisplayItem", box->transform(), {0.5f, 0.5f}, {0, 80}, {110, 110}, menukit::kWhite)));
     for (int i = 0; i < 3; ++i) {
         const std::string name = "Description" + std::to_string(i);
         panel->descriptionLines.emplace_back(
-            shopui::Label(name.c_str(), box->transform(), {0, -10.0f - 34.0f * static_cast<float>(i)}, {440, 32}, "", 20));
+            menukit::Label(name.c_str(), box->transform(), {0, -10.0f - 34.0f * static_cast<float>(i)}, {440, 32}, "", 20));
     }
-    panel->cost = platform::Ref<platform::Text>(shopui::Label("Cost", box->transform(), {-120, -160}, {160, 50}, "", 30, shopui::kGem));
-    panel->buyButton = platform::Ref<GameObject>(shopui::Button("BuySkin", box->transform(), {100, -160}, {220, 70}, "Buy",
-                                                                shopui::kBuy, panel, [](SelectedSkinPanel& p) { p.Buy(); })
+    panel->cost = platform::Ref<platform::Text>(menukit::Label("Cost", box->transform(), {-120, -160}, {160, 50}, "", 30, menukit::kGem));
+    panel->buyButton = platform::Ref<GameObject>(menukit::Button("BuySkin", box->transform(), {100, -160}, {220, 70}, "Buy",
+                                                                menukit::kConfirm, panel, [](SelectedSkinPanel& p) { p.Buy(); })
                                                      ->gameObject());
-    panel->equipButton = platform::Ref<GameObject>(shopui::Button("EquipSkin", box->transform(), {0, -160}, {220, 70}, "Equip",
-                                                                  shopui::kTab, panel, [](SelectedSkinPanel& p) { p.Equip(); })
+    panel->equipButton = platform::Ref<GameObject>(menukit::Button("EquipSkin", box->transform(), {0, -160}, {220, 70}, "Equip",
+                                                                  menukit::kButton, panel, [](SelectedSkinPanel& p) { p.Equip(); })
                                                        ->gameObject());
     panel->noEquipDuringActiveGame = platform::Ref<GameObject>(
-        shopui::Label("NoEquipDuringActiveGame", box->transform(), {0, -110}, {460, 40},
+        menukit::Label("NoEquipDuringActiveGame", box->transform(), {0, -110}, {460, 40},
                       "Skins can be equipped after the battle", 20, platform::Color(1, 0.7f, 0.4f, 1))
             ->gameObject());
     return root;
