@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "battle/AudioPlayer.h"
-#include "battle/Hud.h"
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/animator/Animator.h"
 #include "platform/backend/Backend.h"
@@ -43,6 +43,12 @@ void ShowOf(const Ref<T>& component, bool show) {
 }
 
 void Click() { SoundManager2::PlayKey(SoundKey::CLICK); }
+
+// A button bound by its owner.
+platform::Button* PlainButton(const char* name, platform::Transform* parent, platform::Vector2 position,
+                              platform::Vector2 size, const std::string& caption, const platform::Color& color) {
+    return menukit::Button<platform::Component, std::nullptr_t>(name, parent, position, size, caption, color, nullptr, nullptr);
+}
 
 int MaxPopulation() { return std::max(0, RemoteData::PvPMaxPopulation); }
 
@@ -333,7 +339,7 @@ void BuildUnitItem::SetData(int row, UnitTypes::Type type) {
     if (platform::Text* t = txtName.get()) t->text = UnitTypes::Name(type);
     platform::Transform* figure = transItem.get();
     if (auto* rect = figure ? figure->gameObject()->GetComponent<platform::RectTransform>() : nullptr)
-        rect->anchoredPosition = {BTData::diffInRow * static_cast<float>(row - 4), 18};
+        rect->anchoredPosition = {BTData::diffInRow * static_cast<float>(row - 4), 9};
     // A kind's figure is made the first time the item shows it; only kinds with an equipment
     // table get one.
     const UnitDataCache* cache = UnitDataCache::instance();
@@ -414,24 +420,23 @@ void SelectUnitItem::VisitState(platform::FieldVisitor& v) {
 void BattleBuildUnitUI::Init(const std::vector<const UnitData*>& entries) {
     platform::Transform* row = transBtn.get();
     if (!row) return;
-    using namespace hudui::palette;
+    using namespace menukit;
     int index = 0;
     for (const UnitData* entry : entries) {
         if (!entry->isActive || entry->unitType == UnitTypes::ZEUS) continue;
         const UnitTypes::Type type = entry->unitType;
         const std::string name = std::string("AddUnit_") + UnitTypes::Name(type);
         platform::Button* button =
-            hudui::TextButton(name.c_str(), row, {0, 0.5f}, {10.0f + 150.0f * static_cast<float>(index), 0}, {140, 120}, "", kButton);
+            PlainButton(name.c_str(), row, {-420.0f + 150.0f * static_cast<float>(index), 0}, {140, 120}, "", kCard);
         platform::Transform* b = button->transform();
-        platform::Image* image = hudui::NoHit(hudui::Box("Icon", b, {0.5f, 1}, {0, -8}, {64, 64}, {1, 1, 1, 0.15f}));
+        platform::Image* image = Backdrop("Icon", b, {0, 20}, {64, 64}, {1, 1, 1, 0.15f});
         if (SlotSkeletonGraphic* figure = CreateUnitPreview("Figure", image->transform(), type, type == UnitTypes::GIANT ? 22.0f : 40.0f))
             figure->SetLevel(type, 0);
-        platform::Text* label = hudui::NoHit(hudui::Label("txtName", b, {0.5f, 1}, {0, -70}, {140, 24}, entry->name, 18, kWhite));
-        (void)label;
-        platform::Text* priceText = hudui::NoHit(hudui::Label("txtPrice", b, {0.5f, 0}, {0, 4}, {140, 26}, "", 22, kGold));
-        platform::Text* level = hudui::NoHit(hudui::Label("txtLevel", b, {0, 1}, {4, -4}, {90, 22}, "", 16, kWhite));
-        GameObject* lock = hudui::NoHit(hudui::Box("Lock", b, {0.5f, 0.5f}, {0, 0}, {140, 120}, kDim))->gameObject();
-        GameObject* help = hudui::NoHit(hudui::Box("Help", b, {1, 1}, {-4, -4}, {22, 22}, kGold))->gameObject();
+        Label("txtName", b, {0, -22}, {140, 24}, entry->name, 18, kWhite);
+        platform::Text* priceText = Label("txtPrice", b, {0, -43}, {140, 26}, "", 22, kGold);
+        platform::Text* level = Label("txtLevel", b, {-21, 45}, {90, 22}, "", 16, kWhite);
+        GameObject* lock = Backdrop("Lock", b, {0, 0}, {140, 120}, kDim)->gameObject();
+        GameObject* help = Backdrop("Help", b, {55, 45}, {22, 22}, kGold)->gameObject();
         auto* item = button->gameObject()->AddComponent<SelectUnitItem>();
         item->icon = Ref<platform::Image>(image);
         item->txtPrice = Ref<platform::Text>(priceText);
@@ -545,14 +550,14 @@ void BattleEditorUI::ShowEditState() {
 BuildUnitItem* BattleEditorUI::CreateItem(int index) {
     platform::Transform* parent = transParent.get();
     if (!parent) return nullptr;
-    using namespace hudui::palette;
+    using namespace menukit;
     const std::string name = "BuildUnitItem" + std::to_string(index);
-    GameObject* root = hudui::Rect(name.c_str(), parent, {0, 0}, {0, 0}, {130, 150});
-    GameObject* figure = hudui::Rect("transItem", root->transform(), {0.5f, 0}, {0, 18}, {100, 70});
+    GameObject* root = Group(name.c_str(), parent, {0, 0}, {120, 88});
+    GameObject* figure = Group("transItem", root->transform(), {0, 9}, {100, 70});
     auto* item = root->AddComponent<BuildUnitItem>();
     item->transItem = Ref<platform::Transform>(figure->transform());
-    item->txtName = Ref<platform::Text>(hudui::NoHit(hudui::Label("txtName", root->transform(), {0.5f, 0}, {0, 0}, {130, 22}, "", 15, kWhite)));
-    platform::Button* drop = hudui::TextButton("DropUnit", root->transform(), {1, 1}, {-4, -4}, {30, 30}, "x", kCancel);
+    item->txtName = Ref<platform::Text>(Label("txtName", root->transform(), {0, -33}, {130, 22}, "", 15, kWhite));
+    platform::Button* drop = PlainButton("DropUnit", root->transform(), {41, 25}, {30, 30}, "x", kDanger);
     drop->onClick.Connect(drop, [ref = Ref<BuildUnitItem>(item)] {
         Click();
         BattleEditorGM* gm = BattleEditorGM::instance();
@@ -572,7 +577,7 @@ void BattleEditorUI::BuildUnits(const std::vector<UnitTypes::Type>& units) {
         const int row = 4 - static_cast<int>(i % 4);
         const int column = static_cast<int>(i / 4);
         if (auto* rect = item->GetComponent<platform::RectTransform>())
-            rect->anchoredPosition = {10.0f + 120.0f * static_cast<float>(column), 6.0f + 88.0f * static_cast<float>(row - 1)};
+            rect->anchoredPosition = {-430.0f + 120.0f * static_cast<float>(column), -140.0f + 88.0f * static_cast<float>(row - 1)};
         item->gameObject()->SetActive(true);
         item->SetData(row, units[i]);
         // The drop button is named after its operation and the kind it drops.

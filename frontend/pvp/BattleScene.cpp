@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/Hud.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleEditor.h"
@@ -21,7 +20,7 @@ using platform::Transform;
 
 namespace {
 
-using namespace hudui::palette;
+using namespace menukit;
 
 GameObject* Hidden(GameObject* go) {
     go->SetActive(false);
@@ -36,18 +35,18 @@ void AddFeaturePanels(Transform& canvas) { (void)canvas; }
 
 // The upgrade popup: tabs at the left, the figure in the middle, the numbers at the right.
 UpgradeUnitUI* BuildUpgradePopup(Transform* canvas, GameObject* goldHide) {
-    GameObject* root = hudui::Rect("UpgradeUnitUI", canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* root = Group("UpgradeUnitUI", canvas, {0, 0}, {1280, 720});
     auto* ui = root->AddComponent<UpgradeUnitUI>();
     // The popup dims and blocks the screen behind it.
-    GameObject* popup = hudui::Box("popup", root->transform(), {0.5f, 0.5f}, {0, 0}, {1280, 720}, kDim)->gameObject();
+    GameObject* popup = Box("popup", root->transform(), {0, 0}, {1280, 720}, kDim)->gameObject();
     Transform* p = menukit::Panel("Panel", popup->transform(), {0, 0}, {1100, 600})->transform();
     menukit::TermLabel("Title", p, {0, 260}, {600, 60}, "army_upgrade", 40);
-    GameObject* tabs = hudui::Rect("transBtn", p, {0, 1}, {130, -80}, {220, 460});
+    GameObject* tabs = Group("transBtn", p, {-310, -10}, {220, 460});
     ui->transBtn = Ref<Transform>(tabs->transform());
 
     platform::Text* name = menukit::Label("txtName", p, {-160, 200}, {360, 50}, "", 34, kGold);
     platform::Text* previewLevel = menukit::Label("txtPreviewLevel", p, {-160, -190}, {360, 40}, "", 28);
-    GameObject* stage = hudui::Rect("Preview", p, {0.5f, 0.5f}, {-160, 10}, {300, 330});
+    GameObject* stage = Group("Preview", p, {-160, 10}, {300, 330});
     for (const UnitData* entry : UnitDataCache::instance() ? UnitDataCache::instance()->Entries() : std::vector<const UnitData*>{}) {
         if (!entry->isActive || !entry->slots) continue;
         if (SlotSkeletonGraphic* preview = CreateUnitPreview(UnitTypes::Name(entry->unitType), stage->transform(), entry->unitType, 110)) {
@@ -83,17 +82,18 @@ UpgradeUnitUI* BuildUpgradePopup(Transform* canvas, GameObject* goldHide) {
 
     platform::Text* gold = menukit::Label("txtGold", p, {380, 260}, {260, 40}, "", 30, kGold);
     ui->txtGold.emplace_back(gold);
-    platform::Button* upgrade = menukit::TermButton("BtnUpgrade_Click", p, {330, -180}, {300, 90}, "army_upgrade", kGo);
+    platform::Button* upgrade = menukit::TermButton("BtnUpgrade_Click", p, {330, -180}, {300, 90}, "army_upgrade", kConfirm);
     platform::Text* price = menukit::Label("txtGoldUpgrade", upgrade->transform(), {0, -60}, {300, 36}, "", 28, kGold);
     ui->txtGoldUpgrade = Ref<platform::Text>(price);
-    GameObject* lock = hudui::NoHit(hudui::Box("lockObj", upgrade->transform(), {0.5f, 0.5f}, {0, 0}, {300, 90}, kDim))->gameObject();
-    GameObject* shop = menukit::Label("shopObj", p, {330, -270}, {420, 30}, "Not enough gold", 22, kCancel)->gameObject();
+    GameObject* lock = Backdrop("lockObj", upgrade->transform(), {0, 0}, {300, 90}, kDim)->gameObject();
+    GameObject* shop = menukit::Label("shopObj", p, {330, -270}, {420, 30}, "Not enough gold", 22, kDanger)->gameObject();
     ui->lockObj = Ref<GameObject>(lock);
     ui->shopObj = Ref<GameObject>(shop);
     ui->btnUpgrade = Ref<platform::Button>(upgrade);
-    platform::Button* close = hudui::TextButton("BtnClose_Click", p, {1, 1}, {-10, -10}, {60, 60}, "x", kCancel);
+    platform::Button* close = menukit::Button<platform::Component, std::nullptr_t>("BtnClose_Click", p, {510, 260}, {60, 60}, "x",
+                                                                                  kDanger, nullptr, nullptr);
     ui->btnClose = Ref<platform::Button>(close);
-    GameObject* busy = hudui::Box("loadingUpObj", p, {0.5f, 0.5f}, {0, 0}, {1100, 600}, kDim)->gameObject();
+    GameObject* busy = Box("loadingUpObj", p, {0, 0}, {1100, 600}, kDim)->gameObject();
     menukit::TermLabel("Text", busy->transform(), {0, 0}, {600, 60}, "Loading", 36, kWhite);
     ui->loadingUpObj = Ref<GameObject>(Hidden(busy));
     ui->popup = Ref<GameObject>(Hidden(popup));
@@ -114,17 +114,17 @@ void BuildBattleScene(platform::Scene&) {
     auto* upgrades = GameObject::Create("UpgradeUnitGM")->AddComponent<UpgradeUnitGM>();
     auto* loader = GameObject::Create("LoadDataGM")->AddComponent<LoadDataGM>();
 
-    GameObject* screen = hudui::Rect("BattleEditorUI", canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* screen = Group("BattleEditorUI", canvas, {0, 0}, {1280, 720});
     Transform* s = screen->transform();
     auto* ui = screen->AddComponent<BattleEditorUI>();
     menukit::TermLabel("Title", s, {0, 320}, {600, 60}, "army_title", 44);
     ui->btnBack = Ref<platform::Button>(menukit::TermButton("BtnBack_Click", s, {-540, 310}, {180, 70}, "Back", kButton));
 
     // The gold and the army size, hidden while the upgrade popup shows its own gold.
-    GameObject* goldPanel = hudui::Rect("GoldPanel", s, {0.5f, 0.5f}, {470, 310}, {320, 70});
-    hudui::NoHit(hudui::Box("Backdrop", goldPanel->transform(), {0.5f, 0.5f}, {0, 0}, {320, 70}, kPanel));
+    GameObject* goldPanel = Group("GoldPanel", s, {470, 310}, {320, 70});
+    Backdrop("Backdrop", goldPanel->transform(), {0, 0}, {320, 70}, kPanel);
     ui->txtGem = Ref<platform::Text>(menukit::Label("txtGem", goldPanel->transform(), {0, 0}, {300, 60}, "", 34, kGold));
-    GameObject* population = hudui::Rect("alertPopulation", s, {0.5f, 0.5f}, {470, 240}, {320, 50});
+    GameObject* population = Group("alertPopulation", s, {470, 240}, {320, 50});
     ui->txtPopulation = Ref<platform::Text>(menukit::Label("txtPopulation", population->transform(), {0, 0}, {300, 50}, "", 30));
     auto* alert = population->AddComponent<platform::Animator>();
     alert->updateMode = platform::AnimatorUpdateMode::UnscaledTime;
@@ -134,30 +134,30 @@ void BuildBattleScene(platform::Scene&) {
     ui->alertPopulation = Ref<platform::Animator>(alert);
 
     // The placed units.
-    GameObject* army = hudui::Rect("transParent", s, {0.5f, 0.5f}, {-110, 40}, {1000, 380});
-    hudui::NoHit(hudui::Box("Ground", army->transform(), {0.5f, 0.5f}, {0, 0}, {1000, 380}, {0.2f, 0.26f, 0.18f, 0.8f}));
+    GameObject* army = Group("transParent", s, {-110, 40}, {1000, 380});
+    Backdrop("Ground", army->transform(), {0, 0}, {1000, 380}, {0.2f, 0.26f, 0.18f, 0.8f});
     ui->transParent = Ref<Transform>(army->transform());
 
     // The buttons at the right.
     ui->btnEdit = Ref<platform::Button>(menukit::TermButton("BtnEdit_Click", s, {520, 140}, {220, 70}, "army_edit", kButton));
-    ui->btnSave = Ref<platform::Button>(menukit::TermButton("BtnSave_Click", s, {520, 140}, {220, 70}, "army_save", kGo));
-    ui->btnCancel = Ref<platform::Button>(menukit::TermButton("BtnCancel_Click", s, {520, 60}, {220, 70}, "army_cancel", kCancel));
-    platform::Button* show = menukit::TermButton("BtnShow_Click", s, {520, 60}, {220, 70}, "army_upgrade", kDefend);
+    ui->btnSave = Ref<platform::Button>(menukit::TermButton("BtnSave_Click", s, {520, 140}, {220, 70}, "army_save", kConfirm));
+    ui->btnCancel = Ref<platform::Button>(menukit::TermButton("BtnCancel_Click", s, {520, 60}, {220, 70}, "army_cancel", kDanger));
+    platform::Button* show = menukit::TermButton("BtnShow_Click", s, {520, 60}, {220, 70}, "army_upgrade", kGo);
     ui->btnUpgrade = Ref<GameObject>(show->gameObject());
-    ui->btnBattle = Ref<platform::Button>(menukit::TermButton("BtnBattle_Click", s, {520, -20}, {220, 70}, "army_fight", kAttack));
+    ui->btnBattle = Ref<platform::Button>(menukit::TermButton("BtnBattle_Click", s, {520, -20}, {220, 70}, "army_fight", kDanger));
     ui->btnShadowTower =
-        Ref<platform::Button>(menukit::TermButton("BtnShadowTower_Click", s, {520, -20}, {220, 70}, "Shadow tower", kAttack));
+        Ref<platform::Button>(menukit::TermButton("BtnShadowTower_Click", s, {520, -20}, {220, 70}, "Shadow tower", kDanger));
     ui->btnWorldBoss = Ref<platform::Button>(menukit::TermButton("BtnWorldBoss_Click", s, {520, -100}, {220, 70}, "army_world_boss", kButton));
     for (const Ref<platform::Button>* b : {&ui->btnSave, &ui->btnCancel, &ui->btnBattle, &ui->btnShadowTower, &ui->btnWorldBoss})
         (*b)->gameObject()->SetActive(false);
     show->gameObject()->SetActive(false);
     // Where the league board button stands (the boards' own builder puts it here).
-    ui->leaderObj = Ref<GameObject>(hudui::Rect("leaderObj", s, {0.5f, 0.5f}, {520, -180}, {220, 70}));
+    ui->leaderObj = Ref<GameObject>(Group("leaderObj", s, {520, -180}, {220, 70}));
 
     // The buy row.
     GameObject* row = Hidden(menukit::Panel("chooseUnitObj", s, {-110, -260}, {1000, 150}));
     auto* build = row->AddComponent<BattleBuildUnitUI>();
-    build->transBtn = Ref<Transform>(hudui::Rect("transBtn", row->transform(), {0, 0.5f}, {0, 0}, {1000, 150})->transform());
+    build->transBtn = Ref<Transform>(Group("transBtn", row->transform(), {0, 0}, {1000, 150})->transform());
     ui->chooseUnitObj = Ref<GameObject>(row);
 
     // The hints.
@@ -177,7 +177,7 @@ void BuildBattleScene(platform::Scene&) {
     AddFeaturePanels(*canvas);
 
     // The record load's overlay: busy, or the reload button.
-    GameObject* overlay = hudui::Rect("LoadDataUI", canvas, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* overlay = Group("LoadDataUI", canvas, {0, 0}, {1280, 720});
     auto* loadUi = overlay->AddComponent<LoadDataUI>();
     GameObject* busy = menukit::Panel("loading", overlay->transform(), {0, 0}, {1280, 720}, {0.05f, 0.06f, 0.1f, 0.92f});
     menukit::TermLabel("Text", busy->transform(), {0, 0}, {800, 60}, "army_loading", 36, kWhite);

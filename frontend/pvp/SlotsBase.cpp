@@ -1,6 +1,6 @@
 #include "frontend/pvp/SlotsBase.h"
 
-#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "modes/online/UnitDataCache.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -89,8 +89,14 @@ SlotSkeletonGraphic* CreateUnitPreview(const char* name, platform::Transform* pa
     const Figure* figure = nullptr;
     for (const Figure& f : kFigures)
         if (f.type == type) figure = &f;
-    platform::GameObject* go = hudui::Rect(name, parent, {0.5f, 0}, {0, 0}, {120, 160});
     if (!figure) return nullptr;
+    // The figure stands on its parent's bottom edge.
+    platform::GameObject* go = menukit::Group(name, parent, {0, 0}, {120, 160});
+    if (auto* rect = go->GetComponent<platform::RectTransform>()) {
+        rect->anchorMin = rect->anchorMax = {0.5f, 0};
+        rect->pivot = {0.5f, 0};
+        rect->anchoredPosition = {0, 0};
+    }
     auto* graphic = go->AddComponent<platform::SkeletonGraphic>();
     graphic->raycastTarget = false;
     graphic->pixelsPerUnit = pixelsPerUnit;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "battle/AudioPlayer.h"
-#include "battle/Hud.h"
+#include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleEditor.h"
 #include "modes/online/UpgradeConfigRecord.h"
 #include "modes/online/UpgradeData.h"
@@ -202,12 +202,12 @@ void BtnChooseUnitUp::OnDisable() { choose_.Disconnect(); }
 
 BtnChooseUnitUp* CreateChooseUnitTab(platform::Transform* parent, UnitTypes::Type type, int index) {
     if (!parent) return nullptr;
-    using namespace hudui::palette;
+    using namespace menukit;
     const std::string name = std::string("ChooseUnit_") + UnitTypes::Name(type);
-    platform::Button* button =
-        hudui::TextButton(name.c_str(), parent, {0.5f, 1}, {0, -8.0f - 62.0f * static_cast<float>(index)}, {200, 56}, "", kButton);
-    GameObject* selected = hudui::NoHit(hudui::Box("selected", button->transform(), {0, 0.5f}, {0, 0}, {8, 56}, kGold))->gameObject();
-    platform::Text* label = hudui::NoHit(hudui::Label("txtName", button->transform(), {0.5f, 0.5f}, {0, 0}, {190, 50}, "", 24, kWhite));
+    platform::Button* button = menukit::Button<platform::Component, std::nullptr_t>(
+        name.c_str(), parent, {0, 194.0f - 62.0f * static_cast<float>(index)}, {200, 56}, "", kButton, nullptr, nullptr);
+    GameObject* selected = Backdrop("selected", button->transform(), {-96, 0}, {8, 56}, kGold)->gameObject();
+    platform::Text* label = Label("txtName", button->transform(), {0, 0}, {190, 50}, "", 24, kWhite);
     auto* tab = button->gameObject()->AddComponent<BtnChooseUnitUp>();
     tab->btnUnit = Ref<platform::Button>(button);
     tab->txtName.emplace_back(label);
