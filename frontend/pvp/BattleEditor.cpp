@@ -243,7 +243,6 @@ void BattleEditorGM::AddUnit(bool isAdd, UnitTypes::Type unitType) {
     if (isAdd) {
         if (!IsEnoughtGem(price)) {
             ShowHelp(IsSaveTeam());
-            addUnitEvent.Emit();
             return;
         }
         if (static_cast<int>(units.size()) < MaxPopulation()) {

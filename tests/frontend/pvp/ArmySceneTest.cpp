@@ -246,6 +246,14 @@ TEST_F(ArmySceneTest, UpgradeAnswersChangeLevelAndGoldOnlyWhenAccepted) {
     }
 }
 
+TEST_F(ArmySceneTest, TheSavedArmyIsCompactAndUnknownKindsAreSkipped) {
+    EXPECT_EQ(SavedArmy::Write({Type::VORAKEL, Type::VEZUZIDA}), R"({"Datas":[{"unitType":"VORAKEL"},{"unitType":"VEZUZIDA"}]})");
+    std::optional<platform::JsonValue> army = platform::Json::Parse(
+        R"({"Datas":[{"unitType":"GIANT"},{"unitType":"giant"},{"unitType":"5"},{"unitType":7},{},{"unitType":"ARCHER"}]})");
+    ASSERT_TRUE(army.has_value());
+    EXPECT_EQ(SavedArmy::Read(*army), (std::vector<Type>{Type::GIANT, Type::ARCHER}));
+}
+
 TEST_F(ArmySceneTest, StatsAreShownToTwoDecimalsAndHealthToTheNearestEven) {
     struct Case {
         float value;
