@@ -295,6 +295,9 @@ TEST_F(ArmySceneTest, BackLeadsToTheMenuOfTheMode) {
         Tap("BtnBack_Click");
         Frames(60);
         EXPECT_EQ(ActiveScene(), pvp ? "MainMenu" : "PlayMenu");
+        // The catalogue is kept across scenes, so every army-battle scene finds it.
+        ASSERT_NE(UnitDataCache::instance(), nullptr);
+        EXPECT_TRUE(UnitDataCache::instance()->IsHasUnit(Type::GIANT));
     }
 }
 
