@@ -106,7 +106,7 @@ platform::GameObject* FindUiObject(const std::string& name) {
 }
 
 std::string ShownLabel(platform::GameObject* go) {
-    if (auto* t = go->GetComponent<platform::Text>(); t && t->enabled()) return t->text;
+    if (auto* t = go->GetComponent<platform::Text>(); t && t->enabled()) return t->PlainText();  // as shown, without markup
     for (platform::Transform* child : go->transform()->children()) {
         if (!child->gameObject()->activeSelf()) continue;
         std::string label = ShownLabel(child->gameObject());

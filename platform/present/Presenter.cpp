@@ -317,15 +317,19 @@ void Presenter::DrawUiNode(const Transform& node, const Canvas& canvas) {
             } else if (const auto* graphic = dynamic_cast<const SkeletonGraphic*>(c.get())) {
                 DrawSkeletonGraphic(*graphic, canvas);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get()); text && text_) {
-                Color color = text->color;
-                color.a = text->drawnAlpha();
+                TextStyle style;
+                style.color = text->color;
+                style.color.a = text->drawnAlpha();
                 float scale = canvas.scaleFactor() * scaleY_;
-                int size = static_cast<int>(std::lround(text->fontSize * scale));
-                int minSize = static_cast<int>(std::lround(text->resizeTextMinSize * scale));
-                if (text->resizeTextForBestFit) size = static_cast<int>(std::lround(text->resizeTextMaxSize * scale));
+                style.pixelSize = static_cast<int>(std::lround(text->fontSize * scale));
+                style.minSize = static_cast<int>(std::lround(text->resizeTextMinSize * scale));
+                style.bestFit = text->resizeTextForBestFit;
+                if (style.bestFit) style.pixelSize = static_cast<int>(std::lround(text->resizeTextMaxSize * scale));
+                style.alignment = text->alignment;
+                style.richText = text->supportRichText;
+                style.pixelsPerPoint = scale;
                 Rect pixels(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y));
-                text_->Draw(*target_, text->text, size, pixels, text->alignment, color, text->resizeTextForBestFit,
-                            minSize);
+                text_->Draw(*target_, text->text, pixels, style);
             }
         }
     }

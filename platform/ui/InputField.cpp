@@ -77,7 +77,11 @@ void InputField::Update() {
 void InputField::OnDisable() { focused_ = false; }
 
 void InputField::Show() {
-    if (Text* t = textComponent.get()) t->text = text;
+    // Typed text shows as typed: a '<' the player types never opens markup.
+    if (Text* t = textComponent.get()) {
+        t->supportRichText = false;
+        t->text = text;
+    }
     if (GameObject* p = placeholder.TargetObject()) p->SetActive(text.empty());
 }
 

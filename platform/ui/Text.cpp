@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include "platform/json/Fields.h"
+#include "platform/ui/RichText.h"
 
 namespace platform {
 namespace {
@@ -12,13 +13,18 @@ Text::Measure& InstalledMeasure() {
 
 void Text::SetMeasure(Measure measure) { InstalledMeasure() = std::move(measure); }
 
+std::string Text::PlainText() const { return supportRichText ? StripRichText(text) : text; }
+
+std::string Text::EscapeMarkup(std::string_view text) { return EscapeRichText(text); }
+
 float Text::preferredWidth() const {
+    const std::string shown = PlainText();
     float widest = 0.0f;
     std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + start, end - start);
+    while (start <= shown.size()) {
+        std::size_t end = shown.find('\n', start);
+        if (end == std::string::npos) end = shown.size();
+        const std::string_view line(shown.data() + start, end - start);
         float w = 0.0f;
         if (const Measure& m = InstalledMeasure()) {
             w = m(line, fontSize);
@@ -45,6 +51,7 @@ void Text::VisitFields(FieldVisitor& v) {
     v.Visit("resizeTextForBestFit", resizeTextForBestFit);
     v.Visit("resizeTextMinSize", resizeTextMinSize);
     v.Visit("resizeTextMaxSize", resizeTextMaxSize);
+    v.Visit("supportRichText", supportRichText);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Text: a label's string, colour and font size. The renderer of the UI module draws it; game
-// code sets `text` and reads it back. Labels are not raycast targets unless asked, so a label
-// on a button never swallows the button's clicks.
+// code sets `text` and reads it back. With `supportRichText` the string may carry markup
+// (<b>, <i>, <color=...>, <size=N>; see platform/ui/RichText.h); text from outside (a player's
+// name) goes through EscapeMarkup first so it shows as typed. Labels are not raycast targets
+// unless asked, so a label on a button never swallows the button's clicks.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,9 +25,14 @@ public:
         color = Color{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
         raycastTarget = false;
     }
-    // The width the text needs on one line at its font size, in canvas units: measured with
-    // the font when the presenter has one, otherwise estimated (0.55 of the size a character).
+    // The width the text needs on one line at its font size, in canvas units: the plain text
+    // measured with the font when the presenter has one, otherwise estimated (0.55 of the size
+    // a character).
     float preferredWidth() const;
+    // The text as shown: without its markup when supportRichText is on, else as it stands.
+    std::string PlainText() const;
+    // `text` made to show literally in a label with markup (see EscapeRichText).
+    static std::string EscapeMarkup(std::string_view text);
     // The presenter's measure: text width in pixels at a pixel size; empty for the estimate.
     using Measure = std::function<float(std::string_view text, int pixelSize)>;
     static void SetMeasure(Measure measure);
@@ -40,6 +47,7 @@ public:
     bool resizeTextForBestFit = false;
     std::int32_t resizeTextMinSize = 10;
     std::int32_t resizeTextMaxSize = 40;
+    bool supportRichText = true;
 };
 
 }  // namespace platform

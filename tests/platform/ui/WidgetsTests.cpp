@@ -144,6 +144,19 @@ TEST_F(WidgetsTest, ATextFieldTakesTypedTextWhileFocusedUpToItsLimit) {
     EXPECT_EQ(ends, (std::vector<std::string>{"Zé123"}));
 }
 
+TEST_F(WidgetsTest, TypedMarkupShowsAsTyped) {
+    GameObject* go = Rect(canvas, "Name", {0, 0}, {300, 60});
+    go->AddComponent<Image>();
+    auto* shown = Rect(go, "Text", {0, 0}, {300, 60})->AddComponent<Text>();
+    auto* field = go->AddComponent<InputField>();
+    field->textComponent.Set(shown);
+    Frames(1);
+    Tap(At({0, 0}));
+    Input::InjectText("<b>me</b>");
+    Frames(1);
+    EXPECT_EQ(shown->PlainText(), "<b>me</b>");
+}
+
 TEST_F(WidgetsTest, ADropdownOpensItsOptionsAndAChosenOneIsShownAndReported) {
     GameObject* go = Rect(canvas, "Dropdown", {0, 100}, {300, 60});
     go->AddComponent<Image>();
