@@ -7,7 +7,6 @@
 #include "ads/CMPWrapper.h"
 #include "ads/InitController.h"
 #include "ads/Notifications.h"
-#include "ads/ShowForcedAd.h"
 
 void RegisterAdsComponents(platform::ComponentRegistry& registry) {
     RegisterAdsManagerComponents(registry);
@@ -17,5 +16,4 @@ void RegisterAdsComponents(platform::ComponentRegistry& registry) {
     RegisterCMPWrapperComponents(registry);
     RegisterInitControllerComponents(registry);
     RegisterNotificationComponents(registry);
-    RegisterShowForcedAdComponents(registry);
 }

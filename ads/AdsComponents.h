@@ -4,6 +4,6 @@ class ComponentRegistry;
 }
 
 // Registers the advert, consent, analytics and reminder component types (AdsManager,
-// AdMediation, AppOpenAds, CMPWrapper, InitController, Notifications, ShowForcedAd) under
+// AdMediation, AppOpenAds, CMPWrapper, InitController, Notifications) under
 // their names.
 void RegisterAdsComponents(platform::ComponentRegistry& registry);

@@ -11,7 +11,8 @@ struct AdsConfig : AdsCounters {
     // number.
     static bool IsShowAds(bool isCampain, std::string_view level);
 
-    // A rewarded video is ready, the remote switch is on and enough interstitials failed.
+    // A rewarded video is ready, the remote switch is on and at least forceShowAdsReward_Min
+    // interstitial requests found none ready (AdsManager counts them in "cfFailAdsInter").
     static bool IsForceShowAds();
     // Bookkeeping after a forced-offer reward.
     static void ForceShowAdsDone();

@@ -164,6 +164,9 @@ bool AdsManager::ShowInterstitialVideo(bool isShowNow, Callback<> onLoadFailed, 
         _onCheckAchievement = std::move(onCheckAchievement);
         return true;
     }
+    // An interstitial was due and none was ready: the forced-advert offer counts these
+    // (AdsConfig::IsForceShowAds).
+    AdsConfig::SetAdsInterFail();
     if (links.checkConnection) links.checkConnection();
     CacheFullAds();
     return false;

@@ -380,6 +380,8 @@ int main(int argc, char** argv) {
             zoom.Apply();
             if (script) script->RunDue(engine.time().unscaledTime);
             if (!window) {
+                // Services' answers land on the same frame whatever the machine's load.
+                platform::WaitForSdkAnswers(2.0);
                 engine.Step();
                 continue;
             }

@@ -168,6 +168,7 @@ public:
         std::function<void(platform::GameObject* fade)> fadeOut;  // the "Fade" object fades out
         std::function<void()> removeAwardStarsPopup;          // an open star-award popup goes
         std::function<void()> checkConnection;                // the no-connection check
+        std::function<void()> openForceShowAds;               // the forced-advert offer popup
     };
     static inline EndLinks endLinks;
 

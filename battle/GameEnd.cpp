@@ -16,6 +16,7 @@
 #include "battle/Hud.h"
 #include "battle/Level.h"
 #include "battle/SceneNames.h"
+#include "battle/ShowForcedAd.h"
 #include "battle/Team.h"
 #include "battle/tournament/Personality.h"
 #include "battle/tournament/TournamentData.h"
@@ -137,6 +138,17 @@ void ShowOpponentPortrait(WinMenu* menu, Personality* rival) {
 
 void ShowInterstitial() {
     if (AdsManager* ads = AdsManager::instance()) ads->ShowInterstitial();
+}
+
+// After a won battle, in place of its interstitial: the forced-advert offer, when this battle's
+// start found a forced advert due and the forced-offer rule holds (a rewarded video is ready and
+// enough interstitials found none ready). True when it opened.
+bool OfferForcedAdvert() {
+    const bool due = ShowForcedAd::TakeDecision();
+    if (!due || !Game::endLinks.openForceShowAds || !AdsConfig::IsForceShowAds()) return false;
+    Log::Info(kLog, "forced-advert offer");
+    Game::endLinks.openForceShowAds();
+    return true;
 }
 
 }  // namespace
@@ -295,7 +307,7 @@ void ScaleIn(GameObject* screen) {
 
 void Game::DelayedWin() {
     const GT type = GameType();
-    if (AdsConfig::IsShowAds(type == GT::CAMPAIGN, levelToLoad)) ShowInterstitial();
+    if (!OfferForcedAdvert() && AdsConfig::IsShowAds(type == GT::CAMPAIGN, levelToLoad)) ShowInterstitial();
     AnalyticsController::LogWinLevel(levelToLoad);
     WinMenu* menu = Menu(*this);
     if (hud) SetShown(hud->personalityMessage.get(), false);

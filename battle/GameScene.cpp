@@ -16,6 +16,7 @@
 #include "battle/LightningBolt.h"
 #include "battle/UserInterface.h"
 #include "battle/ResultScreens.h"
+#include "battle/ShowForcedAd.h"
 #include "battle/TutorialArrow.h"
 #include "battle/projectiles/Projectiles.h"
 #include "battle/spells/EmpowerSpells.h"
@@ -395,10 +396,13 @@ void BuildGameScene(platform::Scene&) {
     game->backgroundContent = Ref<GameObject>(content);
     game->endlessDeadsDay = Ref<GameObject>(day->gameObject());
     game->endlessDeadsCanNotSaveAndQuit = Ref<GameObject>(canNotSave);
+    // Whether a forced advert is due after this battle, decided once the level has loaded.
+    GameObject::Create("ShowForcedAd")->AddComponent<ShowForcedAd>();
 }
 
 void RegisterBattleComponents(platform::ComponentRegistry& registry) {
     registry.Register<Game>("Game");
+    RegisterShowForcedAdComponents(registry);
     registry.Register<AssetCache>("AssetCache");
     registry.Register<Level>("Level");
     registry.Register<Hud>("Hud");

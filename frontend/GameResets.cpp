@@ -9,8 +9,9 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
-#include "ads/ShowForcedAd.h"
+#include "battle/ShowForcedAd.h"
 #include "battle/tournament/TournamentData.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "battle/AssetCache.h"
 #include "core/CfData.h"
@@ -161,6 +162,7 @@ void ResetGameState() {
     DailyMissionV2::ResetForTests();
     HiddenBoxV2::ResetForTests();
     FreeRewardV2::ResetForTests();
+    ForceShowAdsV2::ResetForTests();
     AdsPassV2::ResetForTests();
     CurrencyConfig::ResetForTests();
     SupportFunc::ResetForTests();
@@ -212,5 +214,5 @@ void ResetGameState() {
     Notifications::ResetForTests();
     AnalyticHelper::ResetForTests();
     AnalyticsController::ResetForTests();
-    ShowForcedAd::justDoubledGemsSoProbablyShouldNotShowAForcedAd = false;
+    ShowForcedAd::ResetForTests();
 }

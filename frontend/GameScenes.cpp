@@ -1,3 +1,5 @@
+#include "frontend/ads/BrackenmoorsAd.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/GameScenes.h"
 
 #include "ads/AdsComponents.h"
@@ -101,4 +103,6 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
     RegisterArmySceneComponents(registry);
+    RegisterForceShowAdsComponents(registry);
+    RegisterBrackenmoorsAdComponents(registry);
 }

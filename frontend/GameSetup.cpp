@@ -8,6 +8,7 @@
 #include "battle/Game.h"
 #include "economy/SupportFunc.h"
 #include "frontend/InternetChecker.h"
+#include "frontend/ads/ForceShowAdsV2.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/shop/CurrencyEffect.h"
@@ -69,6 +70,12 @@ void InstallLinks() {
     LootBoxData::links.showAwardStarsPopup = [](int starsBefore, int amount) { AwardStarsPopup::Init(starsBefore, amount); };
     Game::endLinks.removeAwardStarsPopup = [] { AwardStarsPopup::Remove(); };
     Game::shopLinks.createShopOverlay = [] { return CreateShopOverlay(); };
+    // The forced-advert offer over the win screen, on the popup layer (made when the battle was
+    // started without the menus).
+    Game::endLinks.openForceShowAds = [] {
+        FrontEnd::EnsurePersistentObjects();
+        ForceShowAdsV2::Open();
+    };
 }
 
 }  // namespace

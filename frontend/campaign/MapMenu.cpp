@@ -1,3 +1,4 @@
+#include "frontend/ads/BrackenmoorsAd.h"
 #include "frontend/campaign/MapMenu.h"
 
 #include <algorithm>
@@ -393,6 +394,7 @@ void BuildMapScene(platform::Scene&) {
                                       ->gameObject());
     finishedMap->mapPoints.Set(points->transform());
     finished->SetActive(true);
+    AddBrackenmoorsAd(*canvas);
 }
 
 void RegisterMapComponents(platform::ComponentRegistry& registry) {

@@ -5,7 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsController.h"
-#include "ads/ShowForcedAd.h"
+#include "battle/ShowForcedAd.h"
 #include "ads/StringConfig.h"
 #include "battle/AudioPlayer.h"
 #include "battle/Game.h"

@@ -1,5 +1,6 @@
 #include "platform/sdk/Analytics.h"
 
+#include <cstdio>
 #include <random>
 
 #include <atomic>
@@ -53,8 +54,21 @@ AnalyticsService& AnalyticsService::Current() {
 void AnalyticsService::Install(AnalyticsService* service) { g_analytics.store(service); }
 
 void EmbeddedAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
-    Log::Debug("analytics", "event %.*s (%zu parameters)", static_cast<int>(name.size()), name.data(),
-               parameters.size());
+    // The numbers go to the log with the event (an advert's revenue, a level); texts do not, as
+    // they may name the player.
+    std::string numbers;
+    char buffer[96];
+    for (const AnalyticsParameter& p : parameters) {
+        if (p.kind == AnalyticsParameter::Kind::Integer)
+            std::snprintf(buffer, sizeof buffer, " %s=%lld", p.name.c_str(), static_cast<long long>(p.integer));
+        else if (p.kind == AnalyticsParameter::Kind::Double)
+            std::snprintf(buffer, sizeof buffer, " %s=%g", p.name.c_str(), p.number);
+        else
+            continue;
+        numbers += buffer;
+    }
+    Log::Debug("analytics", "event %.*s (%zu parameters)%s", static_cast<int>(name.size()), name.data(),
+               parameters.size(), numbers.c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
     events_.push_back({std::string(name), parameters});

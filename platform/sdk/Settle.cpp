@@ -22,4 +22,6 @@ bool SettleServices(MainThreadQueue& queue, double maxSeconds) {
     }
 }
 
+bool WaitForSdkAnswers(double maxSeconds) { return detail::SdkThread::WaitAllIdle(maxSeconds); }
+
 }  // namespace platform

@@ -11,4 +11,10 @@ namespace platform {
 // settled in time.
 bool SettleServices(MainThreadQueue& queue, double maxSeconds);
 
+// Waits, for at most `maxSeconds`, until every SDK thread has run what it was given, so their
+// answers are posted before the next frame drains the main-thread queue. A headless run calls it
+// before each frame: there a frame takes far less than a thread's wake-up on a busy machine, and
+// without the wait the frame an answer lands on would depend on the machine's load.
+bool WaitForSdkAnswers(double maxSeconds);
+
 }  // namespace platform

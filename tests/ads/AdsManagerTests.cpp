@@ -162,11 +162,13 @@ TEST_F(AdsManagerTest, InterstitialsAfterABattleShowWhenOneIsReady) {
     manager->ShowInterstitial();
     EXPECT_EQ(mediation.interstitialShows(), 0);
     EXPECT_EQ(Events("fullads_show_ready"), 1);
+    EXPECT_EQ(AdsConfig::CountAdsInterFail(), 1);  // the forced-advert offer counts it
     mediation.MakeInterstitialReady();
     Deliver();
     manager->ShowInterstitial();
     EXPECT_EQ(mediation.interstitialShows(), 1);
     EXPECT_EQ(Events("fullads_show"), 1);
+    EXPECT_EQ(AdsConfig::CountAdsInterFail(), 1);
     manager->HideBanner();
     EXPECT_EQ(mediation.bannerHides(), 1);
 }

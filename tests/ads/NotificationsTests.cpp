@@ -3,7 +3,7 @@
 #include "ads/InitController.h"
 #include "ads/Notifications.h"
 #include "ads/PlayerData.h"
-#include "ads/ShowForcedAd.h"
+#include "battle/ShowForcedAd.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/object/GameObject.h"
 #include "platform/prefs/Prefs.h"
@@ -88,6 +88,26 @@ TEST_F(ShowForcedAdTest, TheGemBonusTurnsTheNextForcedAdvertDecisionOff) {
     EXPECT_TRUE(ShowForcedAd::Decide());
     CampaignData::level = 2;
     EXPECT_FALSE(ShowForcedAd::Decide());
+    // The battle's end takes the decision once.
+    CampaignData::level = 3;
+    ShowForcedAd::Decide();
+    EXPECT_TRUE(ShowForcedAd::TakeDecision());
+    EXPECT_FALSE(ShowForcedAd::TakeDecision());
+}
+
+// Which endless nights (0 = the first) are due for each frequency: every f-th night from the
+// first; 1 every night; 0 only the first; -1 none.
+TEST_F(ShowForcedAdTest, TheEndlessNightsAreDueByTheirFrequency) {
+    const struct {
+        int frequency;
+        const char* nights;  // nights 0 to 6, 'x' when due
+    } cases[] = {
+        {2, "x.x.x.x"}, {1, "xxxxxxx"}, {3, "x..x..x"}, {0, "x......"}, {-1, "......."},
+    };
+    for (const auto& c : cases)
+        for (int night = 0; night < 7; ++night)
+            EXPECT_EQ(ShowForcedAd::EndlessNightDue(night, c.frequency), c.nights[night] == 'x')
+                << "frequency " << c.frequency << ", night " << night;
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ std::vector<Hook> EveryHook() {
         {"Game::endLinks.fadeOut", bool(e.fadeOut)},
         {"Game::endLinks.removeAwardStarsPopup", bool(e.removeAwardStarsPopup)},
         {"Game::endLinks.checkConnection", bool(e.checkConnection)},
+        {"Game::endLinks.openForceShowAds", bool(e.openForceShowAds)},
         {"Game::shopLinks.createShopOverlay", bool(Game::shopLinks.createShopOverlay)},
         {"Game::levelLinks.generateArmies", bool(Game::levelLinks.generateArmies)},
         {"Game::levelLinks.replaceLevel", bool(Game::levelLinks.replaceLevel)},

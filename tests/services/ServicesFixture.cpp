@@ -10,7 +10,6 @@
 #include "ads/AppOpenAds.h"
 #include "ads/CMPWrapper.h"
 #include "ads/Notifications.h"
-#include "ads/ShowForcedAd.h"
 #include "economy/AchievementsData.h"
 #include "economy/CurrencyConfig.h"
 #include "economy/DailyMissionConfig.h"
