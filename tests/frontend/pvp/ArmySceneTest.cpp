@@ -204,7 +204,9 @@ TEST_F(ArmySceneTest, TheUpgradePopupBuysOneLevelAtTheServersPrice) {
     EXPECT_TRUE(Shown("GoldPanel"));
     Tap("BtnEdit_Click");
     for (const auto& item : Editor()->buildUI->items)
-        if (item->unitType == Type::ARCHER) EXPECT_EQ(TextOf(item->txtLevel), "Lv 2");
+        if (item->unitType == Type::ARCHER) {
+            EXPECT_EQ(TextOf(item->txtLevel), "Lv 2");
+        }
 }
 
 TEST_F(ArmySceneTest, UpgradeAnswersChangeLevelAndGoldOnlyWhenAccepted) {
