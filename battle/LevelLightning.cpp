@@ -21,7 +21,7 @@ void LevelLightning::LightningUpdate(Level& level) {
 void LevelLightning::LightningMultipleStrikes(Level& level) {
     const float r1 = platform::Random::value();
     const float r2 = platform::Random::value();
-    lightningTop = {20.0f * r1 - 10.0f, 20.0f * r1 - 5.0f, 19.0f};
+    lightningTop = {20.0f * r1 - 10.0f, fixedTopHeight ? -5.0f : 20.0f * r1 - 5.0f, 19.0f};
     lightningBottom = {lightningTop.x - 1.0f + 2.0f * r2, 5.0f, 19.0f};
     LightningStrike(level);
     if (platform::Random::value() >= 0.5f) return;

@@ -11,6 +11,9 @@ public:
     float nextLightningStrike = 0;  // game time of the next sequence; 0 = none scheduled yet
     platform::Vector3 lightningTop{0, 0, 0};
     platform::Vector3 lightningBottom{0, 0, 0};
+    // The PvP storm draws its bolts from a fixed height (-5) under the camera; the side modes'
+    // bolts start higher the further right they strike.
+    bool fixedTopHeight = false;
 
     // Every frame, after the level's own step.
     void LightningUpdate(Level& level);

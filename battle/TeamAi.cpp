@@ -120,7 +120,9 @@ bool TeamAi::ShouldUnGarrison() {
 bool TeamAi::ShouldAttack() {
     Level* level = Level::instance();
     Game* game = Game::instance();
-    if (level && level->GetGameType() == Level::GAME_TYPE::BATTLE)
+    // In a PvP battle the opponent's army attacks once the player does; the computer playing the
+    // player's side (autoplay) judges the attack by the rules below.
+    if (level && level->GetGameType() == Level::GAME_TYPE::BATTLE && !team->IsFriendly())
         return game && game->friendlyTeam && game->friendlyTeam->stance == Team::Stance::ATTACK;
     if (level && (level->goldDistrubtionType == Level::GOLD_DISTRIBUTION_TYPE::GOLD_RUSH ||
                   level->goldDistrubtionType == Level::GOLD_DISTRIBUTION_TYPE::NONE))

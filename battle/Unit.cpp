@@ -452,7 +452,9 @@ void Unit::LoadDataPvp() {
     const bool friendly = IsOnFriendlyTeam();
     SurvivalGM* survival = SurvivalGM::instance();
     int level;
-    if (friendly)
+    if (_isSurvivalMode && survival)
+        level = survival->GetLevelUnit(friendly, type);  // survival units take the battle's own tables
+    else if (friendly)
         level = battleType ? UpgradeData::GetPlayerLevel(type) : (survival ? survival->GetLevelUnit(true, type) : 1);
     else if (battleType)
         level = cfLevel == -1 ? UpgradeData::GetEnemyLevel(type) : cfLevel;

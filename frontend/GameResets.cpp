@@ -77,9 +77,13 @@
 #include "core/EloSupport.h"
 #include "services/ShadowTowerConfig.h"
 #include "modes/online/SurvivalGM.h"
+#include "frontend/waves/ShadowTowerTile.h"
+#include "frontend/waves/SurvivalPopups.h"
 #include "modes/online/UnitDataCache.h"
 #include "frontend/pvp/BattleEditor.h"
 #include "frontend/pvp/UpgradeUnit.h"
+#include "frontend/pvp/BattleBackendGM.h"
+#include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
 #include "modes/online/UpgradeData.h"
 #include "services/BackendGM.h"
@@ -190,6 +194,11 @@ void ResetGameState() {
     BtMissionConfig::ResetForTests();
     BattleGameUI::ResetForTests();
     SandBoxV2::ResetForTests();
+    BattleBackendGM::ResetForTests();
+    BattleBoardGM::ResetForTests();
+    ShadowTowerGM::ResetForTests();
+    SurvivalV2::ResetForTests();
+    SurvivalReceiveV2::ResetForTests();
     ShootManager::ResetForTests();
     DropResourcesGM::ResetForTests();
     EventManager::ResetForTests();

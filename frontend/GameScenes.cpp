@@ -33,6 +33,9 @@
 #include "frontend/balldrop/BallDrop.h"
 #include "frontend/sandbox/SandBox.h"
 #include "frontend/pvp/BattleScene.h"
+#include "frontend/pvp/BattlePvP.h"
+#include "frontend/pvp/PvPScenes.h"
+#include "frontend/waves/WavesScenes.h"
 #include "modes/online/OnlineModeComponents.h"
 #include "services/ServicesComponents.h"
 #include "units/UnitComponents.h"
@@ -69,6 +72,11 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Battle, BuildBattleScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
+    scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
+    // The opponent board on a screen of its own until the army screen carries it.
+    scenes.Register("PvPBoard", BuildPvPBoardScene);
+    // Last: it stands in for scenes that other parts may not have registered yet.
+    RegisterWavesScenes(scenes);
 }
 
 void RegisterGameComponents(platform::ComponentRegistry& registry) {
@@ -103,6 +111,8 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
     RegisterArmySceneComponents(registry);
+    RegisterPvPComponents(registry);
     RegisterForceShowAdsComponents(registry);
     RegisterBrackenmoorsAdComponents(registry);
+    RegisterWavesComponents(registry);
 }

@@ -24,6 +24,7 @@
 #include "frontend/menus/HomeUI.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/menus/MenuSettings.h"
+#include "frontend/waves/SurvivalMenu.h"
 #include "modes/classic/CampaignData.h"
 #include "platform/app/App.h"
 #include "platform/audio/Audio.h"
@@ -232,7 +233,7 @@ void PlayMenu::SurvivalButton() {
     AnalyticsController::LogButtonClick("Menu_Survival");
     if (LoggedIn()) {
         if (isUnlockSurvival)
-            Load(SCENE_NAME::Survival);
+            SurvivalMenuUI::BtnSurvival_Click();
         else
             Log::Info(kLog, "survival is locked");
     } else {
@@ -511,6 +512,8 @@ void BuildPlayMenuScene(platform::Scene&) {
                 menu->lockSkObj, menu->txtUnlockSK);
     lockedEntry("Survival", "SurvivalButton", "Survival", {0, 10}, &PlayMenu::SurvivalButton, menu->modeSurvivalObj,
                 menu->lockSurvivalObj, menu->txtUnlockSurvival);
+    // The survival tile: the level to play, or the lock with the countdown to midnight.
+    if (GameObject* survival = menu->modeSurvivalObj.get()) AddSurvivalTile(*survival->transform());
     Bind(TermButton("PlayTournamentButton", canvas, {330, 10}, {300, 90}, "Tournament"), menu, &PlayMenu::PlayTournamentButton);
 
     GameObject* sure = menukit::Panel("areYouSureForTournamentMenu", canvas, {0, -60}, {700, 240});

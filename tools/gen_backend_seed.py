@@ -124,9 +124,9 @@ def batch(rng, index, survival):
             groups = []
             for kind in kinds[: 1 + (w + stage) % len(kinds)]:
                 groups.append({"type": KIND_NUMBERS[kind], "typeStr": kind,
-                               "level": min(MAX_LEVEL, 1 + stage // 6), "total": 2 + (stage // 10) + rng.range(0, 2)})
+                               "level": min(MAX_LEVEL, 1 + stage // 6), "total": 1 + (stage // 8) + rng.range(0, 2)})
             waves.append({"power": 100 + stage * 20 + w * 10, "time": 5 + w * 25, "unitDatas": groups})
-        entry = {"gold": 600 + stage * 40, "power": 100 + stage * 25, "summon": 5, "floorDatas": waves}
+        entry = {"gold": 4000 + stage * 60, "power": 100 + stage * 25, "summon": 5, "floorDatas": waves}
         if survival:
             entry["startLevel"] = min(MAX_LEVEL, stage // 5)
             rare = min(40, 10 + stage // 4)

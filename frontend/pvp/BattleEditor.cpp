@@ -7,6 +7,7 @@
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/pvp/BattleBoard.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/animator/Animator.h"
 #include "platform/backend/Backend.h"
@@ -627,10 +628,7 @@ void BattleEditorUI::BtnBack_Click() {
     FrontEnd::LoadLevel(UpgradeConfig::IsPvPMode ? SCENE_NAME::MainMenu : SCENE_NAME::PlayMenu, false, 0.25f);
 }
 
-void BattleEditorUI::BtnBattle_Click() {
-    // Opens the opponent board (its popup is the PvP board's, joined into this scene).
-    platform::Log::Info(kLog, "the opponent board opens");
-}
+void BattleEditorUI::BtnBattle_Click() { OpenBattleBoard(); }
 
 void BattleEditorUI::BtnWorldBoss_Click() {
     // The world-boss ladder's popup is not in the game yet.

@@ -4,6 +4,8 @@
 
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/pvp/BattleBoard.h"
+#include "frontend/waves/ShadowTowerTile.h"
 #include "frontend/pvp/BattleEditor.h"
 #include "frontend/pvp/SlotsBase.h"
 #include "frontend/pvp/UpgradeUnit.h"
@@ -11,6 +13,8 @@
 #include "platform/animator/Animator.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "services/UpgradeConfig.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -27,11 +31,19 @@ GameObject* Hidden(GameObject* go) {
     return go;
 }
 
-// The pieces of other features that sit on this screen join here: the opponent board popup
-// (the Battle button's target), the PvP missions' button and popup, the battle profile panel,
-// the shadow-tower tile and the league board button. Each is built by its owner's
-// Add...(canvas) builder; none is in the game yet.
-void AddFeaturePanels(Transform& canvas) { (void)canvas; }
+// The pieces of other features that sit on this screen, each built by its owner's
+// Add...(canvas) builder: the opponent board popup (the Battle button's target) and, in the
+// shadow-tower mode, the tower's tile at the right. The PvP missions' button and popup, the
+// battle profile panel and the league board button join here once they are in the game.
+void AddFeaturePanels(Transform& canvas) {
+    AddBattleBoard(canvas);
+    if (UpgradeConfig::IsPvPMode) return;
+    AddShadowTowerTile(canvas);
+    if (Transform* tile = canvas.Find("ShadowTowerTile")) {
+        tile->SetLocalScale({0.5f, 0.5f, 1});
+        if (auto* rect = tile->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {520, -240};
+    }
+}
 
 // The upgrade popup: tabs at the left, the figure in the middle, the numbers at the right.
 UpgradeUnitUI* BuildUpgradePopup(Transform* canvas, GameObject* goldHide) {
@@ -145,10 +157,9 @@ void BuildBattleScene(platform::Scene&) {
     platform::Button* show = menukit::TermButton("BtnShow_Click", s, {520, 60}, {220, 70}, "army_upgrade", kGo);
     ui->btnUpgrade = Ref<GameObject>(show->gameObject());
     ui->btnBattle = Ref<platform::Button>(menukit::TermButton("BtnBattle_Click", s, {520, -20}, {220, 70}, "army_fight", kDanger));
-    ui->btnShadowTower =
-        Ref<platform::Button>(menukit::TermButton("BtnShadowTower_Click", s, {520, -20}, {220, 70}, "Shadow tower", kDanger));
+    // The shadow tower's start is its tile's own button (see AddFeaturePanels).
     ui->btnWorldBoss = Ref<platform::Button>(menukit::TermButton("BtnWorldBoss_Click", s, {520, -100}, {220, 70}, "army_world_boss", kButton));
-    for (const Ref<platform::Button>* b : {&ui->btnSave, &ui->btnCancel, &ui->btnBattle, &ui->btnShadowTower, &ui->btnWorldBoss})
+    for (const Ref<platform::Button>* b : {&ui->btnSave, &ui->btnCancel, &ui->btnBattle, &ui->btnWorldBoss})
         (*b)->gameObject()->SetActive(false);
     show->gameObject()->SetActive(false);
     // Where the league board button stands (the boards' own builder puts it here).

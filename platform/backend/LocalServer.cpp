@@ -668,10 +668,14 @@ struct LocalServer::Impl {
         std::string id = TextArg(args, "PlayFabId");
         if (id.empty()) id = p.id;
         if (!LoadPlayer(id)) return Fail("AccountNotFound", "No player has this id.");
+        // Another player's data is public only in the keys the server keeps (the saved army and
+        // the unit levels); the keys a client writes for itself stay its own.
+        const bool own = id == p.id;
         Json data = Json::object();
         Statement s(db, "SELECT key, value FROM user_data WHERE player_id=?1 ORDER BY key");
         s.Bind(1, id);
-        while (s.Step()) data[s.Text(0)] = s.Text(1);
+        while (s.Step())
+            if (own || IsServerDataKey(s.Text(0))) data[s.Text(0)] = s.Text(1);
         return Ok({{"Data", data}});
     }
 

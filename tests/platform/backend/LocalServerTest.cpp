@@ -207,6 +207,66 @@ TEST_F(LocalServerTest, ARealPlayerNamedAsTheOtherSideIsNotChanged) {
     EXPECT_EQ(row["Leaderboard"][0]["StatValue"], 0);
 }
 
+// The client names its opponent's defeat on its own word; the server applies it only to a
+// seeded player and only as the other side of the caller's own report, once.
+TEST_F(LocalServerTest, AnOpponentsSideCountsOnlyWithTheCallersOwnReportAndOnlyOnce) {
+    LocalServer server(Config());
+    std::string me = Login(server, "me");
+    const std::string seeded = "5EED000000000001";
+    auto seededRow = [&] {
+        for (int start = 0;; start += 100) {
+            Json rows = Op(server, me, "GetLeaderboard", {{"StatisticName", "Elo"}, {"StartPosition", start}, {"MaxResultsCount", 100}});
+            if (rows["Leaderboard"].empty()) return Json();
+            for (const Json& r : rows["Leaderboard"])
+                if (r["PlayFabId"] == seeded) return r;
+        }
+    };
+    const Json before = seededRow();
+    ASSERT_FALSE(before.is_null());
+    const int elo = StatOf(before, "Elo");
+    const int defeats = StatOf(before, "Defeat");
+    const int victories = StatOf(before, "Victory");
+
+    // The other side alone, however often, changes nobody.
+    for (int i = 0; i < 3; ++i) Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", seeded}, {"State", "Defeat"}});
+    EXPECT_EQ(StatOf(seededRow(), "Elo"), elo);
+    EXPECT_EQ(StatOf(seededRow(), "Defeat"), defeats);
+
+    // A side that does not mirror the own report (both lost) is dropped, not applied.
+    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Defeat"}});
+    EXPECT_EQ(StatOf(seededRow(), "Elo"), elo);
+    EXPECT_EQ(StatOf(seededRow(), "Victory"), victories);
+
+    // The mirrored pair moves the seeded player once; a second own report has nothing pending.
+    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", seeded}, {"State", "Defeat"}});
+    Json won = Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
+    const int change = won["bonusVictory"];
+    EXPECT_EQ(StatOf(seededRow(), "Elo"), std::max(0, elo - change));
+    EXPECT_EQ(StatOf(seededRow(), "Defeat"), defeats + 1);
+    Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Victory"}});
+    EXPECT_EQ(StatOf(seededRow(), "Elo"), std::max(0, elo - change));
+    EXPECT_EQ(StatOf(seededRow(), "Defeat"), defeats + 1);
+    // A player that does not exist is refused.
+    EXPECT_EQ(CallError(server, me, "UpdatePlayerStatistics", {{"PlayFabId", "5EEDFFFFFFFFFFFF"}, {"State", "Defeat"}})->code,
+              "AccountNotFound");
+}
+
+TEST_F(LocalServerTest, AnotherPlayersDataShowsOnlyTheArmyAndTheLevels) {
+    LocalServer server(Config());
+    std::string me = Login(server, "me");
+    std::string other = Login(server, "other");
+    Op(server, me, "UpdateUserData", {{"Data", {{"note", "mine"}}}});
+    EXPECT_EQ(Op(server, me, "GetUserData", Json::object())["Data"]["note"], "mine");
+    EXPECT_FALSE(Op(server, other, "GetUserData", {{"PlayFabId", me}})["Data"].contains("note"));
+    Json seeded = Op(server, other, "GetUserData", {{"PlayFabId", "5EED000000000001"}})["Data"];
+    ASSERT_TRUE(seeded.contains("Teams"));
+    for (auto it = seeded.begin(); it != seeded.end(); ++it)
+        EXPECT_TRUE(it.key() == "Teams" || it.key() == "MINION" || it.key() == "ZEDUVUDURI" || it.key() == "ARCHER" ||
+                    it.key() == "VEZUZIDA" || it.key() == "VORAKEL" || it.key() == "GIANT" || it.key() == "ZEUS")
+            << it.key();
+    EXPECT_EQ(seeded["VORAKEL"], "4");
+}
+
 TEST_F(LocalServerTest, GoldGrantsAreBoundedPerReasonAndMissionsPayOncePerReset) {
     LocalServer server(Config());
     std::string me = Login(server, "me");
