@@ -35,14 +35,18 @@ GameObject* Hidden(GameObject* go) {
 // Add...(canvas) builder: the opponent board popup (the Battle button's target) and, in the
 // shadow-tower mode, the tower's tile at the right. The PvP missions' button and popup, the
 // battle profile panel and the league board button join here once they are in the game.
-void AddFeaturePanels(Transform& canvas) {
+void AddFeaturePanels(Transform& canvas, BattleEditorUI& ui) {
     AddBattleBoard(canvas);
     if (UpgradeConfig::IsPvPMode) return;
-    AddShadowTowerTile(canvas);
-    if (Transform* tile = canvas.Find("ShadowTowerTile")) {
-        tile->SetLocalScale({0.5f, 0.5f, 1});
-        if (auto* rect = tile->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {520, -240};
-    }
+    // The tile at the lower right; its play button is the screen's shadow-tower start.
+    GameObject* holder = menukit::Group("ShadowTower", &canvas, {410, -230}, {420, 300});
+    AddShadowTowerTile(*holder->transform());
+    // The tile's "Play" holder is a plain object; a rect keeps it on the tile wherever the tile stands.
+    if (Transform* holderOfPlay = holder->transform()->Find("ShadowTowerTile/Play"))
+        if (!holderOfPlay->gameObject()->GetComponent<platform::RectTransform>())
+            holderOfPlay->gameObject()->AddComponent<platform::RectTransform>()->sizeDelta = {420, 300};
+    if (Transform* play = holder->transform()->Find("ShadowTowerTile/Play/BtnShadowTower_Click"))
+        ui.btnShadowTower = Ref<platform::Button>(play->gameObject()->GetComponent<platform::Button>());
 }
 
 // The upgrade popup: tabs at the left, the figure in the middle, the numbers at the right.
@@ -185,7 +189,7 @@ void BuildBattleScene(platform::Scene&) {
     editor->buildUI = Ref<BattleBuildUnitUI>(build);
     editor->helpUI = Ref<BattleHelpUI>(help);
 
-    AddFeaturePanels(*canvas);
+    AddFeaturePanels(*canvas, *ui);
 
     // The record load's overlay: busy, or the reload button.
     GameObject* overlay = Group("LoadDataUI", canvas, {0, 0}, {1280, 720});
