@@ -144,6 +144,7 @@ const char* ScriptedInput::Usage() {
            "  T tap-text TEXT   tap the active button whose label is TEXT\n"
            "  T tap-at X Y      tap at canvas pixels from the bottom left of 1280 x 720\n"
            "  T key NAME        press a key, e.g. Escape\n"
+           "  T type TEXT       type the text into the focused input field\n"
            "  T hold NAME S     hold a finger on the object for S seconds\n"
            "  T hold-at X Y S   hold a finger at canvas pixels for S seconds\n"
            "blank lines and lines starting with # are skipped\n";
@@ -214,6 +215,9 @@ std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text, int& 
                 step.x = static_cast<float>(x);
                 step.y = static_cast<float>(y);
             }
+        } else if (command == "type") {
+            step.kind = InputStep::Kind::Type;
+            step.target = rest;
         } else if (command == "key") {
             if (!KeyByName(rest)) {
                 badLine = number;
@@ -296,6 +300,11 @@ void ScriptedInput::Run(const InputStep& step, double now) {
             const float sy = static_cast<float>(platform::Screen::height()) / 720.0f;
             Log::Info(kLog, "tap at %.0f %.0f", step.x, step.y);
             Tap({step.x * sx, step.y * sy});
+            break;
+        }
+        case InputStep::Kind::Type: {
+            Log::Info(kLog, "type '%s'", step.target.c_str());
+            platform::Input::InjectText(step.target);
             break;
         }
         case InputStep::Kind::Key: {

@@ -19,7 +19,7 @@
 #include <vector>
 
 struct InputStep {
-    enum class Kind { Tap, TapText, TapAt, Key, Hold, HoldAt };
+    enum class Kind { Tap, TapText, TapAt, Key, Hold, HoldAt, Type };
     double time = 0;
     Kind kind = Kind::Tap;
     std::string target;  // name, path, text or key name

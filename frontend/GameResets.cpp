@@ -55,6 +55,11 @@
 #include "frontend/menus/MenuSettings.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/UISupport.h"
+#include "frontend/boards/BoardKit.h"
+#include "frontend/boards/LeaderBoard.h"
+#include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/LeagueBoards.h"
+#include "frontend/boards/ProfilePopups.h"
 #include "frontend/campaign/ArmoryMenu.h"
 #include "frontend/campaign/CampaignMenu.h"
 #include "frontend/campaign/MapMenu.h"
@@ -224,4 +229,12 @@ void ResetGameState() {
     AnalyticHelper::ResetForTests();
     AnalyticsController::ResetForTests();
     ShowForcedAd::ResetForTests();
+    // The boards and the profile popups.
+    LeaderBoard::ResetForTests();
+    LeaderBoardServices::ResetForTests();
+    LeaderBoardV2::ResetForTests();
+    ResetLeagueBoardsForTests();
+    LoginV2::ResetForTests();
+    AvatarUI::ChooseAvatar.Clear();
+    BoardLooks::ResetForTests();
 }

@@ -31,6 +31,10 @@
 #include "frontend/campaign/SelectLevelV2.h"
 #include "frontend/tournament/TournamentScreens.h"
 #include "frontend/balldrop/BallDrop.h"
+#include "frontend/boards/LeaderBoard.h"
+#include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/LeagueBoards.h"
+#include "frontend/boards/ProfilePopups.h"
 #include "frontend/sandbox/SandBox.h"
 #include "frontend/pvp/BattleScene.h"
 #include "frontend/pvp/BattlePvP.h"
@@ -65,6 +69,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // The debug scenes exist only under the developer setting.
     if (DeveloperSettings::enabled) {
         scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
+        scenes.Register("LeagueBoardsPreview", BuildLeagueBoardsPreviewScene);
         ConnectDeveloperTools(scenes);
     }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
@@ -112,6 +117,10 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterBallDropComponents(registry);
     RegisterArmySceneComponents(registry);
     RegisterPvPComponents(registry);
+    RegisterLeaderBoardComponents(registry);
+    RegisterLeaderBoardV2Components(registry);
+    RegisterLeagueBoardComponents(registry);
+    RegisterProfileComponents(registry);
     RegisterForceShowAdsComponents(registry);
     RegisterBrackenmoorsAdComponents(registry);
     RegisterWavesComponents(registry);

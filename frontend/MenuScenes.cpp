@@ -20,6 +20,8 @@
 #include "frontend/InternetChecker.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
+#include "frontend/boards/LeaderBoard.h"
+#include "frontend/boards/ProfilePopups.h"
 #include "frontend/daily/DailyPopups.h"
 #include "frontend/menus/HomeUI.h"
 #include "frontend/menus/MenuKit.h"
@@ -404,6 +406,10 @@ void BuildMainMenuScene(platform::Scene&) {
     });
 
     BuildHomeBar(canvas);
+
+    // The profile strip and the classic leaderboard.
+    EnterNameUI* nameEntry = AddProfileWidgets(*canvas);
+    AddLeaderBoard(*canvas, {470, 215})->enterNameUI = platform::Ref<EnterNameUI>(nameEntry);
 
     // The one-time hint over the campaign button.
     GameObject* hint = menukit::Panel("TapToPlayAnyLevel", canvas, {-330, 145}, {300, 44}, {0.1f, 0.1f, 0.1f, 0.85f});

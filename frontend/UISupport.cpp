@@ -7,6 +7,7 @@
 #include "ads/AnalyticsController.h"
 #include "core/WebPaths.h"
 #include "frontend/PopupUIV2.h"
+#include "frontend/boards/ProfilePopups.h"
 #include "platform/app/App.h"
 #include "platform/http/Http.h"
 #include "platform/json/Fields.h"
@@ -83,12 +84,10 @@ void UISupport::InitPopup(platform::Component* popup) {
 
 void UISupport::LoginV2() {
     AnalyticsController::ShowLoginV2();
-    // The login popup belongs to the online services; until its class exists the template is
-    // placed as a plain object, or the missing template is logged.
-    if (const platform::Template* t = ResourceAssetManager::Load("popup", "LoginV2"))
-        Place(platform::Resources::Instantiate(t, transPopup.get())->transform());
-    else
-        platform::Log::Error(kLog, "cannot create the popup 'LoginV2'");
+    // One login popup at a time: an open one is shown again.
+    ::LoginV2* popup = ::LoginV2::instance();
+    if (!popup) popup = CreatePopup<::LoginV2>("popup");
+    if (popup) popup->Show();
 }
 
 std::string UISupport::GetStreamingPath() { return WebPaths::StreamingPath(); }

@@ -18,6 +18,7 @@
 #include "platform/sdk/Device.h"
 #include "platform/time/DateTime.h"
 #include "services/CoreUser.h"
+#include "services/ProfileName.h"
 
 using platform::JsonValue;
 using platform::Log;
@@ -106,12 +107,18 @@ void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
     Log::Info(kLog, "logged in%s as \"%s\"", result.newlyCreated ? " to a new account" : "",
               CoreUser::Name().empty() ? GetFakeName().c_str() : displayName.c_str());
     onLoggedIn.Invoke(true);
+    if (_callBackLogin) {
+        Callback<bool, const std::string&> popup = std::move(_callBackLogin);
+        _callBackLogin.Reset();
+        popup.Invoke(true, displayName);
+    }
 }
 
 void BackendGM::OnLoginError(const platform::BackendError& error) {
     Log::Error(kLog, "error: %s", error.code.c_str());
     AnalyticsQueue::LoginError(error.code);
     loginFailed.Emit();
+    if (_callBackLogin) _callBackLogin.Invoke(false, error.message);
 }
 
 std::string BackendGM::FakeName() { return platform::Prefs::GetString(cfFakeName); }
@@ -124,17 +131,21 @@ std::string BackendGM::GetFakeName() {
 
 void BackendGM::SubmitName(std::string_view name) {
     if (instance() == nullptr || !_isLogin) return;
+    if (!ProfileName::IsValid(name)) {
+        Log::Warning(kLog, "a display name outside the name rule is not uploaded");
+        return;
+    }
     platform::Ref<BackendGM> self(this);
     platform::Backend::Current().UpdateDisplayName(name, [] {},
                                                    [self](const platform::BackendError& error) {
-                                                       if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+                                                       if (BackendGM* gm = self.get()) gm->OnErrorUpload(error);
                                                    });
 }
 
 void BackendGM::SubmitAvatar(std::string_view avatarID) {
     platform::Ref<BackendGM> self(this);
     platform::Backend::Current().UpdateAvatarUrl(avatarID, [] {}, [self](const platform::BackendError& error) {
-        if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+        if (BackendGM* gm = self.get()) gm->OnErrorUpload(error);
     });
 }
 
@@ -160,7 +171,7 @@ void BackendGM::SendLeaderboard(int enemyDead, int gem, int dayEndless, int camp
     platform::Backend::Current().UpdatePlayerStatistics(
         stats, [] { Log::Error(kLog, "OnLeaderBoardUpdate"); },
         [self](const platform::BackendError& error) {
-            if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+            if (BackendGM* gm = self.get()) gm->OnErrorUpload(error);
         });
 }
 
@@ -172,6 +183,7 @@ int AvatarOf(const std::string& url) { return CoreUser::AvatarIndex(url); }
 
 void BackendGM::GetLeaderboard(std::string_view board, BoardCallback onCompleted) {
     _onCompleted = std::move(onCompleted);
+    const int request = ++_boardRequest;
     if (!_isLogin) {
         Login();
         BoardCallback pending = std::move(_onCompleted);
@@ -182,11 +194,13 @@ void BackendGM::GetLeaderboard(std::string_view board, BoardCallback onCompleted
     platform::Ref<BackendGM> self(this);
     platform::Backend::Current().GetLeaderboard(
         board, 0, CfData::maxRank,
-        [self](const std::vector<platform::BackendLeaderboardEntry>& entries) {
-            if (BackendGM* gm = self.get()) gm->OnLeaderBoardGet(entries);
+        [self, request](const std::vector<platform::BackendLeaderboardEntry>& entries) {
+            BackendGM* gm = self.get();
+            if (gm && gm->_boardRequest == request) gm->OnLeaderBoardGet(entries);
         },
-        [self](const platform::BackendError& error) {
-            if (BackendGM* gm = self.get()) gm->OnErrorLeaderBoardGet(error);
+        [self, request](const platform::BackendError& error) {
+            BackendGM* gm = self.get();
+            if (gm && gm->_boardRequest == request) gm->OnErrorLeaderBoardGet(error);
         });
 }
 
@@ -277,6 +291,11 @@ void BackendGM::OnErrorLeaderBoardGet(const platform::BackendError&) {
     pending.Invoke(std::vector<UserEntry>{}, false);
 }
 
+void BackendGM::OnErrorUpload(const platform::BackendError& error) {
+    Log::Error(kLog, "an upload failed: %s", error.code.c_str());
+    Log::Debug(kLog, "%s", error.report.c_str());
+}
+
 void BackendGM::CheckIn() {
     Log::Debug(kLog, "Checking-in with Server...");
     JsonValue args = EmptyArguments();
@@ -307,17 +326,21 @@ BackendGM::TextCallback BackendGM::ReloadProfile() {
 }
 
 void BackendGM::Win() {
-    UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Defeat, nullptr);
+    if (!CfBattleData::enemyId.empty()) UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Defeat, nullptr);
     UpdatePlayerStatistics(playerId, CfBattleData::Victory, ReloadProfile());
     BtMissionConfig::CheckWin();
 }
 
 void BackendGM::Lose() {
-    UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Victory, nullptr);
+    if (!CfBattleData::enemyId.empty()) UpdatePlayerStatistics(CfBattleData::enemyId, CfBattleData::Victory, nullptr);
     UpdatePlayerStatistics(playerId, CfBattleData::Defeat, ReloadProfile());
 }
 
 void BackendGM::UpdatePlayerStatistics(std::string_view player, std::string_view state, TextCallback onCompleted) {
+    if (player.empty()) {
+        Log::Warning(kLog, "a result without a player id is not reported");
+        return;
+    }
     JsonValue args = EmptyArguments();
     args.AddMember("PlayFabId", player);
     args.AddMember("State", state);

@@ -41,8 +41,15 @@ public:
     Callback<bool> onLoggedIn;
     // Raised when a login fails, so a screen waiting for it can offer the retry again.
     static inline platform::Event<> loginFailed;
+    // The login popup's answer: (true, display name) once after a success; (false, the
+    // service's message) after each failure, kept for the next try. Bound for the popup, so it
+    // is dropped once the popup is gone.
+    Callback<bool, const std::string&> _callBackLogin;
     // The one pending leaderboard-list callback.
     BoardCallback _onCompleted;
+    // Counts the classic board reads: an answer is delivered only to the read it belongs to, so
+    // a late answer of an earlier read never lands in a later caller's callback.
+    int _boardRequest = 0;
     bool _isLogin = false;
 
     void VisitFields(platform::FieldVisitor& v) override;
@@ -55,7 +62,8 @@ public:
     static std::string GetFakeName();
     static std::string FakeName();
     static void SetFakeName(std::string_view value);
-    // Uploads a display name; only while logged in.
+    // Uploads a display name; only while logged in, and only a name the entry rule accepts
+    // (ProfileName); another is refused with a log line.
     void SubmitName(std::string_view name);
     // Uploads the avatar choice as the avatar URL text (no login test: refused while logged out).
     void SubmitAvatar(std::string_view avatarID);
@@ -63,9 +71,12 @@ public:
     void CheckIn();
 
     // PvP result: both players' states through "UpdatePlayerStatistics"; only the player's own
-    // answer is applied (CoreUser::ReLoadInfo). A win then counts for the PvP missions.
+    // answer is applied (CoreUser::ReLoadInfo). A win then counts for the PvP missions. Without
+    // an opponent id (a fight on an empty place) only the own side is reported.
     void Win();
     void Lose();
+    // An empty player id is refused here (logged, nothing sent): a backend that read "no id" as
+    // the caller would credit the wrong player.
     void UpdatePlayerStatistics(std::string_view player, std::string_view state, TextCallback onCompleted);
     // A won world-boss fight: "SetBossData" (logged out: a login instead).
     void WinWorldBoss();
@@ -87,7 +98,10 @@ public:
     void SendLeaderboard(int enemyDead, int gem, int dayEndless, int campNormal, int campHard, int campInsane);
     // The top of a classic board (CfData::maxRank rows) to the one pending board callback.
     void GetLeaderboard(std::string_view board, BoardCallback onCompleted);
-    void RemoveActionGetLeaderboard() { _onCompleted.Reset(); }
+    void RemoveActionGetLeaderboard() {
+        _onCompleted.Reset();
+        ++_boardRequest;
+    }
     // The top of a league board: rows with a value above 0, numbered from 1, to this call's own
     // callback.
     void GetBattleLeaderboard(std::string_view battleBoard, BoardCallback onCompleted);
@@ -98,8 +112,11 @@ public:
 
     // The classic board's answer: one row per entry, every score field the entry's value.
     void OnLeaderBoardGet(const std::vector<platform::BackendLeaderboardEntry>& entries);
-    // The shared board-error answer: a pending board read receives an empty list.
+    // The board read's error answer: the pending board read receives an empty list.
     void OnErrorLeaderBoardGet(const platform::BackendError& error);
+    // The error answer of an upload (name, avatar, statistics): logged; a board read pending
+    // meanwhile keeps waiting for its own answer.
+    void OnErrorUpload(const platform::BackendError& error);
 
     static void ResetForTests();
 

@@ -1,5 +1,7 @@
 #include "frontend/menus/LoadingScene.h"
 
+#include "frontend/boards/LeaderBoardV2.h"
+
 #include "ads/AdNetwork.h"
 #include "ads/AdsManager.h"
 #include "ads/AnalyticsController.h"
@@ -169,6 +171,7 @@ platform::GameObject* StartupServices::Create() {
     go->AddComponent<RemoteConfig>();
     go->AddComponent<CoreUser>();
     go->AddComponent<BackendGM>();
+    go->AddComponent<LeaderBoardServices>();
     go->AddComponent<InitController>();
     go->AddComponent<AdMediation>();
     go->AddComponent<AttributionGM>();

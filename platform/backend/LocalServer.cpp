@@ -180,9 +180,20 @@ struct Rules {
 bool ValidName(const std::string& name, int minLength, int maxLength) {
     if (static_cast<int>(name.size()) < minLength || static_cast<int>(name.size()) > maxLength) return false;
     if (name.front() == ' ' || name.back() == ' ') return false;
+    // No control characters, and no markup brackets: names are shown to other players.
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7f) return false;
+        if (c < 0x20 || c == 0x7f || c == '<' || c == '>') return false;
     return true;
+}
+
+// The statistic a board read asks for, by the name the boards use: the floor and survival
+// boards read the counters the server keeps ("floor", "survival"), and the PvP board ranks by
+// Elo. Every other name is its own statistic.
+std::string BoardStatisticOf(const std::string& name) {
+    if (name == "Floor") return "floor";
+    if (name == "Survival") return "survival";
+    if (name == "Battle") return "Elo";
+    return name;
 }
 
 std::string StampForFile(std::int64_t seconds) {
@@ -647,7 +658,7 @@ struct LocalServer::Impl {
     }
 
     ServerAnswer GetLeaderboard(const Json& args) {
-        std::string statistic = TextArg(args, "StatisticName");
+        std::string statistic = BoardStatisticOf(TextArg(args, "StatisticName"));
         if (statistic.empty()) return Fail("InvalidParams", "A statistic name is needed.");
         int start = static_cast<int>(std::max<std::int64_t>(0, IntArg(args, "StartPosition").value_or(0)));
         int count = static_cast<int>(std::clamp<std::int64_t>(IntArg(args, "MaxResultsCount").value_or(10), 1, rules.boardMaxEntries));
@@ -655,7 +666,7 @@ struct LocalServer::Impl {
     }
 
     ServerAnswer GetLeaderboardAroundPlayer(const Player& p, const Json& args) {
-        std::string statistic = TextArg(args, "StatisticName");
+        std::string statistic = BoardStatisticOf(TextArg(args, "StatisticName"));
         if (statistic.empty()) return Fail("InvalidParams", "A statistic name is needed.");
         int count = static_cast<int>(std::clamp<std::int64_t>(IntArg(args, "MaxResultsCount").value_or(10), 1, rules.boardMaxEntries));
         std::optional<int> place = PlaceOf(p.id, statistic);

@@ -66,6 +66,10 @@ void SceneManager::Register(std::string name, SceneBuilder builder) { builders_[
 
 bool SceneManager::IsRegistered(std::string_view name) const { return builders_.find(name) != builders_.end(); }
 
+void SceneManager::Unregister(std::string_view name) {
+    if (auto it = builders_.find(name); it != builders_.end()) builders_.erase(it);
+}
+
 std::vector<std::string> SceneManager::RegisteredNames() const {
     std::vector<std::string> names;
     for (auto& [n, b] : builders_) names.push_back(n);

@@ -67,6 +67,8 @@ public:
 
     void Register(std::string name, SceneBuilder builder);
     bool IsRegistered(std::string_view name) const;
+    // Drops a scene's builder (a build without that scene); loading it then fails as for any unknown name.
+    void Unregister(std::string_view name);
     std::vector<std::string> RegisteredNames() const;
 
     // The load takes effect at the end of this frame. An unknown name is logged and the

@@ -606,19 +606,14 @@ TEST_F(EndOfBattleTest, RestartReloadsByGameTypeAndOnlySetsTheTimeScaleInAnEndle
 
 TEST_F(EndOfBattleTest, AnUnknownSceneIsLoggedAndTheBattleStays) {
     // A restart into a mode's scene that has no builder in this build.
-    const std::pair<G, const char*> modes[] = {
-        {G::SHADOW_TOWER, "ShadowTower"}, {G::SURVIVAL, "Survival"}, {G::BATTLE, "PvP"}, {G::SAND_BOX, "SandBox"}};
-    const std::pair<G, const char*>* unknown = nullptr;
-    for (const auto& m : modes)
-        if (!unknown && !engine().scenes().IsRegistered(m.second)) unknown = &m;
-    if (!unknown) GTEST_SKIP() << "every mode's scene is built";
+    engine().scenes().Unregister("PvP");
     Battle();
-    UseGameType(unknown->first);
+    UseGameType(G::BATTLE);
     Game* game = Game::instance();
     game->EndGameRestart();
     Frames(3);
     EXPECT_EQ(Game::instance(), game);
-    EXPECT_TRUE(log.Contains(std::string("scene '") + unknown->second + "' does not exist", platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("scene 'PvP' does not exist", platform::LogLevel::Error));
 }
 
 TEST_F(EndOfBattleTest, SaveAndQuitOfAnEndlessNightOnlyInItsFirstThirtySeconds) {

@@ -108,6 +108,7 @@ TEST_F(BackendGMTest, APvPWinReportsBothPlayersAndCountsTheWinMissions) {
 TEST_F(BackendGMTest, ReportsWithoutALoginAreRefusedAndTheCallerGoesOn) {
     BackendGM* gm = Client();  // the embedded backend refuses the login
     Frames(2);
+    CfBattleData::enemyId = "E9";
     gm->Win();
     EXPECT_TRUE(backend.CallsOf("UpdatePlayerStatistics").empty());
     EXPECT_TRUE(log.Contains(platform::Backend::kNotLoggedIn, platform::LogLevel::Error));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frontend/boards/ProfilePopups.h"
 #include "battle/Unit.h"
 #include "economy/ShopData.h"
 #include "frontend/GameScenes.h"
@@ -80,7 +81,8 @@ TEST_F(MenusTest, NotLoggedInThePvPButtonOpensTheLoginAndLeavesTheMode) {
     ASSERT_NE(menu, nullptr);
     menu->PvPButton();
     EXPECT_FALSE(UpgradeConfig::IsPvPMode);
-    EXPECT_TRUE(log.Contains("LoginV2"));
+    ASSERT_NE(LoginV2::instance(), nullptr);  // the login popup opens
+    EXPECT_TRUE(LoginV2::instance()->_objLogin->activeSelf());
     EXPECT_EQ(ActiveScene(), "PlayMenu");
 }
 

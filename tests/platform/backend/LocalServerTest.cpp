@@ -391,6 +391,48 @@ TEST_F(LocalServerTest, TheBossLadderTakesTheCallersIdentityFromTheSession) {
     EXPECT_EQ(CallError(server, me, "SetBossData", {{"indexBoss", 10}})->code, "InvalidParams");
 }
 
+// The place the caller held comes from the server's own ladder, never from "indexRank": naming
+// another holder's place does not vacate it.
+TEST_F(LocalServerTest, TheBossLadderChecksTheHeldPlaceAgainstItsOwnLadder) {
+    LocalServer server(Config());
+    std::string me = Login(server, "me");
+    Json ladder = Call(server, me, "GetBossData");
+    ASSERT_TRUE(ladder["Boss_1"].is_object());
+    std::string holder1 = ladder["Boss_1"]["playerID"];
+    Json after = Call(server, me, "SetBossData", {{"playerID", holder1}, {"indexBoss", 4}, {"indexRank", 1}});
+    EXPECT_EQ(after["Boss_1"]["playerID"], holder1);
+    EXPECT_EQ(after["Boss_4"]["playerID"], me);
+    EXPECT_EQ(CallError(server, me, "SetBossData", {{"indexBoss", -1}})->code, "InvalidParams");
+}
+
+// A result naming no player is refused whole; it never counts for the caller.
+TEST_F(LocalServerTest, AResultWithoutAPlayerIdIsRefused) {
+    LocalServer server(Config());
+    std::string me = Login(server, "me");
+    for (const char* state : {"Victory", "Defeat"}) {
+        std::optional<BackendError> refused = CallError(server, me, "UpdatePlayerStatistics", {{"PlayFabId", ""}, {"State", state}});
+        ASSERT_TRUE(refused.has_value()) << state;
+        EXPECT_EQ(refused->code, "InvalidParams");
+    }
+    Json profile = Call(server, me, "UpdatePlayerStatistics", {{"PlayFabId", me}, {"State", "Defeat"}});
+    EXPECT_EQ(profile["Victory"], 0);
+    EXPECT_EQ(profile["Defeat"], 1);
+}
+
+TEST_F(LocalServerTest, DisplayNamesWithMarkupAreRefusedAndTheArmyBoardsReadTheServersCounters) {
+    LocalServer server(Config());
+    std::string me = Login(server, "me");
+    EXPECT_FALSE(server.Handle(me, {"UpdateDisplayName", "", Json{{"DisplayName", "<b>Bob</b>"}}.dump()}).ok());
+    EXPECT_TRUE(server.Handle(me, {"UpdateDisplayName", "", Json{{"DisplayName", "Bob"}}.dump()}).ok());
+    const std::pair<const char*, const char*> boards[] = {{"Floor", "floor"}, {"Survival", "survival"}, {"Battle", "Elo"}};
+    for (const auto& [board, kept] : boards) {
+        Json asked = Op(server, me, "GetLeaderboard", {{"StatisticName", board}, {"StartPosition", 0}, {"MaxResultsCount", 49}});
+        Json direct = Op(server, me, "GetLeaderboard", {{"StatisticName", kept}, {"StartPosition", 0}, {"MaxResultsCount", 49}});
+        EXPECT_EQ(asked["Leaderboard"].size(), 49u) << board;
+        EXPECT_EQ(asked, direct) << board;
+    }
+}
+
 TEST_F(LocalServerTest, ACorruptDatabaseIsKeptAsideAndAFreshOneUsed) {
     std::filesystem::path path = dir.path() / "backend.db";
     {

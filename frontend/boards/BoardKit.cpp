@@ -1,0 +1,119 @@
+#include "frontend/boards/BoardKit.h"
+
+#include <optional>
+
+#include "frontend/menus/MenuKit.h"
+#include "platform/json/Json.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+
+using platform::GameObject;
+
+namespace {
+
+constexpr const char* kLog = "boards";
+constexpr const char* kLooksTemplate = "Data/LeaderBoard";
+
+std::optional<BoardLooks> g_looks;
+
+}  // namespace
+
+const char* BoardTypeNames::Name(BOARD_TYPE board) {
+    switch (board) {
+        case BOARD_TYPE::NONE: return "NONE";
+        case BOARD_TYPE::GEM: return "GEM";
+        case BOARD_TYPE::SCORE: return "SCORE";
+        case BOARD_TYPE::KILL_ENEMY: return "KILL_ENEMY";
+        case BOARD_TYPE::CAMP_NORMAL: return "CAMP_NORMAL";
+        case BOARD_TYPE::CAMP_HARD: return "CAMP_HARD";
+        case BOARD_TYPE::CAMP_INSANE: return "CAMP_INSANE";
+        case BOARD_TYPE::ENDLESS: return "ENDLESS";
+        case BOARD_TYPE::BATTLE: return "BATTLE";
+        case BOARD_TYPE::SHADOW_TOWER: return "SHADOW_TOWER";
+        case BOARD_TYPE::SURVIVAL: return "SURVIVAL";
+    }
+    return "NONE";
+}
+
+const char* BoardTypeNames::Statistic(BOARD_TYPE board) {
+    switch (board) {
+        case BOARD_TYPE::NONE:
+        case BOARD_TYPE::SCORE: return USER_ATT::SCORE;
+        case BOARD_TYPE::GEM: return USER_ATT::GEM;
+        case BOARD_TYPE::KILL_ENEMY: return USER_ATT::KILL_ENEMY;
+        case BOARD_TYPE::CAMP_NORMAL: return USER_ATT::CAMP_NORMAL;
+        case BOARD_TYPE::CAMP_HARD: return USER_ATT::CAMP_HARD;
+        case BOARD_TYPE::CAMP_INSANE: return USER_ATT::CAMP_INSANE;
+        case BOARD_TYPE::ENDLESS: return USER_ATT::ENDLESS;
+        case BOARD_TYPE::BATTLE: return BATTLE_ATT::Battle;
+        case BOARD_TYPE::SHADOW_TOWER: return BATTLE_ATT::Floor;
+        case BOARD_TYPE::SURVIVAL: return BATTLE_ATT::Survival;
+    }
+    return USER_ATT::SCORE;
+}
+
+const BoardLooks& BoardLooks::Shipped() {
+    if (g_looks) return *g_looks;
+    g_looks.emplace();
+    const platform::Template* t = platform::Resources::Load(kLooksTemplate);
+    const platform::JsonValue* components = t ? t->data().Find("components") : nullptr;
+    bool found = false;
+    if (components && components->IsArray())
+        for (const platform::JsonValue& c : components->Elements())
+            if (c.Get("type").AsString() == "LeaderBoard") {
+                found = platform::Json::FromValue(c.Get("fields"), *g_looks);
+                break;
+            }
+    if (!found) platform::Log::Error(kLog, "the template '%s' holds no avatar set; avatars show blank", kLooksTemplate);
+    return *g_looks;
+}
+
+std::string BoardLooks::Avatar(const AvatarData& set, int id) {
+    if (set.avatars.empty()) return {};
+    if (id < 0 || id >= static_cast<int>(set.avatars.size())) id = 0;
+    return set.avatars[static_cast<std::size_t>(id)];
+}
+
+std::string BoardLooks::Medal(const std::vector<std::string>& medals, int place) {
+    if (medals.empty()) return {};
+    const int at = place - 1;
+    return medals[at >= 0 && at < static_cast<int>(medals.size()) ? static_cast<std::size_t>(at) : 0];
+}
+
+std::string BoardLooks::LeagueIcon(RANK_TYPE league) { return std::string("League_") + RankTypeNames::Name(league); }
+
+void BoardLooks::ResetForTests() { g_looks.reset(); }
+
+namespace boardkit {
+
+GameObject* Box(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
+                const platform::Color& color, const std::string& sprite) {
+    platform::Image* image = menukit::Backdrop(name, parent, position, size, color);
+    image->sprite = sprite;
+    return image->gameObject();
+}
+
+platform::Text* Text(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
+                     int fontSize, platform::TextAnchor alignment) {
+    platform::Text* text = menukit::Label(name, parent, position, size, "", fontSize, menukit::kWhite);
+    text->alignment = alignment;
+    return text;
+}
+
+platform::RecyclingListView* List(platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
+                                  float rowHeight, platform::Transform*& rowTemplate) {
+    platform::RecyclingListView* list = menukit::List(parent, position, size, rowHeight, rowTemplate);
+    if (auto* image = rowTemplate->gameObject()->GetComponent<platform::Image>()) image->color = kRow;
+    return list;
+}
+
+void Show(GameObject* object, bool shown) {
+    if (object && object->activeSelf() != shown) object->SetActive(shown);
+}
+
+void ShowOnTop(GameObject* panel, bool shown) {
+    if (panel && shown) panel->transform()->SetAsLastSibling();
+    Show(panel, shown);
+}
+
+}  // namespace boardkit

@@ -1,0 +1,100 @@
+#pragma once
+// The boards' shared vocabulary and widgets: the board kinds and their statistics, the avatar
+// set and medal lists (editor assets, authored by tools/gen_board_assets.py), and the small
+// row and list builders the leaderboards share.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/EloSupport.h"
+#include "platform/json/Fields.h"
+#include "platform/math/Vector.h"
+#include "platform/object/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RecyclingListView.h"
+#include "platform/ui/Text.h"
+
+enum class BOARD_TYPE {
+    NONE = 0, GEM = 1, SCORE = 2, KILL_ENEMY = 3, CAMP_NORMAL = 4, CAMP_HARD = 5, CAMP_INSANE = 6,
+    ENDLESS = 7, BATTLE = 8, SHADOW_TOWER = 9, SURVIVAL = 10,
+};
+
+// Statistic names of the classic totals and the profile keys.
+struct USER_ATT {
+    static constexpr const char* GEM = "gem";
+    static constexpr const char* SCORE = "score";
+    static constexpr const char* KILL_ENEMY = "kill";
+    static constexpr const char* CAMP_NORMAL = "camp_normal";
+    static constexpr const char* CAMP_HARD = "camp_hard";
+    static constexpr const char* CAMP_INSANE = "camp_insane";
+    static constexpr const char* ENDLESS = "endless";
+    static constexpr const char* Name = "name";
+    static constexpr const char* IdIcon = "icon";
+    static constexpr const char* SHOW_INTER_ADS = "SHOW_INTER_ADS";
+    static constexpr const char* SHOW_REWARD_ADS = "SHOW_REWARD_ADS";
+    static constexpr const char* FORCE_SHOW_REWARD = "FORCE_SHOW_REWARD";
+};
+
+// Statistic names of the army modes' boards.
+struct BATTLE_ATT {
+    static constexpr const char* Battle = "Battle";
+    static constexpr const char* Floor = "Floor";
+    static constexpr const char* Survival = "Survival";
+};
+
+struct BoardTypeNames {
+    static const char* Name(BOARD_TYPE board);
+    // The backend statistic a board reads.
+    static const char* Statistic(BOARD_TYPE board);
+};
+
+// The avatar set: sprite names, index = avatar number.
+struct AvatarData {
+    std::vector<std::string> avatars;
+    void VisitFields(platform::FieldVisitor& v) { v.Visit("avatars", avatars); }
+};
+
+// A list of sprites (the league boards' medals).
+struct BoardRankData {
+    std::vector<std::string> icons;
+    void VisitFields(platform::FieldVisitor& v) { v.Visit("icons", icons); }
+};
+
+// The editor-authored pictures every board draws, read once from the classic board's template
+// ("Data/LeaderBoard"), so screens without that controller draw the same avatars and medals.
+struct BoardLooks {
+    AvatarData avatarData;
+    std::vector<std::string> spRank;
+    void VisitFields(platform::FieldVisitor& v) {
+        v.Visit("avatarData", avatarData);
+        v.Visit("spRank", spRank);
+    }
+
+    static const BoardLooks& Shipped();
+    // Avatar number `id`, avatar 0 when the number is outside the set (empty without a set).
+    static std::string Avatar(const AvatarData& set, int id);
+    // Medal of places 1..3 from a list; a position past the list gives medal 0.
+    static std::string Medal(const std::vector<std::string>& medals, int place);
+    // The icon of a league.
+    static std::string LeagueIcon(RANK_TYPE league);
+    static void ResetForTests();
+};
+
+namespace boardkit {
+
+inline const platform::Color kRow{0.2f, 0.25f, 0.36f, 1.0f};
+inline const platform::Color kRowMine{0.45f, 0.36f, 0.16f, 1.0f};
+inline const platform::Color kTabOn{1.0f, 0.85f, 0.35f, 1.0f};
+
+platform::GameObject* Box(const char* name, platform::Transform* parent, platform::Vector2 position,
+                          platform::Vector2 size, const platform::Color& color, const std::string& sprite = {});
+platform::Text* Text(const char* name, platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
+                     int fontSize, platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
+// The kit's vertical list (menukit::List) in the boards' row colour.
+platform::RecyclingListView* List(platform::Transform* parent, platform::Vector2 position, platform::Vector2 size,
+                                  float rowHeight, platform::Transform*& rowTemplate);
+void Show(platform::GameObject* object, bool shown);
+// Shows a panel above everything else on its canvas.
+void ShowOnTop(platform::GameObject* panel, bool shown);
+
+}  // namespace boardkit
