@@ -87,6 +87,8 @@
 #include "modes/online/AudioController.h"
 #include "modes/online/RankCollection.h"
 #include "frontend/pvp/PvpMissions.h"
+#include "frontend/pvp/BattleEditor.h"
+#include "frontend/pvp/UpgradeUnit.h"
 #include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "services/UpgradeConfig.h"
@@ -186,6 +188,12 @@ void ResetGameState() {
     UpgradeConfig::ResetForTests();
     UpgradeData::ResetForTests();
     UnitDataCache::ResetForTests();
+    // The army screen.
+    BattleEditorGM::ResetForTests();
+    BattleEditorGM::ResetStatics();
+    UpgradeUnitGM::ResetForTests();
+    UpgradeUnitUI::chooseUnit.Clear();
+    LoadDataGM::ResetForTests();
     SurvivalGM::ResetForTests();
     ShadowTowerConfig::ResetForTests();
     SurvivalConFig::ResetForTests();

@@ -37,6 +37,7 @@
 #include "frontend/boards/LeagueBoards.h"
 #include "frontend/boards/ProfilePopups.h"
 #include "frontend/sandbox/SandBox.h"
+#include "frontend/pvp/BattleScene.h"
 #include "frontend/pvp/BattlePvP.h"
 #include "frontend/pvp/PvPScenes.h"
 #include "frontend/waves/WavesScenes.h"
@@ -73,6 +74,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         ConnectDeveloperTools(scenes);
     }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);
+    // The army screen of the online modes.
+    scenes.Register(SCENE_NAME::Battle, BuildBattleScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
     // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
@@ -116,6 +119,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterSandBoxComponents(registry);
     RegisterBallDropComponents(registry);
     RegisterPvpMissionComponents(registry);
+    RegisterArmySceneComponents(registry);
     RegisterPvPComponents(registry);
     RegisterLeaderBoardComponents(registry);
     RegisterLeaderBoardV2Components(registry);

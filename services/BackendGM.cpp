@@ -117,6 +117,7 @@ void BackendGM::OnLoginSuccess(const platform::BackendLoginResult& result) {
 void BackendGM::OnLoginError(const platform::BackendError& error) {
     Log::Error(kLog, "error: %s", error.code.c_str());
     AnalyticsQueue::LoginError(error.code);
+    loginFailed.Emit();
     if (_callBackLogin) _callBackLogin.Invoke(false, error.message);
 }
 
@@ -417,6 +418,7 @@ void BackendGM::LogFunctionError(std::string_view function, const platform::Back
 
 void BackendGM::ResetForTests() {
     Singleton<BackendGM>::ResetForTests();
+    loginFailed.Clear();
     g_rand.reset();
 }
 

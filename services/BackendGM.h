@@ -14,6 +14,7 @@
 
 #include "core/DelegateExtensions.h"
 #include "core/Singleton.h"
+#include "platform/event/Event.h"
 #include "services/UserEntry.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ public:
     std::string displayName;
     // Called with true after every successful login.
     Callback<bool> onLoggedIn;
+    // Raised when a login fails, so a screen waiting for it can offer the retry again.
+    static inline platform::Event<> loginFailed;
     // The login popup's answer: (true, display name) once after a success; (false, the
     // service's message) after each failure, kept for the next try. Bound for the popup, so it
     // is dropped once the popup is gone.

@@ -25,4 +25,5 @@ void UpgradeConfig::ResetForTests() {
     Gold = -1;
     GoldStart = 8000;
     GoldCheck = 7000;
+    _onCompleted = nullptr;
 }

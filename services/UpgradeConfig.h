@@ -2,6 +2,8 @@
 // UpgradeConfig: the PvP economy as the client keeps it: the server-held gold (a copy replaced
 // by every server answer that carries it), the start and save thresholds of an army, the mode
 // of the army-editor scene, and the unit power constants.
+#include <functional>
+
 #include "core/UnitType.h"
 
 struct UpgradeConfig {
@@ -27,6 +29,17 @@ struct UpgradeConfig {
     static float GetPower(UnitTypes::Type type);
     // (P + P * level * POWER_BONUS) * count, rounded half to even.
     static float GetTotalPower(UnitTypes::Type type, int level, int count);
+
+    // The pending completion callback of LoadConfig.
+    static inline std::function<void(bool)> _onCompleted;
+
+    // Loads the upgrade-config record ("LoadConfigUpgradeV2") and applies it; onCompleted gets
+    // true when every required member was present, false on a partial record or an error. A
+    // second call before the answer replaces the pending callback. Defined beside the record
+    // (modes/online/UpgradeConfigRecord.cpp), because applying it fills the level tables there.
+    static void LoadConfig(std::function<void(bool)> onCompleted);
+    // Forgets the pending callback: a screen that started a load calls it when it goes away.
+    static void DestroyAction() { _onCompleted = nullptr; }
 
     static void ResetForTests();
 };

@@ -10,6 +10,7 @@
 #include "ads/CMPWrapper.h"
 #include "ads/InitController.h"
 #include "ads/Notifications.h"
+#include "modes/online/UnitDataCache.h"
 #include "ads/StringConfig.h"
 #include "battle/SceneNames.h"
 #include "economy/ShopData.h"
@@ -180,6 +181,8 @@ platform::GameObject* StartupServices::Create() {
     go->AddComponent<Notifications>();
     go->AddComponent<RemoteTuningVariables>();
     g_services = platform::Ref<platform::GameObject>(go);
+    // The army-unit catalogue is kept across scenes: the army battles' soldiers read it.
+    UnitDataCache::Ensure();
     return go;
 }
 

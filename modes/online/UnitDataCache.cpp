@@ -7,6 +7,8 @@
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Registry.h"
+#include "platform/object/GameObject.h"
+#include "platform/resources/Resources.h"
 
 void SlotData::VisitFields(platform::FieldVisitor& v) {
     v.Visit("slot_helm", slot_helm);
@@ -88,6 +90,24 @@ void UnitDataCache::VisitFields(platform::FieldVisitor& v) {
 
 const std::string& UnitDataCache::GetRankIcon(RANK_TYPE rankType) const {
     return RankCollection::Load(rankData).GetIcon(rankType);
+}
+
+UnitDataCache* UnitDataCache::Ensure() {
+    if (UnitDataCache* cache = instance()) return cache;
+    const platform::Template* t = platform::Resources::Load(kTemplate);
+    if (!t) {
+        platform::Log::Error("units", "the army-unit catalogue template %s is missing", kTemplate);
+        return nullptr;
+    }
+    platform::GameObject* go = platform::Resources::Instantiate(t);
+    return go ? go->GetComponent<UnitDataCache>() : nullptr;
+}
+
+std::vector<const UnitData*> UnitDataCache::Entries() const {
+    std::vector<const UnitData*> entries;
+    for (int i = 0; i < UnitTypes::Count; ++i)
+        if (const UnitData* entry = Entry(static_cast<UnitTypes::Type>(i))) entries.push_back(entry);
+    return entries;
 }
 
 const UnitData* UnitDataCache::Entry(UnitTypes::Type type) const {

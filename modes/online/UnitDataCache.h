@@ -77,10 +77,21 @@ public:
     // The league asset (a name and an icon per league), by template path.
     std::string rankData = "Data/RankCollection";
 
+    // The template the game keeps across scenes (written by tools/gen_army_units.py).
+    static constexpr const char* kTemplate = "Data/UnitDataCache";
+
+    // The kept catalogue holder, made from its template on first need; null (logged) when the
+    // template is missing.
+    static UnitDataCache* Ensure();
+
     void VisitFields(platform::FieldVisitor& v) override;
 
     // The league icon (a sprite name) of the league asset; empty, logged, for a missing league.
     const std::string& GetRankIcon(RANK_TYPE rankType) const;
+    // The catalogue's entries in its stored order (by kind number, as the tool writes them).
+    std::vector<const UnitData*> Entries() const;
+    // The kind's entry, or null.
+    const UnitData* Find(UnitTypes::Type type) const { return Entry(type); }
 
     bool IsHasUnit(UnitTypes::Type type) const;
     // The level's health rounded to the nearest integer, halves to even. The three stat reads

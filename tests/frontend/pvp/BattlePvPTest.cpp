@@ -115,8 +115,11 @@ TEST_F(BattlePvPTest, TheOpponentsArmyIsSpawnedAtItsLevelsAndThePlayerGetsItsPri
         EXPECT_EQ(u->cfLevel, expected) << UnitTypes::Name(u->type);
         EXPECT_FLOAT_EQ(u->maxHealth, static_cast<float>(UnitDataCache::instance()->GetHealth(u->type, expected)));
     }
-    EXPECT_EQ(level->friendlyTeam.startingGold, 2300);
-    EXPECT_EQ(friendly().gold, 2300);
+    // The scene brings the shipped catalogue, so its prices make the start gold.
+    const UnitDataCache* shipped = UnitDataCache::instance();
+    const int price = 100 + shipped->Find(UnitTypes::VORAKEL)->price + 2 * shipped->Find(UnitTypes::VEZUZIDA)->price;
+    EXPECT_EQ(level->friendlyTeam.startingGold, price);
+    EXPECT_EQ(friendly().gold, price);
     EXPECT_EQ(enemy().stance, Team::Stance::DEFEND);
     EXPECT_FALSE(game().friendlyStatue->isPassiveIncomeEnabled);
 }
