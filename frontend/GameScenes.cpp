@@ -81,8 +81,6 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
     scenes.Register("PvpMissions", BuildPvpMissionsScene);
     scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
-    // The opponent board on a screen of its own until the army screen carries it.
-    scenes.Register("PvPBoard", BuildPvPBoardScene);
     // Last: it stands in for scenes that other parts may not have registered yet.
     RegisterWavesScenes(scenes);
 }

@@ -8,6 +8,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleBoard.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/animator/Animator.h"
 #include "platform/backend/Backend.h"
@@ -118,7 +119,7 @@ void BattleBackendSave::SetUserData(const std::string& json, std::function<void(
             const bool saved = flag && flag->AsInt() == 1;
             const platform::JsonValue* goldMember = isObject ? answer->Find(UpConfig::Gold) : nullptr;
             const int gold = goldMember ? goldMember->AsInt(remembered) : remembered;
-            platform::Log::Error(kLog, "isUpgrade: %s", saved ? "True" : "False");
+            platform::Log::Info(kLog, "isUpgrade: %s", saved ? "True" : "False");
             // Only an accepted army counts as saved.
             if (saved) {
                 CfBattleData::SetIsSaveTeams(true);
@@ -210,7 +211,8 @@ void BattleEditorGM::StateBattle() {
     screen->BuildUnits(units);
     screen->ShowLoading(false);
     screen->ShowGold();
-    // The PvP missions' own redraw joins here once that controller is in the scene.
+    // The missions' button shows only with an army.
+    if (BTMissionGM* missions = BTMissionGM::instance()) missions->LoadUI();
 }
 
 bool BattleEditorGM::IsSaveTeam() const {
@@ -312,6 +314,7 @@ void BattleEditorGM::SaveDone(bool isComplete, int newGold) {
         screen->ShowGold();
         screen->BuildUnits(units);
     }
+    if (BTMissionGM* missions = BTMissionGM::instance()) missions->LoadUI();
 }
 
 void BattleEditorGM::VisitState(platform::FieldVisitor& v) {

@@ -4,7 +4,9 @@
 
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/boards/LeagueBoards.h"
 #include "frontend/pvp/BattleBoard.h"
+#include "frontend/pvp/PvpMissions.h"
 #include "frontend/waves/ShadowTowerTile.h"
 #include "frontend/pvp/BattleEditor.h"
 #include "frontend/pvp/SlotsBase.h"
@@ -33,11 +35,33 @@ GameObject* Hidden(GameObject* go) {
 
 // The pieces of other features that sit on this screen, each built by its owner's
 // Add...(canvas) builder: the opponent board popup (the Battle button's target) and, in the
-// shadow-tower mode, the tower's tile at the right. The PvP missions' button and popup, the
-// battle profile panel and the league board button join here once they are in the game.
+// shadow-tower mode, the tower's tile at the right; in PvP, the battle profile panel and the PvP
+// missions' button and popup; the league boards' button (each set shows it in its own mode).
 void AddFeaturePanels(Transform& canvas, BattleEditorUI& ui) {
     AddBattleBoard(canvas);
-    if (UpgradeConfig::IsPvPMode) return;
+    // The league boards' popups sit on the canvas; their open buttons stand at leaderObj, so they
+    // hide with the rest of the army view while the army is edited.
+    AddLeagueBoardButton(canvas);
+    GameObject* leader = ui.leaderObj.get();
+    for (const char* name : {"BT_LeaderDoardUI.BtnShowLeaderBoard_Click", "ST_LeaderDoardUI.BtnShowLeaderBoard_Click"})
+        if (Transform* open = canvas.Find(name); open && leader) {
+            open->SetParent(leader->transform(), false);
+            if (auto* rect = open->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {0, 0};
+        }
+    if (UpgradeConfig::IsPvPMode) {
+        // The profile at the foot of the army view, hidden with it while the army is edited.
+        if (leader) AddBattleProfile(*leader->transform()->parent(), {-90, -330});
+        AddPvpMissions(canvas, [] {
+            BattleEditorGM* editor = BattleEditorGM::instance();
+            return editor && editor->IsHasTeam();
+        });
+        // Its button under the league boards' one, in the army view.
+        if (Transform* show = canvas.Find("ShowMissionButton"); show && leader) {
+            show->SetParent(leader->transform()->parent(), false);
+            if (auto* rect = show->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {520, -260};
+        }
+        return;
+    }
     // The tile at the lower right; its play button is the screen's shadow-tower start.
     GameObject* holder = menukit::Group("ShadowTower", &canvas, {410, -230}, {420, 300});
     AddShadowTowerTile(*holder->transform());

@@ -385,9 +385,8 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
     return gm;
 }
 
-void BuildPvpMissionsScene(platform::Scene&) {
-    platform::Transform* canvas = menukit::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
-    GameObject* slot = menukit::Group("BattleProfile", canvas, {0, 150}, {520, 60});
+BattleProfileUI* AddBattleProfile(platform::Transform& canvas, platform::Vector2 position) {
+    GameObject* slot = menukit::Group("BattleProfile", &canvas, position, {520, 60});
     BattleProfileUI* profile = BuildBattleProfilePanel(slot);
     profile->ShowData();
     // The panel follows the profile: the login's statistics arrive before its check-in answers,
@@ -398,6 +397,12 @@ void BuildPvpMissionsScene(platform::Scene&) {
     };
     CoreUser::userDataChange.Connect(profile, redraw);
     BtMissionConfig::onChanged.Connect(profile, redraw);
+    return profile;
+}
+
+void BuildPvpMissionsScene(platform::Scene&) {
+    platform::Transform* canvas = menukit::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
+    BattleProfileUI* profile = AddBattleProfile(*canvas, {0, 150});
     menukit::Button("PlayMenuButton", canvas, {-520, 310}, {180, 64}, "Back", menukit::kButton, profile,
                     [] { FrontEnd::LoadLevel(SCENE_NAME::PlayMenu, false); });
     // No army editor here to ask whether an army exists: the button shows once checked in.

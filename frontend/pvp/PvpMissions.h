@@ -15,6 +15,7 @@
 
 #include "core/Singleton.h"
 #include "platform/handles/Ref.h"
+#include "platform/math/Vector.h"
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/ui/Graphic.h"
@@ -30,6 +31,8 @@ class GameObject;
 class Scene;
 class Transform;
 }  // namespace platform
+
+class BattleProfileUI;
 
 struct CfMissionData {
     CfMissionType type = CfMissionType::LOGIN;
@@ -162,6 +165,9 @@ BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> i
 
 // A scene of its own ("PvpMissions"): the player's battle profile and the mission button with
 // its popup, until the army editor's scene holds them.
+// The player's battle profile panel (name, league, Elo, victories, defeats) under `canvas`,
+// redrawn whenever the profile or the missions' count changes.
+BattleProfileUI* AddBattleProfile(platform::Transform& canvas, platform::Vector2 position);
 void BuildPvpMissionsScene(platform::Scene& scene);
 
 void RegisterPvpMissionComponents(platform::ComponentRegistry& registry);

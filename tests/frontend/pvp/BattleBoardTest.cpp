@@ -63,7 +63,8 @@ protected:
 
     // The board screen, logged in.
     void OpenBoardScreen() {
-        Open("PvPBoard");
+        UpgradeConfig::IsPvPMode = true;
+        Open("Battle");
         GameObject* services = GameObject::Create("Services");
         services->AddComponent<CoreUser>();
         services->AddComponent<BackendGM>();
@@ -164,7 +165,8 @@ TEST_F(BattleBoardTest, AFailedListShowsTheEmptyBoard) {
 }
 
 TEST_F(BattleBoardTest, LoggedOutTheBoardIsEmptyAtOnce) {
-    Open("PvPBoard");
+    UpgradeConfig::IsPvPMode = true;
+    Open("Battle");
     OpenBoard();
     EXPECT_TRUE(ListedIds().empty());
     EXPECT_TRUE(Shown("Canvas/BattleBoard/Popup/Window/NoData"));
