@@ -9,10 +9,13 @@
 #include "core/EloSupport.h"
 #include "platform/json/Fields.h"
 #include "platform/math/Vector.h"
+#include "platform/handles/Ref.h"
+#include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/Text.h"
+#include "services/UserEntry.h"
 
 enum class BOARD_TYPE {
     NONE = 0, GEM = 1, SCORE = 2, KILL_ENEMY = 3, CAMP_NORMAL = 4, CAMP_HARD = 5, CAMP_INSANE = 6,
@@ -98,3 +101,59 @@ void Show(platform::GameObject* object, bool shown);
 void ShowOnTop(platform::GameObject* panel, bool shown);
 
 }  // namespace boardkit
+
+// The rows of a board on a recycling list view: row i (named "item-i") shows entry i with the
+// rank i + 1 through its `Item`. `Link` is how the list view is referenced (a template link or
+// a plain reference).
+template <typename Item, template <typename> class Link = platform::Ref>
+class EntryListView : public platform::Component {
+public:
+    Link<platform::RecyclingListView> scroller;
+    float heightItem = 76.0f;
+    std::vector<UserEntry> _data;
+
+    void Show(const std::vector<UserEntry>& list, bool isKeepPosition) {
+        Hook();
+        _data = list;
+        if (platform::RecyclingListView* view = scroller.get()) {
+            view->SetItemCount(NumberOfCells());
+            view->Refresh();
+            if (!isKeepPosition) view->ScrollTo(0);
+        }
+    }
+    void ClearAll() {
+        _data.clear();
+        if (platform::RecyclingListView* view = scroller.get()) view->SetItemCount(0);
+    }
+    int NumberOfCells() const { return static_cast<int>(_data.size()); }
+
+    void VisitState(platform::FieldVisitor& v) override {
+        int cells = NumberOfCells();
+        v.Visit("_numberOfCells", cells);
+    }
+
+private:
+    // Becomes the list view's delegate (once its fields are set).
+    void Hook() {
+        if (hooked_) return;
+        platform::RecyclingListView* list = scroller.get();
+        if (!list) return;
+        hooked_ = true;
+        list->itemHeight = heightItem;
+        platform::Ref<EntryListView> self(this);
+        list->onBindItem = [self](platform::GameObject* row, int index) {
+            EntryListView* view = self.get();
+            if (!view || index < 0 || index >= view->NumberOfCells()) return;
+            row->name = "item-" + std::to_string(index);
+            UserEntry& entry = view->_data[static_cast<std::size_t>(index)];
+            entry.rank = index + 1;
+            if (auto* item = row->GetComponent<Item>()) {
+                if constexpr (requires { item->Init(entry, false); })
+                    item->Init(entry, false);
+                else
+                    item->Init(entry);
+            }
+        };
+    }
+    bool hooked_ = false;
+};

@@ -118,43 +118,9 @@ void LeaderBoardItem::VisitState(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- LeaderBoardScrollView
 
-void LeaderBoardScrollView::Hook() {
-    if (hooked_) return;
-    platform::Ref<LeaderBoardScrollView> self(this);
-    if (platform::RecyclingListView* list = scroller.get()) {
-        hooked_ = true;
-        list->itemHeight = heightItem;
-        list->onBindItem = [self](GameObject* row, int index) {
-            LeaderBoardScrollView* view = self.get();
-            if (!view || index < 0 || index >= view->NumberOfCells()) return;
-            row->name = "item-" + std::to_string(index);
-            UserEntry& entry = view->_data[static_cast<std::size_t>(index)];
-            entry.rank = index + 1;
-            if (auto* item = row->GetComponent<LeaderBoardItem>()) item->Init(entry, false);
-        };
-    }
-}
 
-void LeaderBoardScrollView::Show(const std::vector<UserEntry>& list, bool isKeepPosition) {
-    Hook();
-    ClearAll();
-    _data = list;
-    if (platform::RecyclingListView* view = scroller.get()) {
-        view->SetItemCount(NumberOfCells());
-        view->Refresh();
-        if (!isKeepPosition) view->ScrollTo(0);
-    }
-}
 
-void LeaderBoardScrollView::ClearAll() {
-    _data.clear();
-    if (platform::RecyclingListView* view = scroller.get()) view->SetItemCount(0);
-}
 
-void LeaderBoardScrollView::VisitState(platform::FieldVisitor& v) {
-    int cells = NumberOfCells();
-    v.Visit("_numberOfCells", cells);
-}
 
 // ---------------------------------------------------------------- LeaderBoardUI
 

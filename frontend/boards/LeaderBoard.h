@@ -63,23 +63,9 @@ public:
     void VisitState(platform::FieldVisitor& v) override;
 };
 
-class LeaderBoardScrollView : public platform::Component {
+class LeaderBoardScrollView : public EntryListView<LeaderBoardItem> {
 public:
-    std::vector<UserEntry> _data;
-    platform::Ref<platform::RecyclingListView> scroller;
-    float heightItem = 76.0f;
-
-    void Show(const std::vector<UserEntry>& list, bool isKeepPosition);
-    void ClearAll();
-    int NumberOfCells() const { return static_cast<int>(_data.size()); }
-
     std::string TypeName() const override { return "LeaderBoardScrollView"; }
-    void VisitState(platform::FieldVisitor& v) override;
-
-private:
-    // Becomes the list view's delegate (once its fields are set).
-    void Hook();
-    bool hooked_ = false;
 };
 
 class LeaderBoardUI : public platform::Component {

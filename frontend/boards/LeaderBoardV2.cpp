@@ -145,37 +145,8 @@ void LeaderBoardItemV2::VisitState(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- LeaderBoardV2ScrollView
 
-void LeaderBoardV2ScrollView::Hook() {
-    if (hooked_) return;
-    platform::RecyclingListView* list = scroller.get();
-    if (!list) return;
-    hooked_ = true;
-    list->itemHeight = heightItem;
-    platform::Ref<LeaderBoardV2ScrollView> self(this);
-    list->onBindItem = [self](GameObject* row, int index) {
-        LeaderBoardV2ScrollView* view = self.get();
-        if (!view || index < 0 || index >= view->NumberOfCells()) return;
-        row->name = "item-" + std::to_string(index);
-        UserEntry& entry = view->_data[static_cast<std::size_t>(index)];
-        entry.rank = index + 1;
-        if (auto* item = row->GetComponent<LeaderBoardItemV2>()) item->Init(entry, false);
-    };
-}
 
-void LeaderBoardV2ScrollView::Show(const std::vector<UserEntry>& list, bool isKeepPosition) {
-    Hook();
-    _data = list;
-    if (platform::RecyclingListView* view = scroller.get()) {
-        view->SetItemCount(NumberOfCells());
-        view->Refresh();
-        if (!isKeepPosition) view->ScrollTo(0);
-    }
-}
 
-void LeaderBoardV2ScrollView::ClearAll() {
-    _data.clear();
-    if (platform::RecyclingListView* view = scroller.get()) view->SetItemCount(0);
-}
 
 void LeaderBoardV2ScrollView::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);

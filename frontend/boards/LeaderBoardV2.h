@@ -18,6 +18,7 @@
 
 #include "core/Singleton.h"
 #include "frontend/PopupUIV2.h"
+#include "frontend/boards/BoardKit.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -65,22 +66,11 @@ public:
     void VisitState(platform::FieldVisitor& v) override;
 };
 
-class LeaderBoardV2ScrollView : public platform::Component {
+class LeaderBoardV2ScrollView : public EntryListView<LeaderBoardItemV2, platform::ObjectLink> {
 public:
-    platform::ObjectLink<platform::RecyclingListView> scroller;
-    float heightItem = 70.0f;
-    std::vector<UserEntry> _data;
-
-    void Show(const std::vector<UserEntry>& list, bool isKeepPosition);
-    void ClearAll();
-    int NumberOfCells() const { return static_cast<int>(_data.size()); }
-
+    LeaderBoardV2ScrollView() { heightItem = 70.0f; }
     std::string TypeName() const override { return "LeaderBoardV2ScrollView"; }
     void VisitFields(platform::FieldVisitor& v) override;
-
-private:
-    void Hook();
-    bool hooked_ = false;
 };
 
 class LeaderBoardV2 : public PopupUIV2<LeaderBoardV2> {

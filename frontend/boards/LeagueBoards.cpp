@@ -86,42 +86,9 @@ void LeagueBoardItem::VisitState(platform::FieldVisitor& v) {
 
 // ---------------------------------------------------------------- LeagueBoardScroll
 
-void LeagueBoardScroll::Hook() {
-    if (hooked_) return;
-    platform::RecyclingListView* list = scroller.get();
-    if (!list) return;
-    hooked_ = true;
-    list->itemHeight = heightItem;
-    platform::Ref<LeagueBoardScroll> self(this);
-    list->onBindItem = [self](GameObject* row, int index) {
-        LeagueBoardScroll* view = self.get();
-        if (!view || index < 0 || index >= view->NumberOfCells()) return;
-        row->name = "item-" + std::to_string(index);
-        UserEntry& entry = view->_data[static_cast<std::size_t>(index)];
-        entry.rank = index + 1;
-        if (auto* item = row->GetComponent<LeagueBoardItem>()) item->Init(entry);
-    };
-}
 
-void LeagueBoardScroll::Show(const std::vector<UserEntry>& list, bool isKeepPosition) {
-    Hook();
-    _data = list;
-    if (platform::RecyclingListView* view = scroller.get()) {
-        view->SetItemCount(NumberOfCells());
-        view->Refresh();
-        if (!isKeepPosition) view->ScrollTo(0);
-    }
-}
 
-void LeagueBoardScroll::ClearAll() {
-    _data.clear();
-    if (platform::RecyclingListView* view = scroller.get()) view->SetItemCount(0);
-}
 
-void LeagueBoardScroll::VisitState(platform::FieldVisitor& v) {
-    int cells = NumberOfCells();
-    v.Visit("_numberOfCells", cells);
-}
 
 // ---------------------------------------------------------------- the panel
 

@@ -56,22 +56,7 @@ public:
 };
 
 // The list's data source on a recycling list view.
-class LeagueBoardScroll : public platform::Component {
-public:
-    platform::Ref<platform::RecyclingListView> scroller;
-    float heightItem = 76.0f;
-    std::vector<UserEntry> _data;
-
-    void Show(const std::vector<UserEntry>& list, bool isKeepPosition);
-    void ClearAll();
-    int NumberOfCells() const { return static_cast<int>(_data.size()); }
-
-    void VisitState(platform::FieldVisitor& v) override;
-
-private:
-    void Hook();
-    bool hooked_ = false;
-};
+class LeagueBoardScroll : public EntryListView<LeagueBoardItem> {};
 
 template <class Set>
 class LeagueBoardUIBase : public platform::Component {
