@@ -26,10 +26,6 @@
 
 using platform::Log;
 
-namespace {
-constexpr const char* kLog = "ads";
-}
-
 AdsManager::AdsManager() : mediation(platform::AdMediationService::Current().NetworkName()) {}
 
 void AdsManager::VisitFields(platform::FieldVisitor& v) {
