@@ -186,6 +186,11 @@ void BattleEditorGM::RefreshGold() {
     if (!isEditTeam) gold = ServerGold();
 }
 
+void BattleEditorGM::ServerGoldChanged() {
+    RefreshGold();
+    if (BattleEditorUI* screen = ui.get()) screen->ShowGold();
+}
+
 void BattleEditorGM::LoadData(const platform::JsonValue& jsonObj) {
     units.clear();
     const bool empty = !jsonObj.IsObject() || jsonObj.Members().empty();

@@ -102,6 +102,8 @@ public:
     int ServerGold() const;
     // The edited gold follows the server's copy while nothing is being edited.
     void RefreshGold();
+    // The server's gold changed outside the editor (a mission paid): the screen shows it.
+    void ServerGoldChanged();
 
     bool IsEnoughtGem(int price) const { return gold >= price; }
     bool IsSaveTeam() const;

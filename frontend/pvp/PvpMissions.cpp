@@ -8,6 +8,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/pvp/BattleEditor.h"
 #include "modes/online/AudioController.h"
 #include "modes/online/BattleProfileUI.h"
 #include "platform/engine/Engine.h"
@@ -209,6 +210,7 @@ void BTMissionGM::ClaimMission(CfMissionType type, const CfMissionData& data,
                             if (d.type == type) d.process = -1;
                     shown.process = -1;
                     if (const JsonValue* gold = answer->Find("Gold")) UpgradeConfig::Gold = gold->AsInt(UpgradeConfig::Gold);
+                    if (BattleEditorGM* editor = BattleEditorGM::instance()) editor->ServerGoldChanged();
                     BTMissionGM* gm = self.get();
                     GlobalPopup::EffReceiveCurrency(gm ? gm->iconGold : std::string("Gold"), data.reward);
                 } else if (const JsonValue* why = answer->Find("error")) {
