@@ -44,18 +44,8 @@ using platform::Vector3;
 
 namespace {
 
-// The right-hand x of a screen edge's collider box (its own x when it has none).
-float EdgeRight(GameObject* edge) {
-    if (!edge) return 0;
-    auto* box = edge->GetComponent<platform::BoxCollider2D>();
-    return box ? box->bounds().max().x : edge->transform()->position().x;
-}
-
-float EdgeLeft(GameObject* edge) {
-    if (!edge) return 0;
-    auto* box = edge->GetComponent<platform::BoxCollider2D>();
-    return box ? box->bounds().min().x : edge->transform()->position().x;
-}
+using Battlefield::EdgeLeft;
+using Battlefield::EdgeRight;
 
 float DepthY(float fraction) { return Game::BATTLEFIELD_TOP + (Game::BATTLEFIELD_BOTTOM - Game::BATTLEFIELD_TOP) * fraction; }
 
@@ -319,11 +309,9 @@ void Game::SetUpScrollRect() {
     float R = EdgeLeft(screenEdgeRight.get());
     float screen = ScreenWidth();
     scrollViewportSize = {static_cast<float>(platform::Screen::width()), static_cast<float>(platform::Screen::height())};
-    float centre = (L + R) / 2.0f;
-    // A level no wider than the screen leaves the camera no room: it stays at the centre.
-    float width = std::max(0.0f, (R - L) - screen);
-    cameraBoundsMinX = centre - width / 2.0f;
-    cameraBoundsMaxX = centre + width / 2.0f;
+    const Battlefield::CameraRange range = Battlefield::CameraRangeBetween(L, R, screen);
+    cameraBoundsMinX = range.min();
+    cameraBoundsMaxX = range.max();
     float contentWidth = screen > 0 ? (R - L) * scrollViewportSize.x / screen : scrollViewportSize.x;
     scrollContentSize = {contentWidth, scrollViewportSize.y};
 }

@@ -7,6 +7,7 @@
 #include "platform/json/Fields.h"
 #include "platform/math/Math.h"
 #include "platform/object/GameObject.h"
+#include "core/Battlefield.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Render.h"
@@ -17,18 +18,8 @@ using platform::Vector3;
 
 namespace {
 
-// The inner sides of the screen edges' boxes (an edge's own x when it has no box).
-float EdgeRight(GameObject* edge) {
-    if (!edge) return 0;
-    auto* box = edge->GetComponent<platform::BoxCollider2D>();
-    return box ? box->bounds().max().x : edge->transform()->position().x;
-}
-
-float EdgeLeft(GameObject* edge) {
-    if (!edge) return 0;
-    auto* box = edge->GetComponent<platform::BoxCollider2D>();
-    return box ? box->bounds().min().x : edge->transform()->position().x;
-}
+using Battlefield::EdgeLeft;
+using Battlefield::EdgeRight;
 
 // Grows `bounds` by every renderer under `root` that the rule lets in.
 template <typename Keep>
@@ -39,10 +30,7 @@ void TakeIn(platform::Bounds& bounds, GameObject* root, Keep keep) {
 
 }  // namespace
 
-float MoveBackground::ScreenWidth() {
-    platform::Camera* cam = platform::Camera::main();
-    return cam ? 2.0f * cam->orthographicSize * cam->aspect() : 0.0f;
-}
+float MoveBackground::ScreenWidth() { return Battlefield::ScreenWidth(); }
 
 void MoveBackground::Start() {
     SetUpScrollRect();
@@ -55,10 +43,8 @@ void MoveBackground::SetUpScrollRect() {
     const float L = EdgeRight(screenEdgeLeft.get());
     const float R = EdgeLeft(screenEdgeRight.get());
     const float screen = ScreenWidth();
-    const float centre = (L + R) / 2.0f;
-    // A battlefield no wider than the screen leaves the camera no room: it stays at the centre.
-    const float width = std::max(0.0f, (R - L) - screen);
-    cameraBounds = platform::Bounds({centre, 0, 0}, {width, 0, 0});
+    const Battlefield::CameraRange range = Battlefield::CameraRangeBetween(L, R, screen);
+    cameraBounds = platform::Bounds({range.centre, 0, 0}, {range.width, 0, 0});
 
     platform::RectTransform* view = backgroundViewPort.get();
     if (!view) {

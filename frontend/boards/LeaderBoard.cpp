@@ -46,21 +46,26 @@ GameObject* Get(const platform::ObjectLink<GameObject>& link) { return link.get(
 
 // ---------------------------------------------------------------- LeaderBoardItem
 
-void LeaderBoardItem::Init(const UserEntry& entry, bool isMyRank) {
-    _data = entry;
+void LeaderBoard::ShowRankedEntry(const UserEntry& entry, bool isMyRank, platform::Text* txtRank, platform::Text* txtName,
+                                  platform::Image* icon, platform::Image* iconRank, platform::Text* txtElo) {
     const int rank = entry.rank;
     std::string rankText = SupportFunc::GetRankText(rank);
     if (rank > CfData::maxRank && !isMyRank) rankText += "+ ";
-    if (platform::Text* t = txtRank.get()) t->text = rankText;
-    if (platform::Text* t = txtName.get()) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
-    if (platform::Image* i = icon.get()) i->sprite = LeaderBoard::Icon(entry.idIcon);
+    if (platform::Text* t = txtRank) t->text = rankText;
+    if (platform::Text* t = txtName) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
+    if (platform::Image* i = icon) i->sprite = LeaderBoard::Icon(entry.idIcon);
     const bool medal = rank >= 1 && rank <= 3;
-    if (platform::Image* i = iconRank.get()) {
+    if (platform::Image* i = iconRank) {
         if (medal) i->sprite = LeaderBoard::Medal(rank);
         boardkit::Show(i->gameObject(), medal);
     }
-    if (platform::Text* t = txtRank.get()) boardkit::Show(t->gameObject(), !medal);
-    if (platform::Text* t = txtElo.get()) t->text = "Elo: " + std::to_string(entry.elo);
+    if (platform::Text* t = txtRank) boardkit::Show(t->gameObject(), !medal);
+    if (platform::Text* t = txtElo) t->text = "Elo: " + std::to_string(entry.elo);
+}
+
+void LeaderBoardItem::Init(const UserEntry& entry, bool isMyRank) {
+    _data = entry;
+    LeaderBoard::ShowRankedEntry(entry, isMyRank, txtRank.get(), txtName.get(), icon.get(), iconRank.get(), txtElo.get());
 
     for (GameObject* w : {Get(gemObj), Get(killObj), Get(campObj), Get(dayObj), Get(floorObj), Get(survivalObj)})
         boardkit::Show(w, false);

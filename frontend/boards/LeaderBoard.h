@@ -146,6 +146,10 @@ public:
     static std::string Icon(int id);
     // Medal of places 1..3 from the scene's controller, else from the shipped set.
     static std::string Medal(int place);
+    // The columns every board row shares: the place (a medal for 1-3, "N+ " past the listed
+    // places unless it is the player's own row), the escaped name, the avatar and the Elo.
+    static void ShowRankedEntry(const UserEntry& entry, bool isMyRank, platform::Text* txtRank, platform::Text* txtName,
+                                platform::Image* icon, platform::Image* iconRank, platform::Text* txtElo);
     void NoDataLoaded();
     void OnLoaded();
     void HandleError(const std::string& text);

@@ -107,19 +107,7 @@ void LeaderBoardServices::GetMyRank(const std::string& statistic, std::function<
 
 void LeaderBoardItemV2::Init(const UserEntry& entry, bool isMyrank) {
     _data = entry;
-    const int place = entry.rank;
-    std::string rankText = SupportFunc::GetRankText(place);
-    if (place > CfData::maxRank && !isMyrank) rankText += "+ ";
-    if (platform::Text* t = txtRank.get()) t->text = rankText;
-    if (platform::Text* t = txtName.get()) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
-    if (platform::Image* i = icon.get()) i->sprite = LeaderBoard::Icon(entry.idIcon);
-    const bool medal = place >= 1 && place <= 3;
-    if (platform::Image* i = iconRank.get()) {
-        if (medal) i->sprite = LeaderBoard::Medal(place);
-        boardkit::Show(i->gameObject(), medal);
-    }
-    if (platform::Text* t = txtRank.get()) boardkit::Show(t->gameObject(), !medal);
-    if (platform::Text* t = txtElo.get()) t->text = "Elo: " + std::to_string(entry.elo);
+    LeaderBoard::ShowRankedEntry(entry, isMyrank, txtRank.get(), txtName.get(), icon.get(), iconRank.get(), txtElo.get());
     if (platform::Text* t = txtScore.get()) t->text = hasScore ? TimeData::GetTimeStr(entry.score, false) : "--";
     if (isInList)
         if (platform::Image* bg = bgItem.get()) bg->color = entry.isMine ? boardkit::kRowMine : boardkit::kRow;
