@@ -128,12 +128,6 @@ private:
         Quaternion syncedRotation;
         // The body's pose before the step, to see whether the step moved it.
         float preX = 0, preY = 0, preAngle = 0;
-        // Settings last applied.
-        int appliedType = -1;
-        bool appliedEnabled = true;
-        bool appliedFixedRotation = false;
-        float appliedMass = -1.0f;
-        bool massDirty = true;
         // Pending MovePosition / MoveRotation.
         bool hasMove = false, hasTurn = false;
         float moveX = 0, moveY = 0, turnTarget = 0;  // turn in radians
@@ -170,12 +164,14 @@ private:
     void DestroyFixture(ColliderRecord& r);
     b2Body* LiveBody(const Rigidbody2D& rb);
     // What changes the body's kind (type, fixed rotation, simulated, mass): applied before
-    // every use of the body.
-    void ApplySettings(BodyRecord& r, const Rigidbody2D& rb);
+    // every use of the body. The settings last applied are kept in the component.
+    static void ApplySettings(const Rigidbody2D& rb);
     // What only the world step reads (damping, gravity scale, bullet): applied by Sync, which
-    // runs before every step.
-    static void ApplyStepSettings(b2Body* b, const Rigidbody2D& rb);
-    void ApplyMass(BodyRecord& r, float mass);
+    // runs before every step, where they changed.
+    static void ApplyStepSettings(const Rigidbody2D& rb);
+    static void ApplyMass(const Rigidbody2D& rb);
+    // The shapes on the record's body changed: its component's mass is applied again.
+    void MarkMassDirty(const BodyRecord& r);
     void PushPose(BodyRecord& r, const Transform* t);
     void NoteSynced(BodyRecord& r, const Transform* t);
     void SyncCollider(int index, bool full);
@@ -195,6 +191,7 @@ private:
     std::vector<int> freeColliders_;
     bool structureDirty_ = false;  // a collider was switched on since the last sync
     bool topologyDirty_ = false;   // a body came or went: colliders may belong elsewhere
+    bool massPending_ = false;     // some body's mass waits to be applied again
     Vector2 gravity_{0.0f, -9.81f};
     std::array<std::uint32_t, 32> collisionMask_;
     std::uint32_t matrixVersion_ = 0;
