@@ -769,27 +769,27 @@ void PhysicsWorld::CollectTriggerPairs(std::vector<PairKey>& out) {
 
 void PhysicsWorld::DeliverEvents() {
     // Collisions: replay the notes of this step (and of fixtures removed since the last one)
-    // onto the touching set, remembering how each pair stood before.
-    std::vector<ContactNote> notes;
+    // onto the touching set, remembering how each pair stood before. Each note touches only
+    // its own pair, so the notes are replayed pair by pair (in pair order, each pair's in the
+    // order noted). The lists are the world's, kept from step to step.
+    std::vector<ContactNote>& notes = stepNotes_;
+    notes.clear();
     notes.swap(notes_);
-    struct Change {
-        bool before = false;
-        bool entered = false;
-        ContactInfo info;
-    };
-    std::map<PairKey, Change> changes;
+    std::stable_sort(notes.begin(), notes.end(), [](const ContactNote& a, const ContactNote& b) { return a.key < b.key; });
+    std::vector<PairChange>& changes = changes_;
+    changes.clear();
     for (const ContactNote& n : notes) {
         auto it = collisionPairs_.find(n.key);
-        auto [change, inserted] = changes.try_emplace(n.key);
-        if (inserted) change->second.before = it != collisionPairs_.end();
+        if (changes.empty() || changes.back().key < n.key) changes.push_back({n.key, it != collisionPairs_.end()});
+        PairChange& change = changes.back();
         if (n.begin) {
             if (it == collisionPairs_.end()) collisionPairs_.emplace(n.key, n.info);
-            if (!change->second.before && !change->second.entered) {
-                change->second.entered = true;
-                change->second.info = n.info;
+            if (!change.before && !change.entered) {
+                change.entered = true;
+                change.info = n.info;
             }
         } else if (it != collisionPairs_.end()) {
-            if (change->second.before) change->second.info = it->second;
+            if (change.before) change.info = it->second;
             collisionPairs_.erase(it);
         }
     }
@@ -802,25 +802,34 @@ void PhysicsWorld::DeliverEvents() {
             it->second = ContactRecorder::Info(c, swapped);
     }
 
-    struct Event {
-        ContactEvent kind;
-        PairKey key;
-        ContactInfo info;
-    };
-    std::vector<Event> enters, stays, exits;
-    for (auto& [key, change] : changes) {
-        bool after = collisionPairs_.count(key) != 0;
-        if (!change.before && (after || change.entered)) enters.push_back({ContactEvent::CollisionEnter, key, change.info});
-        if (!after && (change.before || change.entered)) exits.push_back({ContactEvent::CollisionExit, key, change.info});
+    std::vector<PendingEvent>& enters = enters_;
+    std::vector<PendingEvent>& stays = stays_;
+    std::vector<PendingEvent>& exits = exits_;
+    enters.clear();
+    stays.clear();
+    exits.clear();
+    for (const PairChange& change : changes) {
+        bool after = collisionPairs_.count(change.key) != 0;
+        if (!change.before && (after || change.entered))
+            enters.push_back({ContactEvent::CollisionEnter, change.key, change.info});
+        if (!after && (change.before || change.entered))
+            exits.push_back({ContactEvent::CollisionExit, change.key, change.info});
     }
     for (auto& [key, info] : collisionPairs_) {
-        auto it = changes.find(key);
-        if (it == changes.end() || it->second.before) stays.push_back({ContactEvent::CollisionStay, key, info});
+        auto it = std::lower_bound(changes.begin(), changes.end(), key,
+                                   [](const PairChange& c, const PairKey& k) { return c.key < k; });
+        if (it == changes.end() || key < it->key || it->before) stays.push_back({ContactEvent::CollisionStay, key, info});
     }
 
-    std::vector<PairKey> triggers;
+    std::vector<PairKey>& triggers = triggers_;
+    triggers.clear();
     CollectTriggerPairs(triggers);
-    std::vector<PairKey> triggerEnters, triggerStays, triggerExits;
+    std::vector<PairKey>& triggerEnters = triggerEnters_;
+    std::vector<PairKey>& triggerStays = triggerStays_;
+    std::vector<PairKey>& triggerExits = triggerExits_;
+    triggerEnters.clear();
+    triggerStays.clear();
+    triggerExits.clear();
     std::set_difference(triggers.begin(), triggers.end(), triggerPairs_.begin(), triggerPairs_.end(),
                         std::back_inserter(triggerEnters));
     std::set_intersection(triggers.begin(), triggers.end(), triggerPairs_.begin(), triggerPairs_.end(),

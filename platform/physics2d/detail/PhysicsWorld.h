@@ -24,6 +24,7 @@ class b2World;
 namespace platform::detail {
 
 class ContactRecorder;
+enum class ContactEvent;
 
 // The two colliders of a contact, in creation order (`first` was created first); events are
 // delivered in this order, the same in every run.
@@ -199,6 +200,23 @@ private:
     std::vector<ContactNote> notes_;
     std::vector<PairKey> triggerPairs_;              // overlapping after the last step, sorted
     std::map<PairKey, ContactInfo> collisionPairs_;  // touching after the last step
+
+    // DeliverEvents' working lists, kept so a step allocates nothing for them.
+    struct PairChange {
+        PairKey key;
+        bool before = false;
+        bool entered = false;
+        ContactInfo info;
+    };
+    struct PendingEvent {
+        ContactEvent kind;
+        PairKey key;
+        ContactInfo info;
+    };
+    std::vector<ContactNote> stepNotes_;
+    std::vector<PairChange> changes_;  // by pair
+    std::vector<PendingEvent> enters_, stays_, exits_;
+    std::vector<PairKey> triggers_, triggerEnters_, triggerStays_, triggerExits_;
 };
 
 }  // namespace platform::detail
