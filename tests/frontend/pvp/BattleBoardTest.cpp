@@ -121,6 +121,23 @@ TEST_F(BattleBoardTest, TheBoardListsTheSeededPlayersAroundThePlayerWithTheirFig
     EXPECT_FALSE(Shown("Canvas/BattleBoard/Popup"));
 }
 
+TEST_F(BattleBoardTest, TheOwnPanelShowsThePlayersProfileAtEachOpening) {
+    OpenBoardScreen();
+    CoreUser::ins->mineUser.elo = 321;
+    CoreUser::ins->mineUser.rannkType = RANK_TYPE::KNIGHT;
+    OpenBattleBoard();
+    const std::string panel = "Canvas/BattleBoard/Popup/Window/BattleProfile/";
+    EXPECT_TRUE(Shown((panel + "Elo").c_str()));
+    EXPECT_EQ(TextAt(panel + "Elo"), "321");
+    EXPECT_EQ(TextAt(panel + "Rank"), "KNIGHT");
+    EXPECT_EQ(TextAt(panel + "Username"), CoreUser::GetName());
+    // Reopened in the same visit, the panel shows the profile as it is then.
+    board().boardUI->Close();
+    CoreUser::ins->mineUser.elo = 345;
+    OpenBattleBoard();
+    EXPECT_EQ(TextAt(panel + "Elo"), "345");
+}
+
 TEST_F(BattleBoardTest, BeatenOpponentsAreLeftOutUntilAllWereBeatenAndTheListIsReadOncePerVisit) {
     OpenBoardScreen();
     OpenBoard();
