@@ -39,11 +39,8 @@ TEST(PvPBattleRunTest, AnOpponentFromTheBoardIsFoughtAtItsLevelsAndTheResultIsSt
     // army (26 swordsmen, a giant and an archer), opens the board and fights its first row.
     data.CampaignAt(6);
     std::ostringstream script;
-    script << "0.5 tap PvPButton\n2.0 tap BtnEdit_Click\n";
-    double t = 2.2;
-    for (int i = 0; i < 26; ++i, t += 0.1) script << t << " tap AddUnit_MINION\n";
-    for (const char* kind : {"GIANT", "ARCHER"}) script << (t += 0.1) << " tap AddUnit_" << kind << "\n";
-    script << (t += 0.3) << " tap BtnSave_Click\n";
+    double t = 2.0;
+    script << "0.5 tap PvPButton\n" << testing_support::SaveFirstArmySteps(t);
     script << (t += 1.0) << " tap BtnBattle_Click\n";
     script << (t += 1.0) << " tap Canvas/BattleBoard/Popup/Window/List/Content/item-0/FightButton\n";
     const std::string dump = data.Dump();
@@ -112,7 +109,9 @@ TEST(PvPBattleRunTest, AnOpponentFromTheBoardIsFoughtAtItsLevelsAndTheResultIsSt
     EXPECT_EQ(statOf(them, won ? "Defeat" : "Victory"), opponent[won ? "defeat" : "victory"].get<int>() + 1);
     // The profile answer the game applied.
     EXPECT_EQ(fields.Get("profileElo").AsInt(-1), statOf(me, "Elo"));
-    if (won) EXPECT_EQ(fields.Get("profileBonusVictory").AsInt(-1), change);
+    if (won) {
+        EXPECT_EQ(fields.Get("profileBonusVictory").AsInt(-1), change);
+    }
 }
 
 }  // namespace

@@ -54,11 +54,8 @@ TEST_F(PvpMissionsBinaryTest, TheLoginMissionIsClaimedOnceAndStaysClaimedByTheSe
     // The missions' button shows once the player has an army: 26 swordsmen, a giant and an
     // archer, saved.
     std::ostringstream claim;
-    claim << "2.0 tap BtnEdit_Click\n";
-    double t = 2.2;
-    for (int i = 0; i < 26; ++i, t += 0.1) claim << t << " tap AddUnit_MINION\n";
-    for (const char* kind : {"GIANT", "ARCHER"}) claim << (t += 0.1) << " tap AddUnit_" << kind << "\n";
-    claim << (t += 0.3) << " tap BtnSave_Click\n";
+    double t = 2.0;
+    claim << testing_support::SaveFirstArmySteps(t);
     claim << (t += 1.0) << " tap ShowMissionButton\n";
     claim << (t += 1.0) << " tap item-0/ClaimMissionButton\n";
     GameRun run = Run("--seconds " + std::to_string(t + 1.5) + " --dump " + Dump(), claim.str());

@@ -1,6 +1,7 @@
 #include "tests/support/GameDataDir.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace testing_support {
 
@@ -27,6 +28,16 @@ GameRun GameDataDir::Run(const std::string& args, const std::string& script, con
     std::string line = "--headless --data-dir " + str() + " " + args;
     if (!script.empty()) line += " --input " + Script(script);
     return RunGame(line, env);
+}
+
+std::string SaveFirstArmySteps(double& at) {
+    std::ostringstream steps;
+    steps << at << " tap BtnEdit_Click\n";
+    at += 0.2;
+    for (int i = 0; i < 26; ++i, at += 0.1) steps << at << " tap AddUnit_MINION\n";
+    for (const char* kind : {"GIANT", "ARCHER"}) steps << (at += 0.1) << " tap AddUnit_" << kind << "\n";
+    steps << (at += 0.3) << " tap BtnSave_Click\n";
+    return steps.str();
 }
 
 }  // namespace testing_support

@@ -43,4 +43,8 @@ private:
     std::filesystem::path path_;
 };
 
+// Input steps on the army screen from `at` seconds: Edit, 26 swordsmen, a giant and an archer
+// (7500 of a first army's 8000 gold), Save. `at` becomes the time of the last step.
+std::string SaveFirstArmySteps(double& at);
+
 }  // namespace testing_support
