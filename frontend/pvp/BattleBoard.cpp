@@ -6,6 +6,7 @@
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleBackendGM.h"
 #include "modes/online/BattleProfileUI.h"
+#include "modes/online/UnitDataCache.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -22,15 +23,6 @@ constexpr float kRowWidth = 760;
 constexpr float kListHeight = 470;
 constexpr float kListY = -62;  // the list's centre in the window, under the profile
 
-// Avatars are drawn as coloured badges until the avatar pictures exist: one colour per index.
-platform::Color AvatarColour(int index) {
-    static const platform::Color colours[] = {
-        {0.85f, 0.35f, 0.3f, 1}, {0.3f, 0.6f, 0.85f, 1}, {0.4f, 0.75f, 0.35f, 1}, {0.9f, 0.7f, 0.25f, 1},
-        {0.6f, 0.4f, 0.8f, 1},   {0.3f, 0.75f, 0.7f, 1}, {0.85f, 0.5f, 0.7f, 1},  {0.6f, 0.6f, 0.6f, 1}};
-    const int n = static_cast<int>(std::size(colours));
-    return colours[((index % n) + n) % n];
-}
-
 void SetText(const Ref<platform::Text>& label, const std::string& value) {
     if (platform::Text* t = label.get()) t->text = value;
 }
@@ -46,7 +38,7 @@ void BattleBoardItem::Init(const UserEntry& entry, bool /*isMyrank*/) {
     SetText(txtElo, "Elo: " + std::to_string(entry.elo));
     SetText(txtName, entry.name.empty() ? "---" : entry.name);
     if (ScrollerText* marquee = scrollerName.get(); marquee && marquee->gameObject()->activeInHierarchy()) marquee->Refresh();
-    if (platform::Image* image = icon.get()) image->color = AvatarColour(entry.idIcon);
+    if (platform::Image* image = icon.get()) image->sprite = UnitDataCache::Icon(entry.idIcon);
 }
 
 void BattleBoardItem::Fight() {
@@ -204,7 +196,7 @@ void AddBattleBoard(platform::Transform& canvas) {
     platform::RecyclingListView* list = List(w, {0, kListY}, {kRowWidth + 20, kListHeight}, 96, r);
     // The row template: avatar, name (a marquee when it is too long), Elo, victories, defeats,
     // Fight.
-    Backdrop("Avatar", r, {-320, 0}, {70, 70}, AvatarColour(0));
+    Backdrop("Avatar", r, {-320, 0}, {70, 70}, kWhite);
     GameObject* nameMask = Group("NameMask", r, {-140, 14}, {260, 40});
     nameMask->AddComponent<platform::Mask>()->showMaskGraphic = false;
     Label("Name", nameMask->transform(), {0, 0}, {260, 40}, "", 28);
