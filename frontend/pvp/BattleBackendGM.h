@@ -46,6 +46,8 @@ public:
     // gold at sending when the answer has none. Logged out: a login starts and the save fails.
     // "cf_IsSaveTeam" becomes 1 only when the server accepted the army.
     void SetUserData(const std::string& json, SaveCallback saveDone);
+    // The server's gold changed outside the editor (an upgrade bought): raises OnGetUserData.
+    static void CallLoadData() { OnGetUserData.Emit(); }
 
     // The opponents around the player on a board: onCompleted(list, false); an error, or no
     // login, gives the empty list.

@@ -162,7 +162,7 @@ void UpgradeUnitGM::OnUpgrade(UnitTypes::Type type, const std::string& result) {
     UpgradeData::SetPlayerLevel(type, level);
     if (popup) popup->ReloadData(UpgradeConfig::Gold, level);
     // The army screen's gold label follows the server's gold.
-    BattleBackendGM::OnGetUserData.Emit();
+    BattleBackendGM::CallLoadData();
     Done();
 }
 
