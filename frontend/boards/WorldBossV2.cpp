@@ -220,7 +220,7 @@ bool WorldBossV2::OnLoadData(std::string_view result) {
         for (const JsonValue& p : players->Elements()) {
             if (!p.IsObject()) continue;
             const std::string id = p.Get("PlayFabId").AsString();
-            if (userDatas.count(id)) continue;  // the first profile of an id wins
+            if (id.empty() || userDatas.count(id)) continue;  // the first profile of an id wins
             userDatas[id] = WB_UserData{id, p.Get("DisplayName").AsString(), p.Get("AvatarUrl").AsString()};
         }
     }

@@ -9,7 +9,7 @@
 //
 // A place nobody holds can be fought too: the opponent is then the player's own saved army
 // (the backend answers a read without an id with the caller's data); a win claims the place,
-// and a loss sends no report against the empty holder id (BackendGM refuses empty ids).
+// and a loss counts only as the player's own defeat: no result goes out for an empty holder id.
 #include <map>
 #include <string>
 #include <string_view>

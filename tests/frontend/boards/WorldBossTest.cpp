@@ -204,6 +204,12 @@ TEST_F(WorldBossTest, TheLadderIsReadOnceLoggedInAndAWonChallengeSendsThePlaceHe
     // The seeded holders fill their cards, a place nobody holds keeps its template.
     EXPECT_FALSE(Card(popup, 0)->_targetId.empty());
     EXPECT_TRUE(Card(popup, 4)->_targetId.empty());
+    // A card's rank button opens its place's board.
+    Card(popup, 3)->BtnRank_Click();
+    Settle();
+    ASSERT_NE(LeaderBoardV2::instance(), nullptr);
+    EXPECT_EQ(LeaderBoardV2::instance()->title->text, "Top: 4TH");
+    EXPECT_EQ(LeaderBoardV2::instance()->curBoard, "Rank_Boss_Boss_3");
     CfBattleData::indexBattleBoss = 4;
     gm->WinWorldBoss();
     Settle();
