@@ -56,15 +56,8 @@ const BoardLooks& BoardLooks::Shipped() {
     if (g_looks) return *g_looks;
     g_looks.emplace();
     const platform::Template* t = platform::Resources::Load(kLooksTemplate);
-    const platform::JsonValue* components = t ? t->data().Find("components") : nullptr;
-    bool found = false;
-    if (components && components->IsArray())
-        for (const platform::JsonValue& c : components->Elements())
-            if (c.Get("type").AsString() == "LeaderBoard") {
-                found = platform::Json::FromValue(c.Get("fields"), *g_looks);
-                break;
-            }
-    if (!found) platform::Log::Error(kLog, "the template '%s' holds no medals; medals show blank", kLooksTemplate);
+    const platform::JsonValue* fields = t ? t->ComponentFields("LeaderBoard") : nullptr;
+    if (!fields || !platform::Json::FromValue(*fields, *g_looks)) platform::Log::Error(kLog, "the template '%s' holds no medals; medals show blank", kLooksTemplate);
     return *g_looks;
 }
 

@@ -113,16 +113,10 @@ const AvatarData& UnitDataCache::Avatars() {
     if (g_templateAvatars) return *g_templateAvatars;
     g_templateAvatars.emplace();
     const platform::Template* t = platform::Resources::Load(kTemplate);
-    const platform::JsonValue* components = t ? t->data().Find("components") : nullptr;
-    bool found = false;
-    if (components && components->IsArray())
-        for (const platform::JsonValue& c : components->Elements())
-            if (c.Get("type").AsString() == "UnitDataCache") {
-                if (const platform::JsonValue* set = c.Get("fields").Find("avatarData"))
-                    found = platform::Json::FromValue(*set, *g_templateAvatars);
-                break;
-            }
-    if (!found) platform::Log::Error("units", "the template %s holds no avatar set; avatars show blank", kTemplate);
+    const platform::JsonValue* fields = t ? t->ComponentFields("UnitDataCache") : nullptr;
+    const platform::JsonValue* set = fields ? fields->Find("avatarData") : nullptr;
+    if (!set || !platform::Json::FromValue(*set, *g_templateAvatars))
+        platform::Log::Error("units", "the template %s holds no avatar set; avatars show blank", kTemplate);
     return *g_templateAvatars;
 }
 
