@@ -34,6 +34,7 @@
 #include "frontend/pvp/PvpMissions.h"
 #include "frontend/boards/LeaderBoard.h"
 #include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/WorldBossV2.h"
 #include "frontend/boards/LeagueBoards.h"
 #include "frontend/boards/ProfilePopups.h"
 #include "frontend/sandbox/SandBox.h"
@@ -78,8 +79,6 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Battle, BuildBattleScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
-    // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
-    scenes.Register("PvpMissions", BuildPvpMissionsScene);
     scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
     // Last: it stands in for scenes that other parts may not have registered yet.
     RegisterWavesScenes(scenes);
@@ -121,6 +120,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPvPComponents(registry);
     RegisterLeaderBoardComponents(registry);
     RegisterLeaderBoardV2Components(registry);
+    RegisterWorldBossComponents(registry);
     RegisterLeagueBoardComponents(registry);
     RegisterProfileComponents(registry);
     RegisterForceShowAdsComponents(registry);

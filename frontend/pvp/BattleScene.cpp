@@ -5,6 +5,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/boards/LeagueBoards.h"
+#include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "frontend/pvp/PvpMissions.h"
 #include "frontend/waves/ShadowTowerTile.h"
@@ -149,7 +150,9 @@ void BuildBattleScene(platform::Scene&) {
     menukit::Camera();
     Transform* canvas = menukit::MenuCanvas();
 
-    // The managers first; each screen below is handed to them.
+    // The managers first; each screen below is handed to them. The backend manager saves the
+    // editor's army and serves the opponent board.
+    GameObject::Create("BattleBackendGM")->AddComponent<BattleBackendGM>();
     auto* editor = GameObject::Create("BattleEditorGM")->AddComponent<BattleEditorGM>();
     auto* upgrades = GameObject::Create("UpgradeUnitGM")->AddComponent<UpgradeUnitGM>();
     auto* loader = GameObject::Create("LoadDataGM")->AddComponent<LoadDataGM>();
