@@ -50,8 +50,9 @@ void AddFeaturePanels(Transform& canvas, BattleEditorUI& ui) {
             if (auto* rect = open->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {0, 0};
         }
     if (UpgradeConfig::IsPvPMode) {
-        // The profile at the foot of the army view, hidden with it while the army is edited.
-        if (leader) AddBattleProfile(*leader->transform()->parent(), {-90, -330});
+        // The profile at the foot of the army view, on leaderObj (at {520, -180}) so that it hides
+        // with the army view while the army is edited: the buy row stands where it stands.
+        if (leader) AddBattleProfile(*leader->transform(), {-90 - 520, -330 + 180});
         AddPvpMissions(canvas, [] {
             BattleEditorGM* editor = BattleEditorGM::instance();
             return editor && editor->IsHasTeam();
