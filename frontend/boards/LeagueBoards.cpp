@@ -448,13 +448,6 @@ void AddLeagueBoardButton(platform::Transform& canvas) {
     BuildSet<ST_LeaderDoardGM, ST_LeaderDoardUI, ST_BtnBoard, ST_LeaderDoardScroll, ST_LeaderDoardItem>(canvas, ST_Set::kPrefix);
 }
 
-void BuildLeagueBoardsPreviewScene(platform::Scene&) {
-    FrontEnd::EnsurePersistentObjects();
-    menukit::Camera();
-    platform::Transform* canvas = menukit::MenuCanvas();
-    AddLeagueBoardButton(*canvas);
-}
-
 void ResetLeagueBoardsForTests() {
     LeagueBoardUIBase<BT_Set>::boardSelected.Clear();
     LeagueBoardUIBase<ST_Set>::boardSelected.Clear();

@@ -198,8 +198,5 @@ public:
 // the set that serves the scene's mode shows its button ("BtnShowLeaderBoard_Click").
 void AddLeagueBoardButton(platform::Transform& canvas);
 void RegisterLeagueBoardComponents(platform::ComponentRegistry& registry);
-// A developer's scene ("LeagueBoardsPreview") holding the league boards on a bare canvas, until
-// the army screen carries them.
-void BuildLeagueBoardsPreviewScene(platform::Scene& scene);
 // Tests: the sets' selection events.
 void ResetLeagueBoardsForTests();
