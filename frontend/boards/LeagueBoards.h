@@ -34,20 +34,13 @@ class Scene;
 }
 
 // One row (also the own row).
-class LeagueBoardItem : public platform::Component {
+class LeagueBoardItem : public BoardRow {
 public:
-    platform::ObjectLink<platform::Image> icon;
-    platform::ObjectLink<platform::Image> iconRank;
-    platform::ObjectLink<platform::Text> txtRank;
-    platform::ObjectLink<platform::Text> txtName;
-    platform::ObjectLink<platform::Text> txtElo;
     platform::ObjectLink<platform::Text> txtVictory;
     platform::ObjectLink<platform::Text> txtDefeat;
     platform::ObjectLink<platform::Text> txtRankName;
     platform::ObjectLink<platform::Image> iconRankBattle;
-    platform::ObjectLink<platform::Image> bgItem;
     BoardRankData rankIcon;  // the medals of places 1, 2, 3
-    UserEntry _data;
 
     void Init(const UserEntry& entry);
 
