@@ -780,7 +780,7 @@ void PhysicsWorld::DeliverEvents() {
     changes.clear();
     for (const ContactNote& n : notes) {
         auto it = collisionPairs_.find(n.key);
-        if (changes.empty() || changes.back().key < n.key) changes.push_back({n.key, it != collisionPairs_.end()});
+        if (changes.empty() || changes.back().key < n.key) changes.push_back({n.key, it != collisionPairs_.end(), false, {}});
         PairChange& change = changes.back();
         if (n.begin) {
             if (it == collisionPairs_.end()) collisionPairs_.emplace(n.key, n.info);
