@@ -29,9 +29,12 @@ inline const char castKey = 0;
 
 }  // namespace detail
 
-template <typename T>
-T* ComponentCast(Component* c) {
-    if constexpr (std::is_base_of_v<T, Component>) {
+// `Base` is Component (deduced): a template parameter, so the type need only be complete where
+// the cast is used, not where this header is read.
+template <typename T, typename Base>
+T* ComponentCast(Base* c) {
+    static_assert(std::is_same_v<std::remove_cv_t<Base>, Component>, "ComponentCast takes a Component*");
+    if constexpr (std::is_base_of_v<T, Base>) {
         return c;
     } else {
         if (!c) return nullptr;
