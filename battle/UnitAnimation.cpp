@@ -205,7 +205,7 @@ void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, 
 
 const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
                                   std::size_t plainAt, std::size_t blockingAt) {
-    const bool useBlocking = IsBlocking() && !blocking.empty();
+    const bool useBlocking = !blocking.empty() && IsBlocking();
     const std::vector<std::string>& names = useBlocking ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {

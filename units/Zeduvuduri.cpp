@@ -29,6 +29,7 @@ std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, in
 
 void Zeduvuduri::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
+    if (v.IsReading()) rageEffectHidden_ = false;
     v.Visit("jumpAttackDamage", jumpAttackDamage);
     v.Visit("jumpAttackAnimations", jumpAttackAnimations);
     v.Visit("zeduvuduriDamagePercentagePerLevel", zeduvuduriDamagePercentagePerLevel);
@@ -72,6 +73,7 @@ void Zeduvuduri::Init(Team* newTeam) {
 
     LoadDataPvp();
     ai = std::make_unique<ZeduvuduriAi>(this);
+    rageEffectHidden_ = false;
     ShowRageEffect(false);
 }
 
@@ -80,9 +82,11 @@ void Zeduvuduri::Init(Team* newTeam) {
 bool Zeduvuduri::IsRaging() const { return team && team->IsSpellActive(ShopItem::ZEDUVUDURI_RAGE); }
 
 void Zeduvuduri::ShowRageEffect(bool show) {
+    if (!show && rageEffectHidden_) return;
     platform::GameObject* effect = rageParticleEffect.get();
     if (!effect) return;
     if (effect->activeSelf() != show) effect->SetActive(show);
+    rageEffectHidden_ = !show;
     if (show) Game::SetRenderLayer(effect, transform()->position().y);
 }
 
