@@ -489,6 +489,13 @@ protected:
             return (MembershipOf(e, track) >> at) & 1u;
         return EntryPlaysOneOf(e, track, names);
     }
+    // The list sits at that place among the interned lists (so ListsOf answers for it).
+    bool IsInternedAt(std::size_t at, const std::vector<std::string>& names) const {
+        return at < listKeyCount_ && at < 64 && listKeys_[at] == &names;
+    }
+    // The interned lists (bit i for place i) that the animation of `e`, current on track 0 or
+    // 1, belongs to; only while the lists are interned (IsInternedAt).
+    std::uint64_t ListsOf(const platform::TrackEntry* e, int track) const { return MembershipOf(e, track); }
     // The body's current entry (not null) is of the attack, second-line attack or
     // attack-while-blocking animations.
     bool EntryPlaysAttack(const platform::TrackEntry* e) const;

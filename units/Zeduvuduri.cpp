@@ -164,6 +164,16 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 bool Zeduvuduri::IsAttacking(bool) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
+    if (IsInternedAt(kKindLists, jumpAttackAnimations) && IsInternedAt(kAttackWhileBlockingList, attackWhileBlockingAnimations)) {
+        // Interned: one mask answers the jump and the three attack lists.
+        constexpr std::uint64_t jump = std::uint64_t{1} << kKindLists;
+        constexpr std::uint64_t attack = (std::uint64_t{1} << kAttackList) | (std::uint64_t{1} << kAttackSecondLineList) |
+                                         (std::uint64_t{1} << kAttackWhileBlockingList);
+        const std::uint64_t lists = ListsOf(e, 0);
+        if ((lists & jump) && e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd) return true;
+        if (!(lists & attack)) return false;
+        return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
+    }
     if (IsInJumpAttack(e)) return true;
     if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
