@@ -58,6 +58,7 @@
 #include "frontend/boards/BoardKit.h"
 #include "frontend/boards/LeaderBoard.h"
 #include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/WorldBossV2.h"
 #include "frontend/boards/LeagueBoards.h"
 #include "frontend/boards/ProfilePopups.h"
 #include "frontend/campaign/ArmoryMenu.h"
@@ -237,6 +238,7 @@ void ResetGameState() {
     LeaderBoard::ResetForTests();
     LeaderBoardServices::ResetForTests();
     LeaderBoardV2::ResetForTests();
+    WorldBossV2::ResetForTests();
     ResetLeagueBoardsForTests();
     LoginV2::ResetForTests();
     AvatarUI::ChooseAvatar.Clear();

@@ -34,6 +34,7 @@
 #include "frontend/pvp/PvpMissions.h"
 #include "frontend/boards/LeaderBoard.h"
 #include "frontend/boards/LeaderBoardV2.h"
+#include "frontend/boards/WorldBossV2.h"
 #include "frontend/boards/LeagueBoards.h"
 #include "frontend/boards/ProfilePopups.h"
 #include "frontend/sandbox/SandBox.h"
@@ -121,6 +122,7 @@ void RegisterGameComponents(platform::ComponentRegistry& registry) {
     RegisterPvPComponents(registry);
     RegisterLeaderBoardComponents(registry);
     RegisterLeaderBoardV2Components(registry);
+    RegisterWorldBossComponents(registry);
     RegisterLeagueBoardComponents(registry);
     RegisterProfileComponents(registry);
     RegisterForceShowAdsComponents(registry);

@@ -6,8 +6,8 @@
 // beside the backend client. Avatars and medals are the classic board's (LeaderBoard::Icon,
 // LeaderBoard::Medal).
 //
-// Until the ladder's cards exist, OpenWorldBossBoard(index) is the one way in (the classic
-// board's "Boss" tab lists the ten places); the cards will call it the same way.
+// OpenWorldBossBoard(index) opens it: from a ladder card's rank button (WorldBossV2) and from
+// the classic board's list of the ten places.
 //
 // Choice left open: the own row's time shows the player's value when the player is in the
 // list, else "--" (the own-place read carries no value).

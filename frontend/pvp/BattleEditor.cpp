@@ -6,6 +6,7 @@
 #include "battle/AudioPlayer.h"
 #include "battle/SceneNames.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/boards/WorldBossV2.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "frontend/pvp/PvpMissions.h"
@@ -639,8 +640,8 @@ void BattleEditorUI::BtnBack_Click() {
 void BattleEditorUI::BtnBattle_Click() { OpenBattleBoard(); }
 
 void BattleEditorUI::BtnWorldBoss_Click() {
-    // The world-boss ladder's popup is not in the game yet.
-    platform::Log::Info(kLog, "the world-boss popup is not built yet");
+    Click();
+    OpenWorldBoss();
 }
 
 void BattleEditorUI::VisitState(platform::FieldVisitor& v) { v.Visit("curGold", curGold); }
