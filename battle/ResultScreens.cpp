@@ -122,7 +122,7 @@ BattleProfileUI* BuildBattleProfilePanel(GameObject* root) {
     auto* panel = root->AddComponent<BattleProfileUI>();
     const platform::Vector2 c{0.5f, 0.5f};
     NoHit(hudui::Box("Back", r, c, {0, 0}, {520, 60}, Color(0.2f, 0.2f, 0.26f, 0.9f)));
-    panel->imgAvatar.Set(NoHit(hudui::Box("Avatar", r, c, {-228, 0}, {50, 50}, Color(0.62f, 0.66f, 0.76f, 1))));
+    panel->imgAvatar.Set(NoHit(hudui::Box("Avatar", r, c, {-228, 0}, {50, 50}, kWhite)));
     panel->txtUsername.Set(NoHit(hudui::Label("Username", r, c, {-112, 13}, {170, 28}, "", 18, kWhite)));
     panel->imgRank.Set(NoHit(hudui::Box("RankIcon", r, c, {-180, -14}, {24, 24}, kWhite)));
     panel->txtRank.Set(NoHit(hudui::Label("Rank", r, c, {-110, -14}, {110, 24}, "", 16, kGold)));

@@ -79,8 +79,6 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     scenes.Register(SCENE_NAME::Battle, BuildBattleScene);
     // The ball-drop board beside a battle; no menu opens it (--scene BallDropBoard).
     scenes.Register("BallDropBoard", BuildBallDropScene);
-    // The PvP missions and the battle profile until the army editor holds them (--scene PvpMissions).
-    scenes.Register("PvpMissions", BuildPvpMissionsScene);
     scenes.Register(SCENE_NAME::PvP, BuildPvPScene);
     // Last: it stands in for scenes that other parts may not have registered yet.
     RegisterWavesScenes(scenes);

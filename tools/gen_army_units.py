@@ -10,10 +10,13 @@
 # - base health, damage, range and speed: the kind's battle template
 #   (assets/Resources/Units/<Kind>.json), so a level-0 soldier is the campaign's soldier;
 # - names, icons and the equipment tiers: the tables below. Every attachment named here exists
-#   in the kind's skeleton (assets/Skeletons/<Kind>.json); the tool stops when one does not.
+#   in the kind's skeleton (assets/Skeletons/<Kind>.json); the tool stops when one does not;
+# - the avatar set every screen draws (avatarData): the avatar pictures of
+#   tools/gen_board_assets.py, which draws their looks.
 import json
 import os
 
+from gen_board_assets import AVATAR_NAMES
 from template_kit import write
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
@@ -120,7 +123,8 @@ def main():
                        'health': health, 'damage': damage, 'range': rng, 'speed': speed, 'icon': icon,
                        'standAnim': stand, 'slots': slot_table(kind, skeleton)})
     cache = {'name': 'UnitDataCache', 'components': [
-        {'type': 'UnitDataCache', 'fields': {'isDontDestroy': True, 'unitData': {'datas': {'_keys': keys, '_values': values}}}}]}
+        {'type': 'UnitDataCache', 'fields': {'isDontDestroy': True, 'unitData': {'datas': {'_keys': keys, '_values': values}},
+                                              'avatarData': {'avatars': AVATAR_NAMES}}}]}
     write('Data/UnitDataCache', cache, indent=1)
 
 

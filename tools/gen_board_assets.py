@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-# Writes the boards' editor data from the tables below: the avatar set and the medals (the
-# classic board's controller template Data/LeaderBoard, which every board and the profile
-# popups read), their looks in assets/Config/sprite_looks.json, the score-widget icons of the
+# Writes the boards' editor data from the tables below: the medals (the classic board's
+# controller template Data/LeaderBoard, which every board reads), the avatar pictures (their
+# names, AVATAR_NAMES, are the unit catalogue's avatar set: tools/gen_army_units.py writes them
+# into Data/UnitDataCache, which every screen reads), their looks in
+# assets/Config/sprite_looks.json, the score-widget icons of the
 # classic rows, and the frames of the login popup (Data/popup/LoginV2) and the world-boss
 # ranking board (Data/popup/LeaderBoardV2). Its output is committed; edit the tables and run it
 # again (python3 tools/gen_board_assets.py). Choices are in gen_board_assets.md.
@@ -28,6 +30,7 @@ AVATARS = [
     ("star",     "aed581", "2e4a14"),
     ("star",     "90a4ae", "263238"),
 ]
+AVATAR_NAMES = ["Avatar_%d" % i for i in range(len(AVATARS))]
 
 # Medals of places 1, 2, 3.
 MEDALS = [
@@ -44,10 +47,6 @@ SCORE_ICONS = [
     ("Board_Floor", "diamond", "6a6a80"),
     ("Board_Survival", "ring", "c0a040"),
 ]
-
-# The league icons the league rows show ("League_" + league), until the leagues' own icons exist.
-LEAGUES = [("NEWBIE", "9e9e9e"), ("KNIGHT", "8d6e63"), ("UNDEAD", "7cb342"), ("ELDER", "5c6bc0"),
-           ("MASTER", "ab47bc"), ("KING", "ffb300"), ("LEGEND", "e53935")]
 
 SCALE_IN, SCALE_OUT = 2, 8
 PANEL_BG = colour(0.14, 0.18, 0.28, 0.97)
@@ -68,20 +67,17 @@ def popup(cls, panel_size, children, fields):
 
 
 def main():
-    avatars = ["Avatar_%d" % i for i in range(len(AVATARS))]
     write("Data/LeaderBoard", node("LeaderBoard", [{"type": "LeaderBoard", "fields": {
-        "avatarData": {"avatars": avatars}, "spRank": [m[0] for m in MEDALS]}}]))
+        "spRank": [m[0] for m in MEDALS]}}]))
 
     with open(LOOKS) as f:
         looks = json.load(f)
-    for name, (shape, color, outline) in zip(avatars, AVATARS):
+    for name, (shape, color, outline) in zip(AVATAR_NAMES, AVATARS):
         looks['sprites'][name] = {'shape': shape, 'color': color, 'size': [0.9, 0.9], 'outline': outline}
     for name, shape, color, outline in MEDALS:
         looks['sprites'][name] = {'shape': shape, 'color': color, 'outline': outline}
     for name, shape, color in SCORE_ICONS:
         looks['sprites'][name] = {'shape': shape, 'color': color, 'size': [0.8, 0.8], 'outline': '101018c0'}
-    for league, color in LEAGUES:
-        looks['sprites']['League_' + league] = {'shape': 'diamond', 'color': color, 'outline': '101018c0'}
     with open(LOOKS, 'w') as f:
         json.dump(looks, f, indent=2)
         f.write('\n')

@@ -56,22 +56,9 @@ const BoardLooks& BoardLooks::Shipped() {
     if (g_looks) return *g_looks;
     g_looks.emplace();
     const platform::Template* t = platform::Resources::Load(kLooksTemplate);
-    const platform::JsonValue* components = t ? t->data().Find("components") : nullptr;
-    bool found = false;
-    if (components && components->IsArray())
-        for (const platform::JsonValue& c : components->Elements())
-            if (c.Get("type").AsString() == "LeaderBoard") {
-                found = platform::Json::FromValue(c.Get("fields"), *g_looks);
-                break;
-            }
-    if (!found) platform::Log::Error(kLog, "the template '%s' holds no avatar set; avatars show blank", kLooksTemplate);
+    const platform::JsonValue* fields = t ? t->ComponentFields("LeaderBoard") : nullptr;
+    if (!fields || !platform::Json::FromValue(*fields, *g_looks)) platform::Log::Error(kLog, "the template '%s' holds no medals; medals show blank", kLooksTemplate);
     return *g_looks;
-}
-
-std::string BoardLooks::Avatar(const AvatarData& set, int id) {
-    if (set.avatars.empty()) return {};
-    if (id < 0 || id >= static_cast<int>(set.avatars.size())) id = 0;
-    return set.avatars[static_cast<std::size_t>(id)];
 }
 
 std::string BoardLooks::Medal(const std::vector<std::string>& medals, int place) {
@@ -79,8 +66,6 @@ std::string BoardLooks::Medal(const std::vector<std::string>& medals, int place)
     const int at = place - 1;
     return medals[at >= 0 && at < static_cast<int>(medals.size()) ? static_cast<std::size_t>(at) : 0];
 }
-
-std::string BoardLooks::LeagueIcon(RANK_TYPE league) { return std::string("League_") + RankTypeNames::Name(league); }
 
 void BoardLooks::ResetForTests() { g_looks.reset(); }
 

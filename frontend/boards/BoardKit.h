@@ -1,12 +1,14 @@
 #pragma once
-// The boards' shared vocabulary and widgets: the board kinds and their statistics, the avatar
-// set and medal lists (editor assets, authored by tools/gen_board_assets.py), and the small
-// row and list builders the leaderboards share.
+// The boards' shared vocabulary and widgets: the board kinds and their statistics, the medal
+// lists (editor assets, authored by tools/gen_board_assets.py), and the small row and list
+// builders the leaderboards share. Avatars and league icons are the unit catalogue's
+// (UnitDataCache::Icon, UnitDataCache::RankIcon), which the profile panels draw too.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/EloSupport.h"
+#include "modes/online/UnitDataCache.h"
 #include "platform/json/Fields.h"
 #include "platform/math/Vector.h"
 #include "platform/handles/Ref.h"
@@ -51,35 +53,21 @@ struct BoardTypeNames {
     static const char* Statistic(BOARD_TYPE board);
 };
 
-// The avatar set: sprite names, index = avatar number.
-struct AvatarData {
-    std::vector<std::string> avatars;
-    void VisitFields(platform::FieldVisitor& v) { v.Visit("avatars", avatars); }
-};
-
 // A list of sprites (the league boards' medals).
 struct BoardRankData {
     std::vector<std::string> icons;
     void VisitFields(platform::FieldVisitor& v) { v.Visit("icons", icons); }
 };
 
-// The editor-authored pictures every board draws, read once from the classic board's template
-// ("Data/LeaderBoard"), so screens without that controller draw the same avatars and medals.
+// The editor-authored medals every board draws, read once from the classic board's template
+// ("Data/LeaderBoard"), so screens without that controller draw the same medals.
 struct BoardLooks {
-    AvatarData avatarData;
     std::vector<std::string> spRank;
-    void VisitFields(platform::FieldVisitor& v) {
-        v.Visit("avatarData", avatarData);
-        v.Visit("spRank", spRank);
-    }
+    void VisitFields(platform::FieldVisitor& v) { v.Visit("spRank", spRank); }
 
     static const BoardLooks& Shipped();
-    // Avatar number `id`, avatar 0 when the number is outside the set (empty without a set).
-    static std::string Avatar(const AvatarData& set, int id);
     // Medal of places 1..3 from a list; a position past the list gives medal 0.
     static std::string Medal(const std::vector<std::string>& medals, int place);
-    // The icon of a league.
-    static std::string LeagueIcon(RANK_TYPE league);
     static void ResetForTests();
 };
 

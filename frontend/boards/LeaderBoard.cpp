@@ -231,11 +231,6 @@ void LeaderBoard::OnDisable() {
     if (BackendGM* backend = BackendGM::instance()) backend->RemoveActionGetLeaderboard();
 }
 
-std::string LeaderBoard::Icon(int id) {
-    if (LeaderBoard* board = instance()) return board->GetIcon(id);
-    return BoardLooks::Avatar(BoardLooks::Shipped().avatarData, id);
-}
-
 std::string LeaderBoard::Medal(int place) {
     if (LeaderBoard* board = instance()) return BoardLooks::Medal(board->spRank, place);
     return BoardLooks::Medal(BoardLooks::Shipped().spRank, place);
@@ -361,7 +356,6 @@ void LeaderBoard::ResetForTests() {
 
 void LeaderBoard::VisitFields(platform::FieldVisitor& v) {
     Singleton<LeaderBoard>::VisitFields(v);
-    v.Visit("avatarData", avatarData);
     v.Visit("spRank", spRank);
 }
 

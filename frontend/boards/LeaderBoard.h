@@ -5,7 +5,8 @@
 // medals for places 1-3, and shows the player's own row under the list: "50+ " until the
 // player's place is found in the list or asked of the backend.
 //
-// LeaderBoard also holds the avatar set and the medals the other screens draw (GetIcon).
+// LeaderBoard also holds the medals the other screens draw (Medal); its avatars (GetIcon,
+// Icon) are the unit catalogue's avatar set, the one every screen draws.
 //
 // Choices left open: the tabs are the nine boards with a statistic of their own (the two
 // "score" aliases have none); the own row's floor and survival scores are the local counters the
@@ -124,7 +125,6 @@ public:
     // The board last loaded; reset whenever a controller becomes enabled.
     static inline BOARD_TYPE curBoard = BOARD_TYPE::NONE;
 
-    AvatarData avatarData;
     std::vector<std::string> spRank;  // medals of places 1, 2, 3
     platform::Ref<LeaderBoardUI> leaderBoardUI;
     platform::Ref<EnterNameUI> enterNameUI;
@@ -141,9 +141,9 @@ public:
     void LoadContent(const std::vector<UserEntry>& list, bool isReload);
     void LoadMineRank(int position);
     void ShowEnterName(std::function<void()> completed);
-    std::string GetIcon(int id) const { return BoardLooks::Avatar(avatarData, id); }
-    // The avatar of the scene's controller, else of the shipped set.
-    static std::string Icon(int id);
+    std::string GetIcon(int id) const { return Icon(id); }
+    // Avatar number `id` (avatar 0 outside the set), with or without a controller.
+    static std::string Icon(int id) { return UnitDataCache::Icon(id); }
     // Medal of places 1..3 from the scene's controller, else from the shipped set.
     static std::string Medal(int place);
     // The columns every board row shares: the place (a medal for 1-3, "N+ " past the listed

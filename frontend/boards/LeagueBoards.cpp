@@ -46,9 +46,9 @@ void LeagueBoardItem::Init(const UserEntry& entry) {
     if (platform::Text* text = txtVictory.get()) text->text = SupportFunc::GetRankText(entry.victory);
     if (platform::Text* t = txtElo.get()) t->text = "Elo: " + std::to_string(entry.elo);
     if (platform::Text* t = txtName.get()) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
-    if (platform::Image* i = icon.get()) i->sprite = BoardLooks::Avatar(BoardLooks::Shipped().avatarData, entry.idIcon);
+    if (platform::Image* i = icon.get()) i->sprite = UnitDataCache::Icon(entry.idIcon);
     if (platform::Text* t = txtRankName.get()) t->text = RankTypeNames::Name(league);
-    if (platform::Image* i = iconRankBattle.get()) i->sprite = BoardLooks::LeagueIcon(league);
+    if (platform::Image* i = iconRankBattle.get()) i->sprite = UnitDataCache::RankIcon(league);
     const int place = entry.rank;
     const bool medal = place >= 1 && place <= 3;
     if (platform::Text* t = txtRank.get()) {
@@ -362,7 +362,6 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
 
     GameObject* gmObject = GameObject::Create(std::string(prefix) + "LeaderDoardGM");
     auto* gm = gmObject->AddComponent<GMT>();
-    gm->avatarData = looks.avatarData;
     gm->rankIcon = medals;
 
     GameObject* holder = GameObject::Create(std::string(prefix) + "LeaderDoardUI");

@@ -107,7 +107,6 @@ private:
 template <class Set>
 class LeagueBoardGMBase : public Singleton<typename Set::GM> {
 public:
-    AvatarData avatarData;
     BoardRankData rankIcon;
     platform::Ref<typename Set::UI> boardUI;
     std::vector<UserEntry> globalList;
@@ -122,8 +121,8 @@ public:
     void LoadMineRank(int position);
     void NoDataLoaded();
     void HandleError(const std::string& text);
-    std::string GetIcon(int id) const { return BoardLooks::Avatar(avatarData, id); }
-    std::string GetRankIcon(RANK_TYPE league) const { return BoardLooks::LeagueIcon(league); }
+    std::string GetIcon(int id) const { return UnitDataCache::Icon(id); }
+    std::string GetRankIcon(RANK_TYPE league) const { return UnitDataCache::RankIcon(league); }
     // The own row: the profile's record, or this board's own while there is none.
     UserEntry& Mine();
 

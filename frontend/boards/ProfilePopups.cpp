@@ -89,9 +89,7 @@ void AvatarUI::Start() {
     GameObject* cellTemplate = item.get();
     platform::Transform* parent = transItems.get();
     if (!cellTemplate || !parent) return;
-    const AvatarData* set = nullptr;
-    if (LeaderBoard* board = LeaderBoard::instance()) set = &board->avatarData;
-    if (!set) set = &BoardLooks::Shipped().avatarData;
+    const AvatarData* set = &UnitDataCache::Avatars();
     const int columns = 6;
     for (std::size_t i = 0; i < set->avatars.size(); ++i) {
         GameObject* cell = platform::Resources::Clone(cellTemplate, parent);

@@ -11,6 +11,7 @@
 #include "platform/json/Fields.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/resources/Registry.h"
 #include "services/BackendGM.h"
 #include "services/CfBattleData.h"
@@ -23,6 +24,8 @@ using platform::Log;
 namespace {
 
 constexpr const char* kLog = "pvp";
+// The army editor's lines: the save is its operation.
+constexpr const char* kSaveLog = "army";
 
 // The unit kinds whose levels the per-player data holds, in the order they are read.
 constexpr UnitTypes::Type kLevelKinds[] = {UnitTypes::MINION, UnitTypes::ZEDUVUDURI, UnitTypes::VEZUZIDA,
@@ -53,6 +56,63 @@ void BattleBackendGM::VisitState(platform::FieldVisitor& v) {
     int listed = static_cast<int>(globalList.size());
     v.Visit("globalList", listed);
 }
+
+void BattleBackendGM::ResetForTests() {
+    Singleton<BattleBackendGM>::ResetForTests();
+    OnGetUserData.Clear();
+    OnHelp.Clear();
+}
+
+// ---- the player's own army ----
+
+void BattleBackendGM::InitBattle() {
+    CfBattleData::SetIsShowHelp(true);
+    platform::Prefs::Save();
+    OnHelp.Emit(true);
+    OnGetUserData.Emit();
+}
+
+void BattleBackendGM::SetUserData(const std::string& json, SaveCallback saveDone) {
+    BackendGM* backend = BackendGM::instance();
+    if (!backend || !backend->IsLogin()) {
+        if (backend) backend->Login();
+        if (saveDone) saveDone(false, UpgradeConfig::Gold);
+        return;
+    }
+    CfBattleData::SetIsSaveTeams(false);
+    platform::Prefs::Save();
+    const int remembered = UpgradeConfig::Gold;
+    JsonValue args = JsonValue::MakeObject();
+    args.AddMember(std::string(CfBattleData::Teams), json);
+    platform::Ref<BattleBackendGM> self(this);
+    backend->RunFunction(
+        "SaveTeam", args,
+        [self, saveDone, remembered](BackendGM&, const std::string& result) {
+            std::optional<JsonValue> answer = platform::Json::Parse(result, "SaveTeam");
+            const bool isObject = answer && answer->IsObject();
+            const JsonValue* flag = isObject ? answer->Find("isUpgrade") : nullptr;
+            const bool saved = flag && flag->AsInt() == 1;
+            const JsonValue* goldMember = isObject ? answer->Find(UpConfig::Gold) : nullptr;
+            const int gold = goldMember ? goldMember->AsInt(remembered) : remembered;
+            Log::Info(kSaveLog, "isUpgrade: %s", saved ? "True" : "False");
+            // Only an accepted army counts as saved.
+            if (saved) {
+                CfBattleData::SetIsSaveTeams(true);
+                platform::Prefs::Save();
+                platform::Backend::Current().UpdatePlayerStatistics(
+                    {{std::string(CfBattleData::Player_Gem), gold}}, [] {},
+                    [](const platform::BackendError& error) { Log::Debug(kSaveLog, "%s", error.report.c_str()); });
+            }
+            if (self.get() && saveDone) saveDone(saved, gold);
+        },
+        [self, saveDone, remembered](BackendGM&, const platform::BackendError& error) {
+            Log::Error(kSaveLog, "SaveTeam failed");
+            Log::Info(kSaveLog, "%s", error.report.c_str());
+            if (self.get() && saveDone) saveDone(false, remembered);
+        });
+}
+
+// ---- other players' armies and the opponent list ----
 
 std::vector<UserEntry> BattleBackendGM::ParseAroundPlayer(std::string_view result, std::string_view board,
                                                           std::string_view ownId) {

@@ -1,11 +1,12 @@
 #pragma once
-// BattleBackendGM: the army screen's client of the backend for PvP. This side reads another
-// player's saved army and unit levels (the per-player data "Teams" and the unit-kind keys),
-// fetches the opponents around the player on the "Elo" board ("GetAroundPlayer"), pushes the
-// "Player_Gem" statistic and starts the PvP battle. The army-saving side of the same screen
-// (the empty-army start and "SaveTeam") belongs to the army editor.
+// BattleBackendGM: the army screen's client of the backend for PvP. It saves the player's own
+// army (the empty-army start and "SaveTeam", for the army editor) and reads another player's
+// saved army and unit levels (the per-player data "Teams" and the unit-kind keys), fetches the
+// opponents around the player on the "Elo" board ("GetAroundPlayer"), pushes the "Player_Gem"
+// statistic and starts the PvP battle.
 //
-// A scene manager (first instance wins); answers for a destroyed manager are dropped.
+// A scene manager of the scene "Battle" (first instance wins); answers for a destroyed manager
+// are dropped.
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/event/Event.h"
 #include "services/UserEntry.h"
 
 namespace platform {
@@ -23,12 +25,29 @@ class BattleBackendGM : public Singleton<BattleBackendGM> {
 public:
     using ListCallback = std::function<void(const std::vector<UserEntry>& list, bool)>;
     using TeamCallback = std::function<void(const std::string& teams)>;
+    using SaveCallback = std::function<void(bool saved, int gold)>;
 
     // The scene the PvP battle is played in and its level template.
     static constexpr const char* kPvPLevel = "Battle/PvP";
 
     std::string _playerId;            // the player's own backend id, copied at each list answer
     std::vector<UserEntry> globalList;  // the last parsed opponent list
+
+    // The gold or the army changed: screens redraw.
+    static inline platform::Event<> OnGetUserData;
+    // Show (true) or hide the editor's hints.
+    static inline platform::Event<bool> OnHelp;
+
+    // A player without a saved army: hints on ("cf_IsShowHelp" 1), OnHelp(true), then
+    // OnGetUserData. The gold is left as the server sent it (the server grants the start gold
+    // when it accepts the first army).
+    void InitBattle();
+    // Saves the army text with "SaveTeam"; saveDone(saved, gold) with the server's gold, or the
+    // gold at sending when the answer has none. Logged out: a login starts and the save fails.
+    // "cf_IsSaveTeam" becomes 1 only when the server accepted the army.
+    void SetUserData(const std::string& json, SaveCallback saveDone);
+    // The server's gold changed outside the editor (an upgrade bought): raises OnGetUserData.
+    static void CallLoadData() { OnGetUserData.Emit(); }
 
     // The opponents around the player on a board: onCompleted(list, false); an error, or no
     // login, gives the empty list.
@@ -54,6 +73,9 @@ public:
 
     std::string TypeName() const override { return "BattleBackendGM"; }
     void VisitState(platform::FieldVisitor& v) override;
+
+    // Tests: the registration and the two events' subscribers.
+    static void ResetForTests();
 };
 
 void RegisterBattleBackendComponents(platform::ComponentRegistry& registry);

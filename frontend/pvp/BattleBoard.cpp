@@ -1,9 +1,12 @@
 #include "frontend/pvp/BattleBoard.h"
 
+#include "battle/ResultScreens.h"
 #include "economy/SupportFunc.h"
 #include "frontend/menus/GuideScenes.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleBackendGM.h"
+#include "modes/online/BattleProfileUI.h"
+#include "modes/online/UnitDataCache.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -18,15 +21,7 @@ namespace {
 
 constexpr float kRowWidth = 760;
 constexpr float kListHeight = 470;
-
-// Avatars are drawn as coloured badges until the avatar pictures exist: one colour per index.
-platform::Color AvatarColour(int index) {
-    static const platform::Color colours[] = {
-        {0.85f, 0.35f, 0.3f, 1}, {0.3f, 0.6f, 0.85f, 1}, {0.4f, 0.75f, 0.35f, 1}, {0.9f, 0.7f, 0.25f, 1},
-        {0.6f, 0.4f, 0.8f, 1},   {0.3f, 0.75f, 0.7f, 1}, {0.85f, 0.5f, 0.7f, 1},  {0.6f, 0.6f, 0.6f, 1}};
-    const int n = static_cast<int>(std::size(colours));
-    return colours[((index % n) + n) % n];
-}
+constexpr float kListY = -62;  // the list's centre in the window, under the profile
 
 void SetText(const Ref<platform::Text>& label, const std::string& value) {
     if (platform::Text* t = label.get()) t->text = value;
@@ -43,7 +38,7 @@ void BattleBoardItem::Init(const UserEntry& entry, bool /*isMyrank*/) {
     SetText(txtElo, "Elo: " + std::to_string(entry.elo));
     SetText(txtName, entry.name.empty() ? "---" : entry.name);
     if (ScrollerText* marquee = scrollerName.get(); marquee && marquee->gameObject()->activeInHierarchy()) marquee->Refresh();
-    if (platform::Image* image = icon.get()) image->color = AvatarColour(entry.idIcon);
+    if (platform::Image* image = icon.get()) image->sprite = UnitDataCache::Icon(entry.idIcon);
 }
 
 void BattleBoardItem::Fight() {
@@ -135,7 +130,7 @@ void BattleBoardUI::Close() {
 // ---- the manager ----
 
 void BattleBoardGM::LoadPlayerInBattle() {
-    // The player's own panel is filled by the battle profile when the screen has one.
+    if (BattleProfileUI* profile = profileUI.get()) profile->ShowData();
     BattleBoardUI* ui = boardUI.get();
     if (ui) {
         if (BattleBoardScrollView* view = ui->scrollView.get()) view->Clear();
@@ -189,18 +184,19 @@ void AddBattleBoard(platform::Transform& canvas) {
     GameObject* popup = Group("Popup", root->transform(), {0, 0}, {1280, 720});
     platform::Transform* p = popup->transform();
     Box("Dim", p, {0, 0}, {1280, 720}, kDim);  // takes the taps behind the popup
-    platform::Transform* w = Panel("Window", p, {0, 0}, {1200, 640})->transform();
-    TermLabel("Title", w, {0, 280}, {800, 60}, "pvp_board_title", 36);
+    platform::Transform* w = Panel("Window", p, {0, 0}, {kRowWidth + 140, 640})->transform();
+    TermLabel("Title", w, {0, 280}, {600, 60}, "pvp_board_title", 36);
 
-    // The player's own panel on the left; the battle profile fills it.
-    GameObject* profile = Panel("BattleProfile", w, {-440, -20}, {280, 520}, kCard);
-    TermLabel("Caption", profile->transform(), {0, 230}, {260, 40}, "pvp_board_you", 26);
+    // The player's own profile (the result screens' strip) above the list, right-aligned with it.
+    TermLabel("You", w, {-260, 207}, {220, 40}, "pvp_board_you", 26);
+    GameObject* profileSlot = Group("BattleProfile", w, {kRowWidth / 2 + 10 - 260, 207}, {520, 60});
+    BattleProfileUI* profile = BuildBattleProfilePanel(profileSlot);
 
     platform::Transform* r = nullptr;
-    platform::RecyclingListView* list = List(w, {150, -30}, {kRowWidth + 20, kListHeight}, 96, r);
+    platform::RecyclingListView* list = List(w, {0, kListY}, {kRowWidth + 20, kListHeight}, 96, r);
     // The row template: avatar, name (a marquee when it is too long), Elo, victories, defeats,
     // Fight.
-    Backdrop("Avatar", r, {-320, 0}, {70, 70}, AvatarColour(0));
+    Backdrop("Avatar", r, {-320, 0}, {70, 70}, kWhite);
     GameObject* nameMask = Group("NameMask", r, {-140, 14}, {260, 40});
     nameMask->AddComponent<platform::Mask>()->showMaskGraphic = false;
     Label("Name", nameMask->transform(), {0, 0}, {260, 40}, "", 28);
@@ -213,10 +209,10 @@ void AddBattleBoard(platform::Transform& canvas) {
     Label("Defeat", r, {190, -16}, {120, 32}, "", 26);
     TermButton("FightButton", r, {305, 0}, {130, 64}, "pvp_board_fight", kDanger);
 
-    GameObject* loading = TermLabel("Loading", w, {150, 0}, {500, 60}, "pvp_board_loading", 30, kWhite)->gameObject();
-    GameObject* noData = TermLabel("NoData", w, {150, 0}, {600, 60}, "pvp_board_no_data", 30, kWhite)->gameObject();
+    GameObject* loading = TermLabel("Loading", w, {0, kListY}, {500, 60}, "pvp_board_loading", 30, kWhite)->gameObject();
+    GameObject* noData = TermLabel("NoData", w, {0, kListY}, {600, 60}, "pvp_board_no_data", 30, kWhite)->gameObject();
     noData->SetActive(false);
-    platform::Button* close = TermButton("CloseBattleBoardButton", w, {520, 280}, {120, 56}, "Close");
+    platform::Button* close = TermButton("CloseBattleBoardButton", w, {kRowWidth / 2 - 20, 280}, {120, 56}, "Close");
 
     auto* view = list->gameObject()->AddComponent<BattleBoardScrollView>();
     view->scroller = Ref<platform::RecyclingListView>(list);
@@ -233,7 +229,7 @@ void AddBattleBoard(platform::Transform& canvas) {
 
     auto* gm = root->AddComponent<BattleBoardGM>();
     gm->boardUI = Ref<BattleBoardUI>(ui);
-    gm->profileUI = Ref<GameObject>(profile);
+    gm->profileUI = Ref<BattleProfileUI>(profile);
     popup->SetActive(false);
 }
 

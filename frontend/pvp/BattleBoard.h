@@ -1,7 +1,8 @@
 #pragma once
 // The opponent board: a popup over the army screen listing the players around the player on
 // the "Elo" board ("GetAroundPlayer"), each row with the player's avatar, name, Elo, victories
-// and defeats and a Fight button that starts a PvP battle against that player's saved army.
+// and defeats and a Fight button that starts a PvP battle against that player's saved army;
+// above the list, the player's own battle profile.
 //
 // The list is read once per visit of the army screen (the board manager and its cache live
 // with the scene); opponents beaten in this run (CfBattleData) are left out until every listed
@@ -27,6 +28,7 @@ class Text;
 class Transform;
 }  // namespace platform
 
+class BattleProfileUI;
 class ScrollerText;
 
 // One row of the board.
@@ -93,13 +95,13 @@ public:
 class BattleBoardGM : public Singleton<BattleBoardGM> {
 public:
     platform::Ref<BattleBoardUI> boardUI;
-    // The player's own profile panel beside the list (the battle profile fills it).
-    platform::Ref<platform::GameObject> profileUI;
+    // The player's own profile panel above the list, filled at each opening.
+    platform::Ref<BattleProfileUI> profileUI;
     std::vector<UserEntry> globalList;
     std::vector<UserEntry> _listCacheBattle;
 
-    // Clears the list, shows the loading sign and fills the board from the cache, or from the
-    // server on the first opening of the visit.
+    // Fills the player's own panel, clears the list, shows the loading sign and fills the board
+    // from the cache, or from the server on the first opening of the visit.
     void LoadPlayerInBattle();
     // The opponents not beaten in this run; all of them again once every one was beaten.
     void LoadContent(const std::vector<UserEntry>& list);

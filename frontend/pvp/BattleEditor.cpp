@@ -8,11 +8,11 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/boards/WorldBossV2.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "frontend/pvp/PvpMissions.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/animator/Animator.h"
-#include "platform/backend/Backend.h"
 #include "platform/json/Fields.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -23,7 +23,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "services/BackendGM.h"
 #include "services/CfBattleData.h"
 #include "services/CoreUser.h"
 #include "services/RemoteData.h"
@@ -88,61 +87,6 @@ std::vector<UnitTypes::Type> SavedArmy::Read(const platform::JsonValue& army) {
     return units;
 }
 
-// ---------------------------------------------------------------- BattleBackendSave
-
-void BattleBackendSave::InitBattle() {
-    CfBattleData::SetIsShowHelp(true);
-    platform::Prefs::Save();
-    OnHelp.Emit(true);
-    OnGetUserData.Emit();
-}
-
-void BattleBackendSave::SetUserData(const std::string& json, std::function<void(bool, int)> saveDone,
-                                    platform::Object* owner) {
-    BackendGM* backend = BackendGM::instance();
-    if (!backend || !backend->IsLogin()) {
-        if (backend) backend->Login();
-        if (saveDone) saveDone(false, UpgradeConfig::Gold);
-        return;
-    }
-    CfBattleData::SetIsSaveTeams(false);
-    platform::Prefs::Save();
-    const int remembered = UpgradeConfig::Gold;
-    platform::JsonValue args = platform::JsonValue::MakeObject();
-    args.AddMember(std::string(CfBattleData::Teams), json);
-    Ref<platform::Object> self(owner);
-    backend->RunFunction(
-        "SaveTeam", args,
-        [self, saveDone, remembered](BackendGM&, const std::string& result) {
-            std::optional<platform::JsonValue> answer = platform::Json::Parse(result, "SaveTeam");
-            const bool isObject = answer && answer->IsObject();
-            const platform::JsonValue* flag = isObject ? answer->Find("isUpgrade") : nullptr;
-            const bool saved = flag && flag->AsInt() == 1;
-            const platform::JsonValue* goldMember = isObject ? answer->Find(UpConfig::Gold) : nullptr;
-            const int gold = goldMember ? goldMember->AsInt(remembered) : remembered;
-            platform::Log::Info(kLog, "isUpgrade: %s", saved ? "True" : "False");
-            // Only an accepted army counts as saved.
-            if (saved) {
-                CfBattleData::SetIsSaveTeams(true);
-                platform::Prefs::Save();
-                platform::Backend::Current().UpdatePlayerStatistics(
-                    {{std::string(CfBattleData::Player_Gem), gold}}, [] {},
-                    [](const platform::BackendError& error) { platform::Log::Debug(kLog, "%s", error.report.c_str()); });
-            }
-            if (self.get() && saveDone) saveDone(saved, gold);
-        },
-        [self, saveDone, remembered](BackendGM&, const platform::BackendError& error) {
-            platform::Log::Error(kLog, "SaveTeam failed");
-            platform::Log::Info(kLog, "%s", error.report.c_str());
-            if (self.get() && saveDone) saveDone(false, remembered);
-        });
-}
-
-void BattleBackendSave::ResetForTests() {
-    OnGetUserData.Clear();
-    OnHelp.Clear();
-}
-
 // ---------------------------------------------------------------- BattleEditorGM
 
 const std::map<UnitTypes::Type, int>& BattleEditorGM::enumOrder() {
@@ -198,9 +142,12 @@ void BattleEditorGM::LoadData(const platform::JsonValue& jsonObj) {
     hasArmy = !empty;
     isEditTeam = false;
     RefreshGold();
-    if (empty)
-        BattleBackendSave::InitBattle();
-    else
+    if (empty) {
+        if (BattleBackendGM* backend = BattleBackendGM::instance())
+            backend->InitBattle();
+        else
+            platform::Log::Error(kLog, "the army screen has no backend manager: no start hints");
+    } else
         units = SavedArmy::Read(jsonObj);
     StateBattle();
 }
@@ -295,13 +242,16 @@ void BattleEditorGM::SaveTeam() {
     if (static_cast<int>(units.size()) > MaxPopulation()) units.resize(static_cast<std::size_t>(MaxPopulation()));
     const std::string text = SavedArmy::Write(units);
     if (BattleEditorUI* screen = ui.get()) screen->ShowLoading(true);
+    BattleBackendGM* backend = BattleBackendGM::instance();
+    if (!backend) {
+        platform::Log::Error(kLog, "the army screen has no backend manager: the army is not saved");
+        SaveDone(false, UpgradeConfig::Gold);
+        return;
+    }
     Ref<BattleEditorGM> self(this);
-    BattleBackendSave::SetUserData(
-        text,
-        [self](bool saved, int newGold) {
-            if (BattleEditorGM* gm = self.get()) gm->SaveDone(saved, newGold);
-        },
-        this);
+    backend->SetUserData(text, [self](bool saved, int newGold) {
+        if (BattleEditorGM* gm = self.get()) gm->SaveDone(saved, newGold);
+    });
 }
 
 void BattleEditorGM::SaveDone(bool isComplete, int newGold) {
@@ -337,7 +287,6 @@ void BattleEditorGM::ResetStatics() {
     addUnitEvent.Clear();
     editTeamEvent.Clear();
     isEditTeam = false;
-    BattleBackendSave::ResetForTests();
 }
 
 // ---------------------------------------------------------------- BuildUnitItem
@@ -409,7 +358,7 @@ void SelectUnitItem::LoadData() {
 
 void SelectUnitItem::OnEnable() {
     added_ = BattleEditorGM::addUnitEvent.Connect(this, [this] { LoadData(); });
-    changed_ = BattleBackendSave::OnGetUserData.Connect(this, [this] { LoadData(); });
+    changed_ = BattleBackendGM::OnGetUserData.Connect(this, [this] { LoadData(); });
     LoadData();
 }
 
@@ -469,7 +418,7 @@ void BattleHelpUI::ShowHelp(bool isShow) {
 }
 
 void BattleHelpUI::OnEnable() {
-    help_ = BattleBackendSave::OnHelp.Connect(this, [this](bool isShow) { ShowHelp(isShow); });
+    help_ = BattleBackendGM::OnHelp.Connect(this, [this](bool isShow) { ShowHelp(isShow); });
 }
 
 void BattleHelpUI::OnDisable() { help_.Disconnect(); }
@@ -499,7 +448,7 @@ void BattleEditorUI::OnEnable() {
         ShowGold();
         CheckTeam();
     });
-    changed_ = BattleBackendSave::OnGetUserData.Connect(this, [this] {
+    changed_ = BattleBackendGM::OnGetUserData.Connect(this, [this] {
         if (BattleEditorGM* gm = BattleEditorGM::instance()) gm->RefreshGold();
         ShowGold();
     });

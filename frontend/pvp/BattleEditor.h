@@ -1,14 +1,14 @@
 #pragma once
 // The army editor of the scene "Battle": the player composes one army from the army-unit
-// catalogue, paying each unit with PvP gold, and saves it on the backend ("SaveTeam"). Other
-// players fight the saved army later; the same scene serves the shadow tower when
-// UpgradeConfig::IsPvPMode is false (only the start button and the way back differ).
+// catalogue, paying each unit with PvP gold, and saves it on the backend ("SaveTeam", through
+// the screen's BattleBackendGM, which also starts an empty army and raises the redraw and hint
+// events). Other players fight the saved army later; the same scene serves the shadow tower
+// when UpgradeConfig::IsPvPMode is false (only the start button and the way back differ).
 //
 // Gold: the server holds it (UpgradeConfig::Gold, replaced by its answers). The editor spends
 // and refunds its own copy while the player edits; a player without a saved army may spend the
 // start gold the server grants to a first army (UpgradeConfig::GoldStart) - the server tops the
 // gold up when it accepts that army, the client never raises UpgradeConfig::Gold itself.
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -43,26 +43,6 @@ struct SavedArmy {
     // The kinds of the "Datas" elements whose "unitType" is a kind's member name (exact case);
     // other elements are skipped.
     static std::vector<UnitTypes::Type> Read(const platform::JsonValue& army);
-};
-
-// The saving side of the army screen's backend calls: the empty-army start and "SaveTeam".
-// (The reading side, other players' armies and the opponent list, is the PvP board's.)
-struct BattleBackendSave {
-    // The gold or the army changed: screens redraw.
-    static inline platform::Event<> OnGetUserData;
-    // Show (true) or hide the hints.
-    static inline platform::Event<bool> OnHelp;
-
-    // A player without a saved army: hints on ("cf_IsShowHelp" 1), OnHelp(true), then
-    // OnGetUserData. The gold is left as the server sent it.
-    static void InitBattle();
-    // Saves the army text with "SaveTeam"; saveDone(saved, gold) with the server's gold, or the
-    // gold at sending when the answer has none. Logged out: a login starts and the save fails.
-    // "cf_IsSaveTeam" becomes 1 only when the server accepted the army. Answers arriving after
-    // `owner` is gone are dropped.
-    static void SetUserData(const std::string& json, std::function<void(bool, int)> saveDone, platform::Object* owner);
-
-    static void ResetForTests();
 };
 
 struct BTData {

@@ -5,6 +5,7 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/boards/LeagueBoards.h"
+#include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "frontend/pvp/PvpMissions.h"
 #include "frontend/waves/ShadowTowerTile.h"
@@ -49,8 +50,9 @@ void AddFeaturePanels(Transform& canvas, BattleEditorUI& ui) {
             if (auto* rect = open->gameObject()->GetComponent<platform::RectTransform>()) rect->anchoredPosition = {0, 0};
         }
     if (UpgradeConfig::IsPvPMode) {
-        // The profile at the foot of the army view, hidden with it while the army is edited.
-        if (leader) AddBattleProfile(*leader->transform()->parent(), {-90, -330});
+        // The profile at the foot of the army view, on leaderObj (at {520, -180}) so that it hides
+        // with the army view while the army is edited: the buy row stands where it stands.
+        if (leader) AddBattleProfile(*leader->transform(), {-90 - 520, -330 + 180});
         AddPvpMissions(canvas, [] {
             BattleEditorGM* editor = BattleEditorGM::instance();
             return editor && editor->IsHasTeam();
@@ -149,7 +151,9 @@ void BuildBattleScene(platform::Scene&) {
     menukit::Camera();
     Transform* canvas = menukit::MenuCanvas();
 
-    // The managers first; each screen below is handed to them.
+    // The managers first; each screen below is handed to them. The backend manager saves the
+    // editor's army and serves the opponent board.
+    GameObject::Create("BattleBackendGM")->AddComponent<BattleBackendGM>();
     auto* editor = GameObject::Create("BattleEditorGM")->AddComponent<BattleEditorGM>();
     auto* upgrades = GameObject::Create("UpgradeUnitGM")->AddComponent<UpgradeUnitGM>();
     auto* loader = GameObject::Create("LoadDataGM")->AddComponent<LoadDataGM>();

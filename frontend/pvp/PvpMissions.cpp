@@ -4,8 +4,6 @@
 #include <optional>
 
 #include "battle/ResultScreens.h"
-#include "battle/SceneNames.h"
-#include "frontend/LoadingScreen.h"
 #include "frontend/SharedPopups.h"
 #include "frontend/menus/MenuKit.h"
 #include "frontend/pvp/BattleEditor.h"
@@ -400,15 +398,6 @@ BattleProfileUI* AddBattleProfile(platform::Transform& canvas, platform::Vector2
     CoreUser::userDataChange.Connect(profile, redraw);
     BtMissionConfig::onChanged.Connect(profile, redraw);
     return profile;
-}
-
-void BuildPvpMissionsScene(platform::Scene&) {
-    platform::Transform* canvas = menukit::ScreenCanvas("PvpMissionsCanvas", "PvP missions");
-    BattleProfileUI* profile = AddBattleProfile(*canvas, {0, 150});
-    menukit::Button("PlayMenuButton", canvas, {-520, 310}, {180, 64}, "Back", menukit::kButton, profile,
-                    [] { FrontEnd::LoadLevel(SCENE_NAME::PlayMenu, false); });
-    // No army editor here to ask whether an army exists: the button shows once checked in.
-    AddPvpMissions(*canvas, [] { return true; });
 }
 
 void RegisterPvpMissionComponents(platform::ComponentRegistry& registry) {

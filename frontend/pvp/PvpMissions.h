@@ -28,7 +28,6 @@ namespace platform {
 class ComponentRegistry;
 class FieldVisitor;
 class GameObject;
-class Scene;
 class Transform;
 }  // namespace platform
 
@@ -163,11 +162,8 @@ private:
 // the army editor holds an army.
 BTMissionGM* AddPvpMissions(platform::Transform& canvas, std::function<bool()> isHasTeam = {});
 
-// A scene of its own ("PvpMissions"): the player's battle profile and the mission button with
-// its popup, until the army editor's scene holds them.
 // The player's battle profile panel (name, league, Elo, victories, defeats) under `canvas`,
 // redrawn whenever the profile or the missions' count changes.
 BattleProfileUI* AddBattleProfile(platform::Transform& canvas, platform::Vector2 position);
-void BuildPvpMissionsScene(platform::Scene& scene);
 
 void RegisterPvpMissionComponents(platform::ComponentRegistry& registry);

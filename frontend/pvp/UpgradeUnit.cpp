@@ -5,6 +5,7 @@
 
 #include "battle/AudioPlayer.h"
 #include "frontend/menus/MenuKit.h"
+#include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleEditor.h"
 #include "modes/online/UpgradeConfigRecord.h"
 #include "modes/online/UpgradeData.h"
@@ -161,7 +162,7 @@ void UpgradeUnitGM::OnUpgrade(UnitTypes::Type type, const std::string& result) {
     UpgradeData::SetPlayerLevel(type, level);
     if (popup) popup->ReloadData(UpgradeConfig::Gold, level);
     // The army screen's gold label follows the server's gold.
-    BattleBackendSave::OnGetUserData.Emit();
+    BattleBackendGM::CallLoadData();
     Done();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "modes/online/RankCollection.h"
 #include "modes/online/UnitDataCache.h"
 #include "platform/json/Fields.h"
 #include "platform/object/GameObject.h"
@@ -40,17 +39,8 @@ void BattleProfileUI::VisitFields(platform::FieldVisitor& v) {
     v.Visit("txtFloor", txtFloor);
 }
 
-std::string BattleProfileUI::RankIcon(RANK_TYPE rank) {
-    if (UnitDataCache* cache = UnitDataCache::instance()) return cache->GetRankIcon(rank);
-    return RankCollection::Load().GetIcon(rank);
-}
-
-std::string BattleProfileUI::AvatarIcon(int index) {
-    return "Avatar" + std::to_string(index >= 0 && index < kAvatarCount ? index : 0);
-}
-
 void BattleProfileUI::ShowRank(RANK_TYPE rank) {
-    if (platform::Image* icon = imgRank.get()) icon->sprite = RankIcon(rank);
+    if (platform::Image* icon = imgRank.get()) icon->sprite = UnitDataCache::RankIcon(rank);
     Write(txtRank, RankTypeNames::Name(rank));
 }
 
@@ -59,7 +49,7 @@ void BattleProfileUI::ShowData() {
     const UserEntry empty;
     const UserEntry& profile = user ? user->mineUser : empty;
     Write(txtUsername, CoreUser::GetName());
-    if (platform::Image* avatar = imgAvatar.get()) avatar->sprite = AvatarIcon(CoreUser::IdIcon());
+    if (platform::Image* avatar = imgAvatar.get()) avatar->sprite = UnitDataCache::Icon(CoreUser::IdIcon());
     ShowRank(profile.rannkType);
     Write(txtElo, std::to_string(profile.elo));
     WriteAll(txtVictory, profile.victory);

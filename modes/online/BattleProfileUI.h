@@ -38,11 +38,6 @@ public:
     // Elo + subDefeat after a defeat.
     void EndGame(bool isVictory);
 
-    // The icon of a league (through the unit catalogue when the scene has one).
-    static std::string RankIcon(RANK_TYPE rank);
-    // The sprite of an avatar index; an index outside the avatar list gives avatar 0.
-    static std::string AvatarIcon(int index);
-    static constexpr int kAvatarCount = 12;
     // Seconds of the count and of the settle after it.
     static constexpr float kCountSeconds = 1.0f;
     static constexpr float kSettleSeconds = 1.0f;

@@ -51,11 +51,7 @@ const RankCollection& RankCollection::Load(std::string_view path) {
     const std::string name(path);
     const platform::Template* source =
         platform::Engine::Current() && platform::Resources::Exists(name) ? platform::Resources::Load(name) : nullptr;
-    const platform::JsonValue* fields = nullptr;
-    if (source)
-        if (const platform::JsonValue* components = source->data().Find("components"); components && components->IsArray())
-            for (const platform::JsonValue& c : components->Elements())
-                if (c.Get("type").StringRef() == "RankCollection") fields = c.Find("fields");
+    const platform::JsonValue* fields = source ? source->ComponentFields("RankCollection") : nullptr;
     if (!fields) {
         Log::Error(kLog, "the league asset '%s' is missing or holds no RankCollection; leagues show no icon",
                    name.c_str());

@@ -1,10 +1,12 @@
 #include "modes/online/UnitDataCache.h"
 
 #include <cmath>
+#include <optional>
 
 #include "modes/online/RankCollection.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/json/Fields.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Registry.h"
 #include "platform/object/GameObject.h"
@@ -82,14 +84,50 @@ void UnitData::VisitFields(platform::FieldVisitor& v) {
 
 void CfUnitData::VisitFields(platform::FieldVisitor& v) { v.Visit("datas", datas); }
 
+void AvatarData::VisitFields(platform::FieldVisitor& v) { v.Visit("avatars", avatars); }
+
+std::string AvatarData::GetIcon(int id) const {
+    if (avatars.empty()) return {};
+    if (id < 0 || id >= static_cast<int>(avatars.size())) id = 0;
+    return avatars[static_cast<std::size_t>(id)];
+}
+
 void UnitDataCache::VisitFields(platform::FieldVisitor& v) {
     Singleton<UnitDataCache>::VisitFields(v);
     v.Visit("unitData", unitData);
+    v.Visit("avatarData", avatarData);
     v.Visit("rankData", rankData);
 }
 
 const std::string& UnitDataCache::GetRankIcon(RANK_TYPE rankType) const {
     return RankCollection::Load(rankData).GetIcon(rankType);
+}
+
+namespace {
+// The template's avatar set, for screens without a kept holder.
+std::optional<AvatarData> g_templateAvatars;
+}  // namespace
+
+const AvatarData& UnitDataCache::Avatars() {
+    if (UnitDataCache* cache = instance()) return cache->avatarData;
+    if (g_templateAvatars) return *g_templateAvatars;
+    g_templateAvatars.emplace();
+    const platform::Template* t = platform::Resources::Load(kTemplate);
+    const platform::JsonValue* fields = t ? t->ComponentFields("UnitDataCache") : nullptr;
+    const platform::JsonValue* set = fields ? fields->Find("avatarData") : nullptr;
+    if (!set || !platform::Json::FromValue(*set, *g_templateAvatars))
+        platform::Log::Error("units", "the template %s holds no avatar set; avatars show blank", kTemplate);
+    return *g_templateAvatars;
+}
+
+std::string UnitDataCache::RankIcon(RANK_TYPE rankType) {
+    if (UnitDataCache* cache = instance()) return cache->GetRankIcon(rankType);
+    return RankCollection::Load().GetIcon(rankType);
+}
+
+void UnitDataCache::ResetForTests() {
+    Singleton<UnitDataCache>::ResetForTests();
+    g_templateAvatars.reset();
 }
 
 UnitDataCache* UnitDataCache::Ensure() {

@@ -4,7 +4,8 @@
 // health, damage, range and equipment from here, grown to its level (UpgradeData).
 //
 // UnitDataCache is a scene manager (first instance wins) that must be reachable in the army
-// scenes; it is read-only once loaded.
+// scenes; it is read-only once loaded. It also holds the pictures every screen draws for a
+// player: the avatar set and the league icons (the boards, the profile panels).
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +67,14 @@ struct UnitData {
 
 using DicUnitsData = SerializableDictionaryBase<UnitTypes::Type, UnitData>;
 
+// The avatar set: sprite names, index = a profile's avatar number.
+struct AvatarData {
+    std::vector<std::string> avatars;
+    // Avatar `id`; avatar 0 when the number is outside the set (empty without a set).
+    std::string GetIcon(int id) const;
+    void VisitFields(platform::FieldVisitor& v);
+};
+
 struct CfUnitData {
     DicUnitsData datas;
     void VisitFields(platform::FieldVisitor& v);
@@ -74,6 +83,7 @@ struct CfUnitData {
 class UnitDataCache : public Singleton<UnitDataCache> {
 public:
     CfUnitData unitData;
+    AvatarData avatarData;
     // The league asset (a name and an icon per league), by template path.
     std::string rankData = "Data/RankCollection";
 
@@ -88,6 +98,16 @@ public:
 
     // The league icon (a sprite name) of the league asset; empty, logged, for a missing league.
     const std::string& GetRankIcon(RANK_TYPE rankType) const;
+    // The avatar sprite of an avatar number; a number outside the set gives avatar 0.
+    std::string GetIcon(int index) const { return avatarData.GetIcon(index); }
+
+    // The same pictures where no holder is kept (a menu): the kept holder's when there is one,
+    // else its template's (read once).
+    static const AvatarData& Avatars();
+    static std::string Icon(int index) { return Avatars().GetIcon(index); }
+    static std::string RankIcon(RANK_TYPE rankType);
+    // Tests: the registration and the template's avatar set read without a holder.
+    static void ResetForTests();
     // The catalogue's entries in its stored order (by kind number, as the tool writes them).
     std::vector<const UnitData*> Entries() const;
     // The kind's entry, or null.

@@ -68,6 +68,14 @@ void FrameBuffer::SetClip(int x0, int y0, int x1, int y1) {
 
 void FrameBuffer::ClearClip() { clipped_ = false; }
 
+void FrameBuffer::ClipBox(int& x0, int& y0, int& x1, int& y1) const {
+    if (!clipped_) return;
+    x0 = std::max(x0, clipX0_);
+    y0 = std::max(y0, clipY0_);
+    x1 = std::min(x1, clipX1_);
+    y1 = std::min(y1, clipY1_);
+}
+
 void FrameBuffer::Blend(int x, int y, const Color& color, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (clipped_ && (x < clipX0_ || y < clipY0_ || x >= clipX1_ || y >= clipY1_)) return;
@@ -154,6 +162,7 @@ void FrameBuffer::FillEllipse(Vector2 c, Vector2 u, Vector2 v, const Color& colo
     int ix1 = std::min(width_, static_cast<int>(std::ceil(c.x + ex)) + 1);
     int iy0 = std::max(0, static_cast<int>(std::floor(c.y - ey)));
     int iy1 = std::min(height_, static_cast<int>(std::ceil(c.y + ey)) + 1);
+    ClipBox(ix0, iy0, ix1, iy1);
     Paint paint(color, 1.0f);
     if (paint.alpha == 0) return;
     for (int y = iy0; y < iy1; ++y)
@@ -191,6 +200,7 @@ void FrameBuffer::FillRectWhere(float x0, float y0, float x1, float y1, const Co
     int ix1 = std::min(width_, static_cast<int>(std::ceil(x1 - 0.5f)));
     int iy0 = std::max(0, static_cast<int>(std::ceil(y0 - 0.5f)));
     int iy1 = std::min(height_, static_cast<int>(std::ceil(y1 - 0.5f)));
+    ClipBox(ix0, iy0, ix1, iy1);
     Paint paint(color, 1.0f);
     if (paint.alpha == 0) return;
     for (int y = iy0; y < iy1; ++y) {

@@ -69,6 +69,8 @@ public:
 private:
     // Pixels [x0, x1) of row y, clipped.
     void Span(int y, int x0, int x1, const Color& color);
+    // Narrows the pixel box [x0, x1) x [y0, y1) to the clip, when one is set.
+    void ClipBox(int& x0, int& y0, int& x1, int& y1) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -158,6 +158,14 @@ Template::Template(std::string path, JsonValue data) : path_(std::move(path)), d
     }
 }
 
+const JsonValue* Template::ComponentFields(std::string_view type) const {
+    const JsonValue* components = data_.Find(kComponents);
+    if (!components || !components->IsArray()) return nullptr;
+    for (const JsonValue& c : components->Elements())
+        if (c.IsObject() && c.Get(kType).IsString() && c.Get(kType).StringRef() == type) return c.Find(kFields);
+    return nullptr;
+}
+
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
     if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;

@@ -14,28 +14,21 @@
 
 #include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 constexpr const char* kOffer = "UISupport (Clone)/PopupCanvas/Popups/ForceShowAdsV2 (Clone)/Window/Panel/";
 
 class AdvertWalksTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
 
     GameRun Run(const std::string& args, const std::string& script = {}, int seed = 1) {
-        std::string input;
-        if (!script.empty()) {
-            std::ofstream(data.str() + "/input.txt") << script;
-            input = " --input " + data.str() + "/input.txt";
-        }
-        return RunGame("--headless --simulated-ads --log-level debug --seed " + std::to_string(seed) + " --data-dir " + data.str() + " " + args + input,
-                       testing_support::kNoDisplay);
+        return data.Run("--simulated-ads --log-level debug --seed " + std::to_string(seed) + " " + args, script,
+                        testing_support::kNoDisplay);
     }
     GameRun Battle(const std::string& level, bool autoplay, double seconds, const std::string& script = {},
                    int seed = 1) {

@@ -4,27 +4,20 @@
 // upgrade popup costs the server's price.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 class ArmyEditorRunTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
-    std::string Dump() const { return data.str() + "/dump.json"; }
-    GameRun Walk(const std::string& args, const std::string& script) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << script;
-        return RunGame("--headless --data-dir " + data.str() + " --input " + file + " --dump " + Dump() + " " + args);
-    }
+    testing_support::GameDataDir data;
+    std::string Dump() const { return data.Dump(); }
+    GameRun Walk(const std::string& args, const std::string& script) { return data.Run("--dump " + Dump() + " " + args, script); }
     static const platform::JsonValue* Find(const platform::JsonValue& objects, const std::string& name) {
         for (const auto& o : objects.Elements()) {
             if (o.Get("name").AsString() == name) return &o;
@@ -53,8 +46,7 @@ protected:
 
 TEST_F(ArmyEditorRunTest, AnArmyBuiltWithinTheLimitsIsSavedAndComesBackFromTheBackend) {
     // A player past campaign level 5, so the play menu offers the army battles.
-    std::ofstream(data.str() + "/prefs.json")
-        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+    data.CampaignAt(6);
     // 31 minions: the 31st meets the population cap; five go back, then a giant,
     // an archer and a swordsman: 28 units worth 7150 of the 8000 start gold.
     std::ostringstream script;

@@ -10,23 +10,17 @@
 #include <vector>
 
 #include "platform/json/Json.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 class BoardsWalkTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
-    std::string Dump() const { return data.str() + "/dump.json"; }
-    GameRun Walk(const std::string& args, const std::string& script) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << script;
-        return RunGame("--headless --scene MainMenu --data-dir " + data.str() + " --input " + file + " " + args);
-    }
+    testing_support::GameDataDir data;
+    std::string Dump() const { return data.Dump(); }
+    GameRun Walk(const std::string& args, const std::string& script) { return data.Run("--scene MainMenu " + args, script); }
     // The first object of that name anywhere in the dump, depth first.
     static const platform::JsonValue* Find(const platform::JsonValue& objects, const std::string& name) {
         for (const auto& o : objects.Elements()) {
@@ -140,10 +134,8 @@ TEST_F(BoardsWalkTest, AWorldBossPlaceOpensItsRankingBoard) {
 // The league boards on the developer's preview canvas (the army screen will carry them): the
 // shadow-tower set serves outside PvP, opens on the player's league and switches by its tabs.
 TEST_F(BoardsWalkTest, TheLeagueBoardsListEachLeaguesPlayers) {
-    const std::string file = data.str() + "/input.txt";
-    std::ofstream(file) << "1 tap ST_LeaderDoardUI.BtnShowLeaderBoard_Click\n2 tap ST_SelectBoard_LEGEND\n";
-    GameRun run = RunGame("--headless --developer --scene LeagueBoardsPreview --seconds 3 --data-dir " + data.str() +
-                          " --input " + file + " --dump " + Dump());
+    GameRun run = data.Run("--developer --scene LeagueBoardsPreview --seconds 3 --dump " + Dump(),
+                           "1 tap ST_LeaderDoardUI.BtnShowLeaderBoard_Click\n2 tap ST_SelectBoard_LEGEND\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const platform::JsonValue* gm = Fields(Object("ST_LeaderDoardGM"), "ST_LeaderDoardGM");
     ASSERT_NE(gm, nullptr) << run.output;

@@ -9,22 +9,16 @@
 
 #include "platform/json/Json.h"
 #include "platform/prefs/Prefs.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 class CampaignFlowTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
-    GameRun Run(const std::string& script, const std::string& args) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << script;
-        return RunGame("--headless --data-dir " + data.str() + " --input " + file + " " + args);
-    }
+    testing_support::GameDataDir data;
+    GameRun Run(const std::string& script, const std::string& args) { return data.Run(args, script); }
     std::string Stored(const std::string& key) {
         platform::PreferenceStore stored(data.path());
         stored.Open();
@@ -37,10 +31,7 @@ protected:
     }
     static bool Has(const GameRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
     // A player who already has a campaign in the first slot (so the menu shows the slots).
-    void FirstSlotInUse() {
-        std::ofstream(data.str() + "/prefs.json")
-            << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":4,\"difficulty\":0}"}}})";
-    }
+    void FirstSlotInUse() { data.CampaignAt(4); }
 };
 
 // A new player: no slot holds a campaign, so the campaign menu opens on the difficulty choice
@@ -120,9 +111,8 @@ TEST_F(CampaignFlowTest, AWonBattleLeadsThroughItsRewardToTheMapAndTheSlotLivesO
 
 TEST_F(CampaignFlowTest, ALostCampaignBattleStaysPausedBehindItsDefeatScreen) {
     // Hard: the first level is one the computer commander loses for the player.
-    std::ofstream(data.str() + "/prefs.json")
-        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":1,\"difficulty\":1}"}}})";
-    const std::string dump = data.str() + "/dump.json";
+    data.CampaignAt(1, 0, 1);
+    const std::string dump = data.Dump();
     GameRun run = Run("", "--scene Game --level Level1 --autoplay --seed 3 --seconds 150 --dump " + dump);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(Has(run, "battle over: lost")) << run.output;

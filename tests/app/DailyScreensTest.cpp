@@ -8,19 +8,17 @@
 #include <string>
 
 #include "platform/json/Json.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 constexpr const char* kPopups = "UISupport (Clone)/PopupCanvas/Popups/";
 
 class DailyScreensTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
 
     // A preference file holding these integers (a player who has come that far).
     void Store(const std::map<std::string, int>& ints, const std::map<std::string, std::string>& texts = {}) {
@@ -38,13 +36,10 @@ protected:
         platform::JsonValue doc = platform::JsonValue::MakeObject();
         doc.AddMember("version", 1);
         doc.AddMember("values", std::move(values));
-        std::ofstream(data.str() + "/prefs.json") << platform::Json::Dump(doc);
+        std::ofstream(data.path() / "prefs.json") << platform::Json::Dump(doc);
     }
     GameRun Run(const std::string& scene, const std::string& script, double seconds) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << script;
-        return RunGame("--headless --seed 3 --data-dir " + data.str() + " --scene " + scene + " --input " + file +
-                       " --seconds " + std::to_string(seconds) + " --dump " + data.str() + "/dump.json");
+        return data.Run("--seed 3 --scene " + scene + " --seconds " + std::to_string(seconds) + " --dump " + data.Dump(), script);
     }
     platform::JsonValue Prefs() {
         auto doc = testing_support::ReadJsonFile(data.str() + "/prefs.json");
@@ -57,7 +52,7 @@ protected:
     }
     // The dumped object at that path (scene roots first), or null.
     const platform::JsonValue* Dumped(const std::string& path) {
-        dump_ = testing_support::ReadJsonFile(data.str() + "/dump.json");
+        dump_ = testing_support::ReadJsonFile(data.Dump());
         if (!dump_) return nullptr;
         for (const platform::JsonValue& scene : dump_->Get("scenes").Elements())
             for (const platform::JsonValue& root : scene.Get("objects").Elements())
@@ -184,10 +179,7 @@ TEST_F(DailyScreensTest, AFreeRewardPaysForAWatchedAdvertFromItsButton) {
                                "DailyMissionV2 (Clone)/Window/Panel/CloseButton\n7 tap BtnFreeReward_Click\n8 tap " + popups +
                                "FreeRewardV2 (Clone)/Window/Panel/Card1/BtnGet\n14.5 tap " + popups +
                                "FreeRewardV2 (Clone)/Window/Panel/Card1/BtnGet\n";
-    const std::string file = data.str() + "/input.txt";
-    std::ofstream(file) << script;
-    GameRun run = RunGame("--headless --simulated-ads --data-dir " + data.str() + " --scene MainMenu --input " + file +
-                          " --seconds 15 --dump " + data.str() + "/dump.json");
+    GameRun run = data.Run("--simulated-ads --scene MainMenu --seconds 15 --dump " + data.Dump(), script);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Gems(), 40);  // 20 for the login, 20 for the free gems, once
     EXPECT_TRUE(Prefs().Contains("cf_fr_Get_Free_Gem"));

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "platform/json/Json.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
@@ -19,18 +18,12 @@ using testing_support::GameRun;
 
 class EndlessRunTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
 
     // Writes the preference file the game reads at start: each member a stored value.
-    void Prefs(const std::string& values) {
-        std::ofstream(data.str() + "/prefs.json") << R"({"version": 1, "values": {)" << values << "}}";
-    }
+    void Prefs(const std::string& values) { data.Prefs(values); }
     GameRun Run(const std::string& scene, const std::string& script, const std::string& more) {
-        const std::string input = data.str() + "/input.txt";
-        std::ofstream(input) << script;
-        return testing_support::RunGame("--headless --seed 3 --scene " + scene + " --input " + input + " --data-dir " +
-                                            data.str() + " " + more,
-                                        testing_support::kNoDisplay);
+        return data.Run("--seed 3 --scene " + scene + " " + more, script, testing_support::kNoDisplay);
     }
     // A stored value of the preference file after the run; nothing when absent.
     std::optional<JsonValue> Stored(const std::string& key) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
@@ -17,17 +16,9 @@ using testing_support::RunGame;
 
 class MenuWalkTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
-    std::string Dump() const { return data.str() + "/dump.json"; }
-    GameRun Walk(const std::string& args, const std::string& script = {}) {
-        std::string line = "--headless --data-dir " + data.str() + " " + args;
-        if (!script.empty()) {
-            const std::string file = data.str() + "/input.txt";
-            std::ofstream(file) << script;
-            line += " --input " + file;
-        }
-        return RunGame(line);
-    }
+    testing_support::GameDataDir data;
+    std::string Dump() const { return data.Dump(); }
+    GameRun Walk(const std::string& args, const std::string& script = {}) { return data.Run(args, script); }
     // Where each text first appears in the output; npos when missing.
     static std::vector<std::size_t> Positions(const std::string& output, const std::vector<std::string>& texts) {
         std::vector<std::size_t> at;
@@ -124,8 +115,7 @@ TEST_F(MenuWalkTest, TheLanguageSwitchReTranslatesTheMenu) {
 
 TEST_F(MenuWalkTest, TheRatingPromptShowsOnTheFifthOpenThenNever) {
     // A player with campaign progress 6.
-    std::ofstream(data.str() + "/prefs.json")
-        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+    data.CampaignAt(6);
     for (int open = 1; open <= 6; ++open) {
         GameRun run = Walk("--scene MainMenu --frames 3");
         ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -137,8 +127,7 @@ TEST_F(MenuWalkTest, TheHomeBarsSandboxOpensOnlyPastThePvPGate) {
     GameRun locked = Walk("--scene MainMenu --seconds 1.5", "0.5 tap BtnSandBox_Click\n");
     ASSERT_EQ(locked.exitCode, 0) << locked.output;
     EXPECT_EQ(locked.output.find("scene: SandBox"), std::string::npos) << locked.output;
-    std::ofstream(data.str() + "/prefs.json")
-        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+    data.CampaignAt(6);
     GameRun open = Walk("--scene MainMenu --seconds 1.5", "0.5 tap BtnSandBox_Click\n");
     ASSERT_EQ(open.exitCode, 0) << open.output;
     EXPECT_NE(open.output.find("scene: SandBox"), std::string::npos) << open.output;

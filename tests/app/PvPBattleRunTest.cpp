@@ -7,18 +7,17 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "platform/app/App.h"
 #include "platform/backend/LocalServer.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using Json = nlohmann::json;
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 const platform::JsonValue* FindComponent(const platform::JsonValue& objects, const std::string& type) {
     for (const auto& o : objects.Elements()) {
@@ -35,26 +34,19 @@ int EloChange(int winner, int loser) {
 }
 
 TEST(PvPBattleRunTest, AnOpponentFromTheBoardIsFoughtAtItsLevelsAndTheResultIsStoredForBoth) {
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
     // A player past campaign level 5 walks from the mode picker to the army screen, saves an
     // army (26 swordsmen, a giant and an archer), opens the board and fights its first row.
-    std::ofstream(data.str() + "/prefs.json")
-        << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
-    const std::string input = data.str() + "/input.txt";
-    {
-        std::ofstream script(input);
-        script << "0.5 tap PvPButton\n2.0 tap BtnEdit_Click\n";
-        double t = 2.2;
-        for (int i = 0; i < 26; ++i, t += 0.1) script << t << " tap AddUnit_MINION\n";
-        for (const char* kind : {"GIANT", "ARCHER"}) script << (t += 0.1) << " tap AddUnit_" << kind << "\n";
-        script << (t += 0.3) << " tap BtnSave_Click\n"
-               << (t += 1.0) << " tap BtnBattle_Click\n"
-               << (t += 1.0) << " tap Canvas/BattleBoard/Popup/Window/List/Content/item-0/FightButton\n";
-    }
-    const std::string dump = data.str() + "/dump.json";
+    data.CampaignAt(6);
+    std::ostringstream script;
+    double t = 2.0;
+    script << "0.5 tap PvPButton\n" << testing_support::SaveFirstArmySteps(t);
+    script << (t += 1.0) << " tap BtnBattle_Click\n";
+    script << (t += 1.0) << " tap Canvas/BattleBoard/Popup/Window/List/Content/item-0/FightButton\n";
+    const std::string dump = data.Dump();
     const std::string shot = data.str() + "/pvp.png";
-    GameRun run = RunGame("--headless --scene PlayMenu --autoplay --seed 7 --seconds 900 --data-dir " + data.str() +
-                          " --input " + input + " --dump " + dump + " --screenshot " + shot);
+    GameRun run = data.Run("--scene PlayMenu --autoplay --seed 7 --seconds 900 --dump " + dump + " --screenshot " + shot,
+                           script.str());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::size_t fighting = run.output.find("fighting ");
     ASSERT_NE(fighting, std::string::npos) << run.output;
@@ -117,7 +109,9 @@ TEST(PvPBattleRunTest, AnOpponentFromTheBoardIsFoughtAtItsLevelsAndTheResultIsSt
     EXPECT_EQ(statOf(them, won ? "Defeat" : "Victory"), opponent[won ? "defeat" : "victory"].get<int>() + 1);
     // The profile answer the game applied.
     EXPECT_EQ(fields.Get("profileElo").AsInt(-1), statOf(me, "Elo"));
-    if (won) EXPECT_EQ(fields.Get("profileBonusVictory").AsInt(-1), change);
+    if (won) {
+        EXPECT_EQ(fields.Get("profileBonusVictory").AsInt(-1), change);
+    }
 }
 
 }  // namespace

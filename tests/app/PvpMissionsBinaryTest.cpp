@@ -1,36 +1,37 @@
 // The PvP missions in the executable, driven by --input against the local backend: a new player
-// checks in, claims the login mission from the popup, and after a restart the row still shows
-// it claimed, because the rows show the server's count, not what the device stored.
+// saves a first army on the army screen, which then shows the missions' button, claims the login
+// mission from the popup, and after a restart the row still shows it claimed, because the rows
+// show the server's count, not what the device stored.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "platform/prefs/Prefs.h"
 #include "tests/services/ServicesFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
 using testing_support::ReadJsonFile;
-using testing_support::RunGame;
 
 class PvpMissionsBinaryTest : public services_test::ServicesTest {
 protected:
-    std::string Script(const std::string& name, const std::string& text) {
-        const std::string file = dataDir.str() + "/" + name;
-        std::ofstream(file) << text;
-        return file;
+    PvpMissionsBinaryTest() {
+        // A player past campaign level 5, so the play menu offers PvP.
+        platform::Prefs::SetString("campaign0", R"({"level":6,"difficulty":0})");
     }
-    GameRun Run(const std::string& args) {
+    // From the play menu to the PvP army screen, then the steps of `script`.
+    GameRun Run(const std::string& args, const std::string& script) {
         platform::Prefs::Save();
-        GameRun run = RunGame("--headless --data-dir " + dataDir.str() + " " + args);
+        GameRun run = game.Run("--scene PlayMenu " + args, "0.5 tap PvPButton\n" + script);
         Restart();
         return run;
     }
-    std::string Dump() const { return dataDir.str() + "/dump.json"; }
+    std::string Dump() const { return game.Dump(); }
+    testing_support::GameDataDir game{dataDir};
     // The active flag of the object at that path (names joined by "/"), or nothing.
     static std::optional<bool> Active(const platform::JsonValue& dump, const std::string& path) {
         std::optional<bool> found;
@@ -47,25 +48,28 @@ protected:
     }
 };
 
-constexpr const char* kRow = "PvpMissionsCanvas/BtMissionPopup/Window/List/Content/item-0";
+constexpr const char* kRow = "Canvas/BtMissionPopup/Window/List/Content/item-0";
 
 TEST_F(PvpMissionsBinaryTest, TheLoginMissionIsClaimedOnceAndStaysClaimedByTheServersWord) {
-    GameRun run = Run("--scene PvpMissions --seconds 4 --dump " + Dump() + " --input " +
-                      Script("claim.txt",
-                             "1.5 tap ShowMissionButton\n"
-                             "2.5 tap item-0/ClaimMissionButton\n"));
+    // The missions' button shows once the player has an army: 26 swordsmen, a giant and an
+    // archer, saved.
+    std::ostringstream claim;
+    double t = 2.0;
+    claim << testing_support::SaveFirstArmySteps(t);
+    claim << (t += 1.0) << " tap ShowMissionButton\n";
+    claim << (t += 1.0) << " tap item-0/ClaimMissionButton\n";
+    GameRun run = Run("--seconds " + std::to_string(t + 1.5) + " --dump " + Dump(), claim.str());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::optional<platform::JsonValue> dump = ReadJsonFile(Dump());
     ASSERT_TRUE(dump);
     EXPECT_EQ(Active(*dump, std::string(kRow) + "/Clear"), std::optional<bool>(true)) << run.output;
     EXPECT_EQ(Active(*dump, std::string(kRow) + "/ClaimMissionButton"), std::optional<bool>(false));
-    EXPECT_EQ(Active(*dump, "PvpMissionsCanvas/ShowMissionButton/Dot"), std::optional<bool>(false));  // nothing left
+    EXPECT_EQ(Active(*dump, "Canvas/BattleEditorUI/ShowMissionButton/Dot"), std::optional<bool>(false));  // nothing left
     EXPECT_EQ(platform::Prefs::GetInt("cfBt_LOGIN", 0), -1);
 
     // The device forgets the claim; the server does not, so nothing can be claimed twice.
     platform::Prefs::SetInt("cfBt_LOGIN", 1);
-    run = Run("--scene PvpMissions --seconds 3 --dump " + Dump() + " --input " +
-              Script("again.txt", "1.5 tap ShowMissionButton\n"));
+    run = Run("--seconds 4 --dump " + Dump(), "2.5 tap ShowMissionButton\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     dump = ReadJsonFile(Dump());
     ASSERT_TRUE(dump);

@@ -2,11 +2,9 @@
 // points, and keys; the dump shows where they led.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
@@ -15,13 +13,7 @@ using testing_support::RunGame;
 
 class ScriptedInputTest : public ::testing::Test {
 protected:
-    testing_support::TempDir data;
-    std::string Script(const std::string& text) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << text;
-        return file;
-    }
-    std::string ArgsFor(const std::string& text) { return "--headless --data-dir " + data.str() + " --input " + Script(text); }
+    testing_support::GameDataDir data;
     // The name of the first scene in a dump.
     std::string DumpedScene(const std::string& file) {
         auto dump = testing_support::ReadJsonFile(file);
@@ -31,9 +23,9 @@ protected:
 };
 
 TEST_F(ScriptedInputTest, ATapOnANamedButtonLoadsTheNextScreenBehindTheOverlay) {
-    const std::string dump = data.str() + "/dump.json";
-    GameRun run = RunGame(ArgsFor("# walk to the mode picker\n0.5 tap PlayMenuButton\n2 tap Nowhere\n") +
-                          " --scene MainMenu --seconds 2.5 --dump " + dump);
+    const std::string dump = data.Dump();
+    GameRun run = data.Run("--scene MainMenu --seconds 2.5 --dump " + dump,
+                           "# walk to the mode picker\n0.5 tap PlayMenuButton\n2 tap Nowhere\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scene: PlayMenu"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("line 3: no active UI object named 'Nowhere'"), std::string::npos) << run.output;
@@ -41,10 +33,10 @@ TEST_F(ScriptedInputTest, ATapOnANamedButtonLoadsTheNextScreenBehindTheOverlay) 
 }
 
 TEST_F(ScriptedInputTest, LabelsPointsAndKeysWalkTwoScreensAndBack) {
-    const std::string dump = data.str() + "/dump.json";
+    const std::string dump = data.Dump();
     // "Play" by its label; back by a tap at the back button's place; again by Escape.
-    GameRun run = RunGame(ArgsFor("0.2 tap-text Play\n1.2 tap-at 200 100\n2.2 tap Canvas/PlayMenuButton\n3.2 key Escape\n") +
-                          " --scene MainMenu --seconds 4 --dump " + dump);
+    GameRun run = data.Run("--scene MainMenu --seconds 4 --dump " + dump,
+                           "0.2 tap-text Play\n1.2 tap-at 200 100\n2.2 tap Canvas/PlayMenuButton\n3.2 key Escape\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto first = run.output.find("scene: PlayMenu");
     const auto back = run.output.find("scene: MainMenu", first);
@@ -55,8 +47,8 @@ TEST_F(ScriptedInputTest, LabelsPointsAndKeysWalkTwoScreensAndBack) {
 }
 
 TEST_F(ScriptedInputTest, QuittingABattleFromItsPauseMenuGoesToTheMainMenuBehindTheOverlay) {
-    GameRun run = RunGame(ArgsFor("0.5 tap StartOfGameScroll\n1 key Escape\n1.5 tap QuitButton\n") +
-                          " --scene Game --level Level1 --seconds 3 --seed 3");
+    GameRun run = data.Run("--scene Game --level Level1 --seconds 3 --seed 3",
+                           "0.5 tap StartOfGameScroll\n1 key Escape\n1.5 tap QuitButton\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scene: MainMenu"), std::string::npos) << run.output;
 }
@@ -64,7 +56,7 @@ TEST_F(ScriptedInputTest, QuittingABattleFromItsPauseMenuGoesToTheMainMenuBehind
 TEST_F(ScriptedInputTest, AMalformedLinePrintsTheUsageWithItsNumberAndExitsWithTwo) {
     for (const char* text : {"0.5 tap\n", "x tap A\n", "1 wave A\n", "1 tap-at 3\n", "1 key NoSuchKey\n", "-1 tap A\n",
                              "1 hold A\n", "1 hold A x\n", "1 hold-at 3 4\n"}) {
-        GameRun run = RunGame(ArgsFor(std::string("# a comment\n\n") + text) + " --frames 1");
+        GameRun run = data.Run("--frames 1", std::string("# a comment\n\n") + text);
         EXPECT_EQ(run.exitCode, 2) << text << run.output;
         EXPECT_NE(run.output.find("input.txt:3: malformed input line"), std::string::npos) << text << run.output;
         EXPECT_NE(run.output.find("tap-text TEXT"), std::string::npos) << run.output;

@@ -13,31 +13,27 @@
 #include "economy/SkinData.h"
 #include "platform/prefs/Prefs.h"
 #include "tests/services/ServicesFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using testing_support::GameRun;
 using testing_support::ReadJsonFile;
-using testing_support::RunGame;
 
 class ShopBinaryTest : public services_test::ServicesTest {
 protected:
-    std::string Script(const std::string& name, const std::string& text) {
-        const std::string file = dataDir.str() + "/" + name;
-        std::ofstream(file) << text;
-        return file;
-    }
+    std::string Script(const std::string& name, const std::string& text) { return game.Script(text, name); }
     // Runs the game on the test's data folder; the test's own store is flushed before and read
     // again after.
     GameRun Run(const std::string& args) {
         platform::Prefs::Save();
-        GameRun run = RunGame("--headless --data-dir " + dataDir.str() + " " + args);
+        GameRun run = game.Run(args);
         Restart();
         ShopData::Load();
         return run;
     }
-    std::string Dump() const { return dataDir.str() + "/dump.json"; }
+    std::string Dump() const { return game.Dump(); }
+    testing_support::GameDataDir game{dataDir};
     // Every component of that type in the dump, with its object's name.
     static void EachComponent(const platform::JsonValue& dump, const std::string& type,
                               const std::function<void(const std::string& object, const platform::JsonValue& fields)>& f) {

@@ -3,22 +3,13 @@
 // --autoplay.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
-using testing_support::RunGame;
-
-std::string WriteInput(const testing_support::TempDir& dir, const std::string& steps) {
-    const std::string file = dir.str() + "/input.txt";
-    std::ofstream(file) << steps;
-    return file;
-}
 
 // The large portrait the ladder shows names the current opponent.
 std::string OpponentShown(const std::string& output) {
@@ -31,15 +22,14 @@ std::string OpponentShown(const std::string& output) {
 }
 
 TEST(TournamentRunTest, FromThePlayMenuRoundOneStartsAgainstANamedOpponentWhoSteersCastsAndTaunts) {
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
     // A player who has not seen the tutorial confirms the way into the tournament first.
-    const std::string input = WriteInput(data, "0.5 tap PlayTournamentButton\n"
-                                               "1 tap ContinueToTournament\n"
-                                               "2.5 tap StartTournamentNormalButton\n"
-                                               "7.5 tap PlayNextRoundButton\n");
-    const testing_support::GameRun run = RunGame(
-        "--headless --scene PlayMenu --seconds 150 --seed 3 --input " + input + " --data-dir " + data.str(),
-        testing_support::kNoDisplay);
+    const testing_support::GameRun run = data.Run("--scene PlayMenu --seconds 150 --seed 3",
+                                                  "0.5 tap PlayTournamentButton\n"
+                                                  "1 tap ContinueToTournament\n"
+                                                  "2.5 tap StartTournamentNormalButton\n"
+                                                  "7.5 tap PlayNextRoundButton\n",
+                                                  testing_support::kNoDisplay);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("scene: Tournament"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Show ladder screen"), std::string::npos) << run.output;
@@ -53,16 +43,13 @@ TEST(TournamentRunTest, FromThePlayMenuRoundOneStartsAgainstANamedOpponentWhoSte
 }
 
 TEST(TournamentRunTest, AfterARestartTheRunResumesAtItsRound) {
-    testing_support::TempDir data;
-    const std::string input = WriteInput(data, "0.5 tap StartTournamentInsaneButton\n");
-    const testing_support::GameRun first = RunGame(
-        "--headless --scene Tournament --seconds 2 --seed 5 --input " + input + " --data-dir " + data.str(),
-        testing_support::kNoDisplay);
+    testing_support::GameDataDir data;
+    const testing_support::GameRun first = data.Run("--scene Tournament --seconds 2 --seed 5",
+                                                    "0.5 tap StartTournamentInsaneButton\n", testing_support::kNoDisplay);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const std::string opponent = OpponentShown(first.output);
     ASSERT_FALSE(opponent.empty()) << first.output;
-    const testing_support::GameRun second =
-        RunGame("--headless --scene Tournament --seconds 1 --seed 9 --data-dir " + data.str(), testing_support::kNoDisplay);
+    const testing_support::GameRun second = data.Run("--scene Tournament --seconds 1 --seed 9", {}, testing_support::kNoDisplay);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("Show ladder screen"), std::string::npos) << second.output;
     EXPECT_EQ(OpponentShown(second.output), opponent) << second.output;
@@ -70,9 +57,8 @@ TEST(TournamentRunTest, AfterARestartTheRunResumesAtItsRound) {
 }
 
 TEST(TournamentRunTest, AutoplayPlaysAWholeTournamentToItsEnd) {
-    testing_support::TempDir data;
-    const testing_support::GameRun run = RunGame(
-        "--headless --scene Tournament --autoplay --seed 3 --data-dir " + data.str(), testing_support::kNoDisplay);
+    testing_support::GameDataDir data;
+    const testing_support::GameRun run = data.Run("--scene Tournament --autoplay --seed 3", {}, testing_support::kNoDisplay);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("round First Round against"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("battle over: "), std::string::npos) << run.output;

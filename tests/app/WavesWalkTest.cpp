@@ -7,8 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
@@ -19,14 +18,11 @@ std::string Read(const std::string& file) {
 }
 
 TEST(WavesWalkTest, AWonFloorIsTheNextFloorOfTheTileAfterARestart) {
-    testing_support::TempDir data;
-    std::ofstream(data.path() / "prefs.json")
-        << R"({"version": 1, "values": {"campaign1": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
-    const std::string script = (data.path() / "tower.txt").string();
-    std::ofstream(script) << "2.0 tap ShadowButton\n5.0 tap BtnShadowTower_Click\n";
-    const std::string base = "--headless --seed 1 --data-dir " + data.str();
-    testing_support::GameRun first =
-        testing_support::RunGame(base + " --scene PlayMenu --autoplay --seconds 112 --input " + script);
+    testing_support::GameDataDir data;
+    data.CampaignAt(6, 1);
+    const std::string base = "--seed 1";
+    testing_support::GameRun first = data.Run(base + " --scene PlayMenu --autoplay --seconds 112",
+                                              "2.0 tap ShadowButton\n5.0 tap BtnShadowTower_Click\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     for (const char* step : {"scene: Battle (", "scene: ShadowTower (", "wave 1 of 3 arrived",
                              "wave 3 of 3 arrived", "battle over: won", "\"floor\":1"}) {
@@ -34,25 +30,20 @@ TEST(WavesWalkTest, AWonFloorIsTheNextFloorOfTheTileAfterARestart) {
     }
 
     const std::string dump = (data.path() / "tile.json").string();
-    testing_support::GameRun second =
-        testing_support::RunGame(base + " --scene ShadowTowerTile --seconds 4 --dump " + dump);
+    testing_support::GameRun second = data.Run(base + " --scene ShadowTowerTile --seconds 4 --dump " + dump);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(Read(dump).find("\"text\": \"Floor 2\""), std::string::npos);
 }
 
 TEST(WavesWalkTest, SurvivalFromThePlayMenuPausesForItsOffersAndAdvancesOnAWin) {
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
     // A player past the survival unlock level (campaign level 6).
-    std::ofstream(data.path() / "prefs.json")
-        << R"({"version": 1, "values": {"campaign1": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
-    const std::string base = "--headless --seed 1 --scene PlayMenu --data-dir " + data.str();
+    data.CampaignAt(6, 1);
+    const std::string base = "--seed 1 --scene PlayMenu";
 
     // Nobody chooses: the first offer holds the battle still.
-    const std::string wait = (data.path() / "wait.txt").string();
-    std::ofstream(wait) << "3.0 tap SurvivalButton\n";
     const std::string paused = (data.path() / "paused.json").string();
-    testing_support::GameRun held = testing_support::RunGame(base + " --autoplay --seconds 40 --input " + wait +
-                                                             " --dump " + paused);
+    testing_support::GameRun held = data.Run(base + " --autoplay --seconds 40 --dump " + paused, "3.0 tap SurvivalButton\n");
     ASSERT_EQ(held.exitCode, 0) << held.output;
     std::optional<platform::JsonValue> doc = testing_support::ReadJsonFile(paused);
     ASSERT_TRUE(doc.has_value());
@@ -61,20 +52,17 @@ TEST(WavesWalkTest, SurvivalFromThePlayMenuPausesForItsOffersAndAdvancesOnAWin) 
     EXPECT_NE(Read(paused).find("\"type\": \"SurvivalV2\""), std::string::npos);
 
     // A player who always takes the first card wins level 1; the menu then offers level 2.
-    const std::string choose = (data.path() / "choose.txt").string();
-    {
-        std::ofstream out(choose);
-        out << "3.0 tap SurvivalButton\n";
-        for (int t = 8; t <= 140; t += 2) out << t << ".0 tap ChooseItem0\n";
-    }
-    testing_support::GameRun won = testing_support::RunGame(base + " --autoplay --seconds 140 --input " + choose);
+    std::ostringstream choose;
+    choose << "3.0 tap SurvivalButton\n";
+    for (int t = 8; t <= 140; t += 2) choose << t << ".0 tap ChooseItem0\n";
+    testing_support::GameRun won = data.Run(base + " --autoplay --seconds 140", choose.str());
     ASSERT_EQ(won.exitCode, 0) << won.output;
     for (const char* step : {"scene: Survival (", "the player's army got", "the enemy's army got",
                              "battle over: won", "\"survival\":1"}) {
         EXPECT_NE(won.output.find(step), std::string::npos) << step << "\n" << won.output;
     }
     const std::string menu = (data.path() / "menu.json").string();
-    testing_support::GameRun after = testing_support::RunGame(base + " --seconds 4 --dump " + menu);
+    testing_support::GameRun after = data.Run(base + " --seconds 4 --dump " + menu);
     ASSERT_EQ(after.exitCode, 0) << after.output;
     EXPECT_NE(Read(menu).find("\"text\": \"Level 2\""), std::string::npos);
 }

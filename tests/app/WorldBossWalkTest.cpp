@@ -15,14 +15,12 @@
 
 #include "platform/app/App.h"
 #include "platform/backend/LocalServer.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/GameRun.h"
+#include "tests/support/GameDataDir.h"
 
 namespace {
 
 using Json = nlohmann::json;
 using testing_support::GameRun;
-using testing_support::RunGame;
 
 constexpr std::int64_t kSeededAt = 1767225600;
 
@@ -30,8 +28,7 @@ class WorldBossWalkTest : public ::testing::Test {
 protected:
     WorldBossWalkTest() {
         // A player past campaign level 5 (the PvP entry is open).
-        std::ofstream(data.str() + "/prefs.json")
-            << R"({"version": 1, "values": {"campaign0": {"text": "{\"level\":6,\"difficulty\":0}"}}})";
+        data.CampaignAt(6);
         platform::Application::SetDataPath(ASSETS_DIR);
         platform::LocalServer::Config config = platform::LocalServer::ShippedConfig(Database(), [] { return kSeededAt; });
         Json seed = Json::parse(config.seedJson);
@@ -47,10 +44,7 @@ protected:
 
     std::string Database() const { return (data.path() / "backend.db").string(); }
     GameRun Walk(const std::string& script, const std::string& args) {
-        const std::string file = data.str() + "/input.txt";
-        std::ofstream(file) << script;
-        return RunGame("--headless --scene PlayMenu --autoplay --seed 7 --data-dir " + data.str() + " --input " + file +
-                       " " + args);
+        return data.Run("--scene PlayMenu --autoplay --seed 7 " + args, script);
     }
     // The ladder as the server holds it now.
     Json Ladder() {
@@ -84,7 +78,7 @@ protected:
         return nullptr;
     }
 
-    testing_support::TempDir data;
+    testing_support::GameDataDir data;
 };
 
 TEST_F(WorldBossWalkTest, AWonChallengeMovesThePlayerOntoThePlaceAndTheLadderTicksItsHeldTime) {

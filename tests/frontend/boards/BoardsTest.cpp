@@ -187,7 +187,7 @@ TEST_F(BoardsTest, ALateAnswerAfterATabSwitchAndAFailedUploadNeverReachTheBoardO
 }
 
 TEST_F(BoardsTest, ARowShowsItsBoardsScoreFormAndAnEmptyNameAndAStrangeAvatar) {
-    LeaderBoard* board = ClassicBoard();
+    ClassicBoard();
     GameObject* go = GameObject::Create("Row");
     go->AddComponent<platform::RectTransform>();
     auto* item = go->AddComponent<LeaderBoardItem>();
@@ -212,7 +212,7 @@ TEST_F(BoardsTest, ARowShowsItsBoardsScoreFormAndAnEmptyNameAndAStrangeAvatar) {
         EXPECT_EQ(item->txtScore->text.substr(0, std::string(c.score).size()), c.score) << BoardTypeNames::Name(c.board);
     }
     EXPECT_EQ(item->txtName->text, "---");
-    EXPECT_EQ(item->icon->sprite, board->avatarData.avatars.at(0));
+    EXPECT_EQ(item->icon->sprite, UnitDataCache::Avatars().avatars.at(0));
     // Another player's name with markup shows as typed, not as markup.
     e.name = "<b>Mallory</b>";
     item->Init(e, false);

@@ -162,6 +162,17 @@ TEST_F(ArmySceneTest, CancelRestoresTheArmyAndTheGoldOfTheEditsStart) {
     EXPECT_FALSE(Shown("chooseUnitObj"));
 }
 
+// In PvP the battle profile stands at the foot of the army view and hides with it while the
+// army is edited, where the buy row takes its place.
+TEST_F(ArmySceneTest, TheBattleProfileHidesWhileTheArmyIsEdited) {
+    UpgradeConfig::IsPvPMode = true;
+    OpenLoggedIn();
+    EXPECT_TRUE(Shown("BattleProfile"));
+    Tap("BtnEdit_Click");
+    EXPECT_TRUE(Shown("chooseUnitObj"));
+    EXPECT_FALSE(Shown("BattleProfile"));
+}
+
 TEST_F(ArmySceneTest, TheUpgradePopupBuysOneLevelAtTheServersPrice) {
     StartGameServices();
     Frames(6);

@@ -8,9 +8,11 @@
 #include "frontend/pvp/BattleBackendGM.h"
 #include "frontend/pvp/BattleBoard.h"
 #include "frontend/pvp/PvPScenes.h"
+#include "modes/online/UnitDataCache.h"
 #include "modes/online/UpgradeData.h"
 #include "platform/backend/LocalBackend.h"
 #include "platform/object/GameObject.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "services/BackendGM.h"
 #include "services/CfBattleData.h"
@@ -115,10 +117,31 @@ TEST_F(BattleBoardTest, TheBoardListsTheSeededPlayersAroundThePlayerWithTheirFig
     EXPECT_EQ(TextAt(row + "/NameMask/Name"), first.name);
     EXPECT_EQ(TextAt(row + "/Victory"), first.victory > 0 ? std::to_string(first.victory) : "--");
     EXPECT_EQ(GameObject::Find(row)->GetComponent<BattleBoardItem>()->_data.rank, 1);
+    EXPECT_EQ(GameObject::Find(row + "/Avatar")->GetComponent<platform::Image>()->sprite, UnitDataCache::Icon(first.idIcon));
 
     // Closing hides the popup.
     GameObject::Find("Canvas/BattleBoard/Popup/Window/CloseBattleBoardButton")->GetComponent<platform::Button>()->onClick.Emit();
     EXPECT_FALSE(Shown("Canvas/BattleBoard/Popup"));
+}
+
+TEST_F(BattleBoardTest, TheOwnPanelShowsThePlayersProfileAtEachOpening) {
+    OpenBoardScreen();
+    CoreUser::ins->mineUser.elo = 321;
+    CoreUser::ins->mineUser.rannkType = RANK_TYPE::KNIGHT;
+    CoreUser::SetIdIcon(3);
+    OpenBattleBoard();
+    const std::string panel = "Canvas/BattleBoard/Popup/Window/BattleProfile/";
+    EXPECT_TRUE(Shown((panel + "Elo").c_str()));
+    EXPECT_EQ(TextAt(panel + "Elo"), "321");
+    EXPECT_EQ(TextAt(panel + "Rank"), "KNIGHT");
+    EXPECT_EQ(TextAt(panel + "Username"), CoreUser::GetName());
+    // The avatar of the one set the rows and the boards draw.
+    EXPECT_EQ(GameObject::Find(panel + "Avatar")->GetComponent<platform::Image>()->sprite, "Avatar_3");
+    // Reopened in the same visit, the panel shows the profile as it is then.
+    board().boardUI->Close();
+    CoreUser::ins->mineUser.elo = 345;
+    OpenBattleBoard();
+    EXPECT_EQ(TextAt(panel + "Elo"), "345");
 }
 
 TEST_F(BattleBoardTest, BeatenOpponentsAreLeftOutUntilAllWereBeatenAndTheListIsReadOncePerVisit) {

@@ -64,7 +64,7 @@ TEST_F(BattleProfileUITest, ShowDataFillsThePanelWithTheLeagueTheBackendReported
     EXPECT_EQ(panel->txtRank->text, "KING");
     EXPECT_EQ(panel->imgRank->sprite, "Rank_KING");
     EXPECT_EQ(panel->txtVictory[0]->text, "12");
-    EXPECT_EQ(panel->imgAvatar->sprite, "Avatar0");
+    EXPECT_EQ(panel->imgAvatar->sprite, "Avatar_0");  // the shared avatar set's first picture
 }
 
 TEST_F(BattleProfileUITest, AWinCountsUpToTheNewEloAndThenShowsItsLeague) {

@@ -137,6 +137,20 @@ TEST(RasterTest, EllipseFollowsItsRotatedAxes) {
     EXPECT_EQ(Picture(flat), "....\n....\n....\n....\n");
 }
 
+TEST(RasterTest, EveryFillStaysInsideTheClip) {
+    // A mask's clip (the left half): the ellipse and the image fill stop at it as the rects do.
+    FrameBuffer ellipse(6, 4), image(6, 4), rect(6, 4);
+    for (FrameBuffer* fb : {&ellipse, &image, &rect}) fb->SetClip(0, 0, 3, 4);
+    ellipse.FillEllipse({3, 2}, {3, 0}, {0, 2}, Color::red);
+    image.FillRectWhere(0, 0, 6, 4, Color::red, [](float, float) { return true; });
+    rect.FillRect(0, 0, 6, 4, Color::red);
+    EXPECT_EQ(Picture(image), Picture(rect));
+    EXPECT_EQ(Picture(rect), "###...\n###...\n###...\n###...\n");
+    for (int y = 0; y < 4; ++y)
+        for (int x = 3; x < 6; ++x) EXPECT_FALSE(ellipse.At(x, y).a) << x << "," << y;
+    EXPECT_TRUE(ellipse.At(1, 2).a);
+}
+
 TEST(RasterTest, LinesHaveTheirWidthAndAtLeastOnePixel) {
     FrameBuffer fb(8, 5);
     fb.DrawLine({0, 2.5f}, {8, 2.5f}, 3, Color::red);

@@ -192,6 +192,22 @@ TEST_F(ResourcesTest, PathsThatLeaveTheResourcesFolderAreRefused) {
     EXPECT_NE(Resources::Load("Units/Archer"), nullptr);
 }
 
+TEST_F(ResourcesTest, AComponentsFieldsAreReadWithoutACopy) {
+    Write("Data/Looks", R"({"name": "Looks", "components": [{"type": "Transform"}, {"type": "TestMine", "fields": {"gold": 7}},
+                                                           {"type": "TestMine", "fields": {"gold": 9}}, {"type": "TestProbe"}]})");
+    const Template* looks = Resources::Load("Data/Looks");
+    ASSERT_NE(looks, nullptr);
+    const JsonValue* fields = looks->ComponentFields("TestMine");
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(fields->Get("gold").AsInt(), 7);  // the first of its type
+    EXPECT_EQ(looks->ComponentFields("TestProbe"), nullptr);  // no fields
+    EXPECT_EQ(looks->ComponentFields("Missing"), nullptr);
+    Write("Data/Bare", R"({"name": "Bare"})");
+    const Template* bare = Resources::Load("Data/Bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->ComponentFields("TestMine"), nullptr);
+}
+
 TEST_F(ResourcesTest, LoadCachesAndLoadAllListsAFolderSortedByPath) {
     Write("Units/Knight", R"({"name": "Knight"})");
     Write("Units/Archer", R"({"name": "Archer"})");
