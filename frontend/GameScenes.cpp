@@ -71,7 +71,6 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
     // The debug scenes exist only under the developer setting.
     if (DeveloperSettings::enabled) {
         scenes.Register(std::string(StringConfig::Scene_Debug), BuildDebugScene);
-        scenes.Register("LeagueBoardsPreview", BuildLeagueBoardsPreviewScene);
         ConnectDeveloperTools(scenes);
     }
     scenes.Register(SCENE_NAME::SandBox, BuildSandBoxScene);

@@ -6,6 +6,7 @@
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "services/ProfileName.h"
 
 using platform::GameObject;
 
@@ -102,3 +103,37 @@ void ShowOnTop(GameObject* panel, bool shown) {
 }
 
 }  // namespace boardkit
+
+// ---------------------------------------------------------------- BoardRow
+
+void BoardRow::ShowProfile(const UserEntry& entry) {
+    if (platform::Text* t = txtName.get()) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
+    if (platform::Image* i = icon.get()) i->sprite = UnitDataCache::Icon(entry.idIcon);
+    if (platform::Text* t = txtElo.get()) t->text = "Elo: " + std::to_string(entry.elo);
+}
+
+void BoardRow::ShowPlace(int place, const std::string& placeText, const std::string& medal) {
+    const bool hasMedal = place >= 1 && place <= 3;
+    if (platform::Text* t = txtRank.get()) {
+        t->text = placeText;
+        boardkit::Show(t->gameObject(), !hasMedal);
+    }
+    if (platform::Image* i = iconRank.get()) {
+        if (hasMedal) i->sprite = medal;
+        boardkit::Show(i->gameObject(), hasMedal);
+    }
+}
+
+void BoardRow::ShowBackground(bool isMine, const platform::Color& normal, const platform::Color& mine) {
+    if (platform::Image* bg = bgItem.get()) bg->color = isMine ? mine : normal;
+}
+
+void BoardRow::VisitFields(platform::FieldVisitor& v) {
+    Component::VisitFields(v);
+    v.Visit("icon", icon);
+    v.Visit("iconRank", iconRank);
+    v.Visit("txtRank", txtRank);
+    v.Visit("txtName", txtName);
+    v.Visit("txtElo", txtElo);
+    v.Visit("bgItem", bgItem);
+}

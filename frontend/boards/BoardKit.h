@@ -14,6 +14,7 @@
 #include "platform/handles/Ref.h"
 #include "platform/object/Component.h"
 #include "platform/object/GameObject.h"
+#include "platform/resources/ObjectLink.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RecyclingListView.h"
 #include "platform/ui/Text.h"
@@ -89,6 +90,31 @@ void Show(platform::GameObject* object, bool shown);
 void ShowOnTop(platform::GameObject* panel, bool shown);
 
 }  // namespace boardkit
+
+// The columns every board's row has (the classic, world-boss and league boards' rows, the own
+// row too): the place or its medal, the avatar, the name, the Elo, the row's background, and the
+// entry shown.
+class BoardRow : public platform::Component {
+public:
+    platform::ObjectLink<platform::Image> icon;
+    platform::ObjectLink<platform::Image> iconRank;
+    platform::ObjectLink<platform::Text> txtRank;
+    platform::ObjectLink<platform::Text> txtName;
+    platform::ObjectLink<platform::Text> txtElo;
+    platform::ObjectLink<platform::Image> bgItem;
+    UserEntry _data;
+
+    // The name (escaped; "---" when empty), the avatar and "Elo: N" of the entry.
+    void ShowProfile(const UserEntry& entry);
+    // Places 1 to 3 show their medal, the others the place's text.
+    void ShowPlace(int place, const std::string& placeText, const std::string& medal);
+    // The own row's background or a plain row's.
+    void ShowBackground(bool isMine, const platform::Color& normal = boardkit::kRow,
+                        const platform::Color& mine = boardkit::kRowMine);
+
+    // The six links, for the rows' own VisitFields.
+    void VisitFields(platform::FieldVisitor& v) override;
+};
 
 // The rows of a board on a recycling list view: row i (named "item-i") shows entry i with the
 // rank i + 1 through its `Item`. `Link` is how the list view is referenced (a template link or

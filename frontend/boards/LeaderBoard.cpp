@@ -15,7 +15,6 @@
 #include "platform/ui/RectTransform.h"
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
-#include "services/ProfileName.h"
 #include "services/ShadowTowerConfig.h"
 #include "services/UpgradeConfig.h"
 #include "services/UserData.h"
@@ -46,26 +45,17 @@ GameObject* Get(const platform::ObjectLink<GameObject>& link) { return link.get(
 
 // ---------------------------------------------------------------- LeaderBoardItem
 
-void LeaderBoard::ShowRankedEntry(const UserEntry& entry, bool isMyRank, platform::Text* txtRank, platform::Text* txtName,
-                                  platform::Image* icon, platform::Image* iconRank, platform::Text* txtElo) {
+void LeaderBoard::ShowRankedEntry(const UserEntry& entry, bool isMyRank, BoardRow& row) {
     const int rank = entry.rank;
     std::string rankText = SupportFunc::GetRankText(rank);
     if (rank > CfData::maxRank && !isMyRank) rankText += "+ ";
-    if (platform::Text* t = txtRank) t->text = rankText;
-    if (platform::Text* t = txtName) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
-    if (platform::Image* i = icon) i->sprite = LeaderBoard::Icon(entry.idIcon);
-    const bool medal = rank >= 1 && rank <= 3;
-    if (platform::Image* i = iconRank) {
-        if (medal) i->sprite = LeaderBoard::Medal(rank);
-        boardkit::Show(i->gameObject(), medal);
-    }
-    if (platform::Text* t = txtRank) boardkit::Show(t->gameObject(), !medal);
-    if (platform::Text* t = txtElo) t->text = "Elo: " + std::to_string(entry.elo);
+    row.ShowProfile(entry);
+    row.ShowPlace(rank, rankText, rank >= 1 && rank <= 3 ? LeaderBoard::Medal(rank) : std::string());
 }
 
 void LeaderBoardItem::Init(const UserEntry& entry, bool isMyRank) {
     _data = entry;
-    LeaderBoard::ShowRankedEntry(entry, isMyRank, txtRank.get(), txtName.get(), icon.get(), iconRank.get(), txtElo.get());
+    LeaderBoard::ShowRankedEntry(entry, isMyRank, *this);
 
     for (GameObject* w : {Get(gemObj), Get(killObj), Get(campObj), Get(dayObj), Get(floorObj), Get(survivalObj)})
         boardkit::Show(w, false);
@@ -91,20 +81,13 @@ void LeaderBoardItem::Init(const UserEntry& entry, bool isMyRank) {
     boardkit::Show(widget, true);
     if (score)
         if (platform::Text* t = txtScore.get()) t->text = *score;
-    if (isInList)
-        if (platform::Image* bg = bgItem.get()) bg->color = entry.isMine ? spMine : spNormal;
+    if (isInList) ShowBackground(entry.isMine, spNormal, spMine);
 }
 
 void LeaderBoardItem::VisitFields(platform::FieldVisitor& v) {
-    Component::VisitFields(v);
-    v.Visit("icon", icon);
-    v.Visit("iconRank", iconRank);
-    v.Visit("txtRank", txtRank);
-    v.Visit("txtName", txtName);
+    BoardRow::VisitFields(v);
     v.Visit("txtScore", txtScore);
-    v.Visit("txtElo", txtElo);
     v.Visit("isInList", isInList);
-    v.Visit("bgItem", bgItem);
     v.Visit("spNormal", spNormal);
     v.Visit("spMine", spMine);
     v.Visit("gemObj", gemObj);
@@ -120,12 +103,6 @@ void LeaderBoardItem::VisitState(platform::FieldVisitor& v) {
     v.Visit("name", _data.name);
     v.Visit("isMine", _data.isMine);
 }
-
-// ---------------------------------------------------------------- LeaderBoardScrollView
-
-
-
-
 
 // ---------------------------------------------------------------- LeaderBoardUI
 

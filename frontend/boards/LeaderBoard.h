@@ -37,16 +37,10 @@ namespace platform {
 class ComponentRegistry;
 }
 
-class LeaderBoardItem : public platform::Component {
+class LeaderBoardItem : public BoardRow {
 public:
-    platform::ObjectLink<platform::Image> icon;
-    platform::ObjectLink<platform::Image> iconRank;
-    platform::ObjectLink<platform::Text> txtRank;
-    platform::ObjectLink<platform::Text> txtName;
     platform::ObjectLink<platform::Text> txtScore;
-    platform::ObjectLink<platform::Text> txtElo;
     bool isInList = true;
-    platform::ObjectLink<platform::Image> bgItem;
     platform::Color spNormal = boardkit::kRow;
     platform::Color spMine = boardkit::kRowMine;
     platform::ObjectLink<platform::GameObject> gemObj;
@@ -55,7 +49,6 @@ public:
     platform::ObjectLink<platform::GameObject> dayObj;
     platform::ObjectLink<platform::GameObject> floorObj;
     platform::ObjectLink<platform::GameObject> survivalObj;  // may be absent
-    UserEntry _data;
 
     void Init(const UserEntry& entry, bool isMyRank);
 
@@ -148,8 +141,7 @@ public:
     static std::string Medal(int place);
     // The columns every board row shares: the place (a medal for 1-3, "N+ " past the listed
     // places unless it is the player's own row), the escaped name, the avatar and the Elo.
-    static void ShowRankedEntry(const UserEntry& entry, bool isMyRank, platform::Text* txtRank, platform::Text* txtName,
-                                platform::Image* icon, platform::Image* iconRank, platform::Text* txtElo);
+    static void ShowRankedEntry(const UserEntry& entry, bool isMyRank, BoardRow& row);
     void NoDataLoaded();
     void OnLoaded();
     void HandleError(const std::string& text);

@@ -107,22 +107,15 @@ void LeaderBoardServices::GetMyRank(const std::string& statistic, std::function<
 
 void LeaderBoardItemV2::Init(const UserEntry& entry, bool isMyrank) {
     _data = entry;
-    LeaderBoard::ShowRankedEntry(entry, isMyrank, txtRank.get(), txtName.get(), icon.get(), iconRank.get(), txtElo.get());
+    LeaderBoard::ShowRankedEntry(entry, isMyrank, *this);
     if (platform::Text* t = txtScore.get()) t->text = hasScore ? TimeData::GetTimeStr(entry.score, false) : "--";
-    if (isInList)
-        if (platform::Image* bg = bgItem.get()) bg->color = entry.isMine ? boardkit::kRowMine : boardkit::kRow;
+    if (isInList) ShowBackground(entry.isMine);
 }
 
 void LeaderBoardItemV2::VisitFields(platform::FieldVisitor& v) {
-    Component::VisitFields(v);
-    v.Visit("icon", icon);
-    v.Visit("iconRank", iconRank);
-    v.Visit("txtRank", txtRank);
-    v.Visit("txtName", txtName);
+    BoardRow::VisitFields(v);
     v.Visit("txtScore", txtScore);
-    v.Visit("txtElo", txtElo);
     v.Visit("isInList", isInList);
-    v.Visit("bgItem", bgItem);
 }
 
 void LeaderBoardItemV2::VisitState(platform::FieldVisitor& v) {
@@ -132,9 +125,6 @@ void LeaderBoardItemV2::VisitState(platform::FieldVisitor& v) {
 }
 
 // ---------------------------------------------------------------- LeaderBoardV2ScrollView
-
-
-
 
 void LeaderBoardV2ScrollView::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);

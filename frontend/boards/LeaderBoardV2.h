@@ -46,17 +46,10 @@ public:
     std::string TypeName() const override { return "LeaderBoardServices"; }
 };
 
-class LeaderBoardItemV2 : public platform::Component {
+class LeaderBoardItemV2 : public BoardRow {
 public:
-    platform::ObjectLink<platform::Image> icon;
-    platform::ObjectLink<platform::Image> iconRank;
-    platform::ObjectLink<platform::Text> txtRank;
-    platform::ObjectLink<platform::Text> txtName;
     platform::ObjectLink<platform::Text> txtScore;
-    platform::ObjectLink<platform::Text> txtElo;
     bool isInList = true;
-    platform::ObjectLink<platform::Image> bgItem;
-    UserEntry _data;
     bool hasScore = true;  // false on the own row when its value is not known
 
     void Init(const UserEntry& entry, bool isMyrank);

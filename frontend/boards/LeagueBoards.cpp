@@ -11,7 +11,6 @@
 #include "platform/resources/Registry.h"
 #include "services/BackendGM.h"
 #include "services/CoreUser.h"
-#include "services/ProfileName.h"
 #include "services/UpgradeConfig.h"
 
 using platform::GameObject;
@@ -44,36 +43,20 @@ void LeagueBoardItem::Init(const UserEntry& entry) {
     const RANK_TYPE league = EloSupport::GetRankByElo(entry.elo);
     if (platform::Text* text = txtDefeat.get()) text->text = SupportFunc::GetRankText(entry.defeat);
     if (platform::Text* text = txtVictory.get()) text->text = SupportFunc::GetRankText(entry.victory);
-    if (platform::Text* t = txtElo.get()) t->text = "Elo: " + std::to_string(entry.elo);
-    if (platform::Text* t = txtName.get()) t->text = entry.name.empty() ? "---" : ProfileName::ForDisplay(entry.name);
-    if (platform::Image* i = icon.get()) i->sprite = UnitDataCache::Icon(entry.idIcon);
+    ShowProfile(entry);
     if (platform::Text* t = txtRankName.get()) t->text = RankTypeNames::Name(league);
     if (platform::Image* i = iconRankBattle.get()) i->sprite = UnitDataCache::RankIcon(league);
     const int place = entry.rank;
-    const bool medal = place >= 1 && place <= 3;
-    if (platform::Text* t = txtRank.get()) {
-        t->text = std::to_string(place);
-        boardkit::Show(t->gameObject(), !medal);
-    }
-    if (platform::Image* i = iconRank.get()) {
-        if (medal) i->sprite = BoardLooks::Medal(rankIcon.icons, place);
-        boardkit::Show(i->gameObject(), medal);
-    }
-    if (platform::Image* bg = bgItem.get()) bg->color = entry.isMine ? boardkit::kRowMine : boardkit::kRow;
+    ShowPlace(place, std::to_string(place), place >= 1 && place <= 3 ? BoardLooks::Medal(rankIcon.icons, place) : std::string());
+    ShowBackground(entry.isMine);
 }
 
 void LeagueBoardItem::VisitFields(platform::FieldVisitor& v) {
-    Component::VisitFields(v);
-    v.Visit("icon", icon);
-    v.Visit("iconRank", iconRank);
-    v.Visit("txtRank", txtRank);
-    v.Visit("txtName", txtName);
-    v.Visit("txtElo", txtElo);
+    BoardRow::VisitFields(v);
     v.Visit("txtVictory", txtVictory);
     v.Visit("txtDefeat", txtDefeat);
     v.Visit("txtRankName", txtRankName);
     v.Visit("iconRankBattle", iconRankBattle);
-    v.Visit("bgItem", bgItem);
     v.Visit("rankIcon", rankIcon);
 }
 
@@ -83,12 +66,6 @@ void LeagueBoardItem::VisitState(platform::FieldVisitor& v) {
     v.Visit("elo", _data.elo);
     v.Visit("isMine", _data.isMine);
 }
-
-// ---------------------------------------------------------------- LeagueBoardScroll
-
-
-
-
 
 // ---------------------------------------------------------------- the panel
 
@@ -446,13 +423,6 @@ void BuildSet(platform::Transform& canvas, const char* prefix) {
 void AddLeagueBoardButton(platform::Transform& canvas) {
     BuildSet<BT_LeaderDoardGM, BT_LeaderDoardUI, BT_BtnBoard, BT_LeaderDoardScroll, BT_LeaderDoardItem>(canvas, BT_Set::kPrefix);
     BuildSet<ST_LeaderDoardGM, ST_LeaderDoardUI, ST_BtnBoard, ST_LeaderDoardScroll, ST_LeaderDoardItem>(canvas, ST_Set::kPrefix);
-}
-
-void BuildLeagueBoardsPreviewScene(platform::Scene&) {
-    FrontEnd::EnsurePersistentObjects();
-    menukit::Camera();
-    platform::Transform* canvas = menukit::MenuCanvas();
-    AddLeagueBoardButton(*canvas);
 }
 
 void ResetLeagueBoardsForTests() {

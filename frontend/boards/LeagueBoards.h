@@ -34,20 +34,13 @@ class Scene;
 }
 
 // One row (also the own row).
-class LeagueBoardItem : public platform::Component {
+class LeagueBoardItem : public BoardRow {
 public:
-    platform::ObjectLink<platform::Image> icon;
-    platform::ObjectLink<platform::Image> iconRank;
-    platform::ObjectLink<platform::Text> txtRank;
-    platform::ObjectLink<platform::Text> txtName;
-    platform::ObjectLink<platform::Text> txtElo;
     platform::ObjectLink<platform::Text> txtVictory;
     platform::ObjectLink<platform::Text> txtDefeat;
     platform::ObjectLink<platform::Text> txtRankName;
     platform::ObjectLink<platform::Image> iconRankBattle;
-    platform::ObjectLink<platform::Image> bgItem;
     BoardRankData rankIcon;  // the medals of places 1, 2, 3
-    UserEntry _data;
 
     void Init(const UserEntry& entry);
 
@@ -198,8 +191,5 @@ public:
 // the set that serves the scene's mode shows its button ("BtnShowLeaderBoard_Click").
 void AddLeagueBoardButton(platform::Transform& canvas);
 void RegisterLeagueBoardComponents(platform::ComponentRegistry& registry);
-// A developer's scene ("LeagueBoardsPreview") holding the league boards on a bare canvas, until
-// the army screen carries them.
-void BuildLeagueBoardsPreviewScene(platform::Scene& scene);
 // Tests: the sets' selection events.
 void ResetLeagueBoardsForTests();

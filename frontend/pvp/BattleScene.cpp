@@ -64,8 +64,15 @@ void AddFeaturePanels(Transform& canvas, BattleEditorUI& ui) {
         }
         return;
     }
-    // The tile at the lower right; its play button is the screen's shadow-tower start.
-    GameObject* holder = menukit::Group("ShadowTower", &canvas, {410, -230}, {420, 300});
+    // Outside PvP the fight button's slot is free: the league boards' button takes it, so that
+    // the column keeps the world-boss button clear of the tile.
+    if (auto* rect = leader ? leader->GetComponent<platform::RectTransform>() : nullptr) rect->anchoredPosition = {520, -20};
+    // The tile at the lower right, below the column, drawn at 0.72 of its size (the tile is
+    // 420 x 300 with its panel 40 above the holder's centre); its play button is the screen's
+    // shadow-tower start.
+    constexpr float kTileScale = 0.72f;
+    GameObject* holder = menukit::Group("ShadowTower", &canvas, {474, -248 - 40 * kTileScale}, {420, 300});
+    holder->transform()->SetLocalScale({kTileScale, kTileScale, 1});
     AddShadowTowerTile(*holder->transform());
     // The tile's "Play" holder is a plain object; a rect keeps it on the tile wherever the tile stands.
     if (Transform* holderOfPlay = holder->transform()->Find("ShadowTowerTile/Play"))

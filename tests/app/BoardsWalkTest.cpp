@@ -131,11 +131,13 @@ TEST_F(BoardsWalkTest, AWorldBossPlaceOpensItsRankingBoard) {
     EXPECT_EQ(Fields(popup, "LeaderBoardV2")->Get("curBoard").AsString(), "Rank_Boss_Boss_3");
 }
 
-// The league boards on the developer's preview canvas (the army screen will carry them): the
-// shadow-tower set serves outside PvP, opens on the player's league and switches by its tabs.
+// The league boards from the army screen in the shadow tower's mode: the shadow-tower set serves
+// outside PvP, opens on the player's league and switches by its tabs. The boards' button is
+// tapped where it is drawn (1160, 340 from the lower left), which the tower's tile once covered.
 TEST_F(BoardsWalkTest, TheLeagueBoardsListEachLeaguesPlayers) {
-    GameRun run = data.Run("--developer --scene LeagueBoardsPreview --seconds 3 --dump " + Dump(),
-                           "1 tap ST_LeaderDoardUI.BtnShowLeaderBoard_Click\n2 tap ST_SelectBoard_LEGEND\n");
+    data.CampaignAt(6, 1);
+    GameRun run = data.Run("--scene PlayMenu --seconds 5 --dump " + Dump(),
+                           "0.5 tap ShadowButton\n3 tap-at 1160 340\n4 tap ST_SelectBoard_LEGEND\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const platform::JsonValue* gm = Fields(Object("ST_LeaderDoardGM"), "ST_LeaderDoardGM");
     ASSERT_NE(gm, nullptr) << run.output;
