@@ -13,6 +13,11 @@ namespace platform {
 
 std::atomic<Engine*> Engine::current_{nullptr};
 
+int detail::NextServiceId() {
+    static std::atomic<int> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Engine::Engine(EngineConfig config) : config_(config) {
     Engine* expected = nullptr;
     bool installed = current_.compare_exchange_strong(expected, this);
@@ -30,6 +35,11 @@ Engine::~Engine() {
     scenes_->UnloadAll();
     routines_->Clear();
     timers_->Clear();
+    // In creation order; one being destroyed is no longer found.
+    for (ServiceEntry& s : services_) {
+        byId_[s.id] = nullptr;
+        s.service.reset();
+    }
     services_.clear();
     scenes_.reset();
     lifecycle_.reset();

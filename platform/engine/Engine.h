@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
@@ -36,6 +35,17 @@ public:
     virtual ~EngineService() = default;
     virtual void OnPhase(EnginePhase) {}
 };
+
+namespace detail {
+int NextServiceId();
+// A small number per service type, given at the type's first lookup: services are found by
+// index, without comparing type names (a frame looks services up thousands of times).
+template <typename T>
+int ServiceId() {
+    static const int id = NextServiceId();
+    return id;
+}
+}  // namespace detail
 
 struct EngineConfig {
     double frameDelta = 1.0 / 60.0;  // real seconds per frame when stepping headless
@@ -74,14 +84,16 @@ public:
         if (T* s = FindService<T>()) return *s;
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
-        services_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        const auto id = static_cast<std::size_t>(detail::ServiceId<T>());
+        services_.push_back({id, std::move(owned)});
+        if (byId_.size() <= id) byId_.resize(id + 1, nullptr);
+        byId_[id] = raw;
         return *raw;
     }
     template <typename T>
     T* FindService() const {
-        for (auto& s : services_)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.service.get());
-        return nullptr;
+        const auto id = static_cast<std::size_t>(detail::ServiceId<T>());
+        return id < byId_.size() ? static_cast<T*>(byId_[id]) : nullptr;
     }
 
     void RequestQuit() { quitRequested_ = true; }
@@ -100,10 +112,11 @@ private:
     std::unique_ptr<Timers> timers_;
     std::unique_ptr<SceneManager> scenes_;
     struct ServiceEntry {
-        std::type_index type;
+        std::size_t id;
         std::unique_ptr<EngineService> service;
     };
-    std::vector<ServiceEntry> services_;
+    std::vector<ServiceEntry> services_;  // in creation order
+    std::vector<EngineService*> byId_;    // by ServiceId; null where none was made
     bool quitRequested_ = false;
 };
 

@@ -222,13 +222,19 @@ void Lifecycle::DestroyQueued(std::vector<Ref<Object>>& batch) {
 void Lifecycle::FreeTree(GameObject* root) {
     root->transform()->DetachFromParent();
     auto tree = Subtree(root);
-    std::vector<Scene*> scenes;
+    // The tree's objects by scene (a tree normally lies in one).
+    std::vector<std::pair<Scene*, std::vector<GameObject*>>> scenes;
     for (auto& g : tree) {
         g->freeNow_ = true;
-        if (std::find(scenes.begin(), scenes.end(), g->scene()) == scenes.end()) scenes.push_back(g->scene());
+        auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& e) { return e.first == g->scene(); });
+        if (it == scenes.end()) {
+            scenes.push_back({g->scene(), {}});
+            it = scenes.end() - 1;
+        }
+        it->second.push_back(g.get());
     }
-    for (Scene* s : scenes)
-        if (s) s->FreeMarked();
+    for (auto& [s, marked] : scenes)
+        if (s) s->FreeMarked(marked);
 }
 
 void Lifecycle::RunEndOfFrameDestruction() {

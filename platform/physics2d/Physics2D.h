@@ -34,6 +34,8 @@
 #include "platform/object/Component.h"
 #include "platform/physics2d/Bounds.h"
 
+class b2Body;
+
 namespace platform {
 
 class Collider2D;
@@ -109,6 +111,20 @@ protected:
 private:
     friend class detail::PhysicsWorld;
     int bodyIndex_ = -1;  // the world's record while the body is in the world
+    // While the body is in the world: the simulated body and the settings last applied to it,
+    // kept beside the settings themselves so that a read of the body touches only the
+    // component and the body.
+    struct Applied {
+        b2Body* body = nullptr;
+        int type = -1;
+        bool enabled = true;
+        bool fixedRotation = false;
+        bool massDirty = true;  // the shapes or the kind changed: the mass is applied again
+        bool bullet = false;
+        float mass = -1.0f;
+        float drag = 0.0f, angularDrag = 0.0f, gravityScale = 1.0f;
+    };
+    mutable Applied applied_;
     // Velocity kept while the body is out of the world.
     Vector2 velocity_;
     float angularVelocity_ = 0.0f;

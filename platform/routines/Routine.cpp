@@ -80,6 +80,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     task->root.promise().task = task.get();
     task->leaf = task->root;
     RoutineTask& t = *task;
+    ownerIds_.push_back(owner ? owner->id() : ObjectId{});
     tasks_.push_back(std::move(task));
     RoutineHandle handle{t.id};
     Resume(t);
@@ -118,8 +119,18 @@ void RoutineScheduler::Collect() {
     if (depth_ > 0) return;  // a routine is running; its frames may be on the stack
     for (auto& t : tasks_)
         if ((t->finished || t->stopRequested) && !t->running) Destroy(*t);
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](auto& t) { return t->finished && !t->running; }),
-                 tasks_.end());
+    // Both lists close up in order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->finished && !tasks_[i]->running) continue;
+        if (kept != i) {
+            tasks_[kept] = std::move(tasks_[i]);
+            ownerIds_[kept] = ownerIds_[i];
+        }
+        ++kept;
+    }
+    tasks_.resize(kept);
+    ownerIds_.resize(kept);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -129,9 +140,18 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& t : tasks_)
-        if (t->hasOwner && t->owner.get() == owner) t->stopRequested = true;
-    Collect();
+    // A live owner's routines are those that carry its id. Outside a pass nothing waits to be
+    // collected (every pass and every start collects as it ends), so without a match there is
+    // nothing to do.
+    if (!owner || !Object::IsAlive(owner)) return;
+    const ObjectId id = owner->id();
+    bool any = false;
+    for (std::size_t i = 0; i < ownerIds_.size(); ++i)
+        if (ownerIds_[i] == id) {
+            tasks_[i]->stopRequested = true;
+            any = true;
+        }
+    if (any) Collect();
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
@@ -196,6 +216,7 @@ void RoutineScheduler::ResumeFramePass(Clock clock) {
 void RoutineScheduler::Clear() {
     for (auto& t : tasks_) Destroy(*t);
     tasks_.clear();
+    ownerIds_.clear();
 }
 
 int Timers::Add(Object* owner, double delay, double interval, Clock clock, std::function<void()> call) {

@@ -186,6 +186,9 @@ private:
     void Collect();
 
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    // The owners' ids beside the tasks (null for none), so stopping a component's routines
+    // reads one compact list instead of every task.
+    std::vector<ObjectId> ownerIds_;
     std::uint64_t nextId_ = 1;
     int depth_ = 0;
 };

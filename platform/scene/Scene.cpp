@@ -52,6 +52,40 @@ void Scene::FreeMarked() {
     doomed.clear();
 }
 
+void Scene::FreeMarked(const std::vector<GameObject*>& marked) {
+    // Objects are kept in creation order, so each marked one is found by a search.
+    std::vector<std::size_t> at;
+    at.reserve(marked.size());
+    for (GameObject* g : marked) {
+        auto it = std::lower_bound(objects_.begin(), objects_.end(), g->creationOrder(),
+                                   [](const std::unique_ptr<GameObject>& o, std::uint64_t order) {
+                                       return o->creationOrder() < order;
+                                   });
+        if (it == objects_.end() || it->get() != g) {
+            FreeMarked();  // not where expected: read them all
+            return;
+        }
+        at.push_back(static_cast<std::size_t>(it - objects_.begin()));
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    if (at.empty()) return;
+    // As FreeMarked: the doomed leave first (in scene order), the kept close up in order.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    doomed.reserve(at.size());
+    std::size_t kept = at.front(), next = 0;
+    for (std::size_t i = at.front(); i < objects_.size(); ++i) {
+        if (next < at.size() && at[next] == i) {
+            doomed.push_back(std::move(objects_[i]));
+            ++next;
+        } else {
+            objects_[kept++] = std::move(objects_[i]);
+        }
+    }
+    objects_.resize(kept);
+    doomed.clear();
+}
+
 SceneManager::SceneManager() : persistent_(new Scene("DontDestroyOnLoad")) {
     persistent_->loaded_ = true;
     // Objects made before any scene is loaded go to an empty untitled scene, as at start-up.

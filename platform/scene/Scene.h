@@ -32,6 +32,9 @@ private:
     void Adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> Release(GameObject* object);
     void FreeMarked();
+    // The same when the marked objects are known (all of them in this scene): finds them by
+    // creation order instead of reading every object.
+    void FreeMarked(const std::vector<GameObject*>& marked);
 
     std::string name_;
     bool loaded_ = false;

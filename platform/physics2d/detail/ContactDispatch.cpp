@@ -23,7 +23,8 @@ const char* HookName(ContactEvent e) {
 }  // namespace
 
 Collider2D* ContactDispatch::Live(ObjectId id) {
-    auto* c = dynamic_cast<Collider2D*>(ObjectTable::Resolve(id));
+    // Pairs hold only the ids of colliders, and an id never resolves to another object.
+    auto* c = static_cast<Collider2D*>(ObjectTable::Resolve(id));
     if (!c || c->IsDestroying() || !c->gameObject() || c->gameObject()->IsDestroying()) return nullptr;
     return c;
 }
@@ -39,19 +40,27 @@ bool ContactDispatch::SendTo(ObjectId selfId, ObjectId otherId, bool selfIsFirst
     Collider2D* self = Live(selfId);
     if (!self || !Live(otherId)) return false;
     // The collider's object hears it, and so does its body's object when that is a parent.
-    std::vector<Ref<GameObject>> receivers{Ref<GameObject>(self->gameObject())};
+    Ref<GameObject> receivers[2] = {Ref<GameObject>(self->gameObject()), {}};
     if (Rigidbody2D* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
-        receivers.emplace_back(rb->gameObject());
+        receivers[1] = Ref<GameObject>(rb->gameObject());
     for (auto& goRef : receivers) {
         GameObject* go = goRef.get();
         if (!go || go->IsDestroying() || !go->activeInHierarchy()) continue;
+        // Most objects have no receiver at all: then there is nothing to call.
+        bool any = false;
+        for (auto& c : go->components())
+            if (ComponentCast<PhysicsCallbacks>(c.get())) {
+                any = true;
+                break;
+            }
+        if (!any) continue;
         std::vector<Ref<Component>> components;
         components.reserve(go->components().size());
         for (auto& c : go->components()) components.emplace_back(c.get());
         for (auto& cRef : components) {
             Component* component = cRef.get();
             if (!component || component->IsDestroying()) continue;
-            auto* receiver = dynamic_cast<PhysicsCallbacks*>(component);
+            auto* receiver = ComponentCast<PhysicsCallbacks>(component);
             if (!receiver) continue;
             Collider2D* me = Live(selfId);
             Collider2D* other = Live(otherId);

@@ -140,7 +140,10 @@ PhysicsWorld::~PhysicsWorld() {
     // any left behind forget their records.
     for (auto& r : bodies_)
         if (r.live)
-            if (Rigidbody2D* rb = ResolveBody(r.owner)) rb->bodyIndex_ = -1;
+            if (Rigidbody2D* rb = ResolveBody(r.owner)) {
+                rb->bodyIndex_ = -1;
+                rb->applied_.body = nullptr;
+            }
     for (auto& r : colliders_)
         if (r.live)
             if (Collider2D* c = ResolveCollider(r.id)) c->colliderIndex_ = -1;
@@ -213,7 +216,7 @@ void PhysicsWorld::DestroyFixture(ColliderRecord& r) {
     CONTRACT_ASSERT(!world_->IsLocked(), "no body changes while the physics world steps");
     BodyRecord& body = bodies_[static_cast<std::size_t>(r.bodyIndex)];
     body.body->DestroyFixture(r.fixture);
-    body.massDirty = true;
+    MarkMassDirty(body);
     r.fixture = nullptr;
     r.bodyIndex = -1;
 }
@@ -245,14 +248,21 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     def.allowSleep = false;
     def.userData.pointer = UserData(index);
     r.body = world_->CreateBody(&def);
-    r.appliedType = static_cast<int>(rb.bodyType);
-    r.appliedEnabled = rb.simulated;
-    r.appliedFixedRotation = rb.freezeRotation;
-    r.massDirty = true;
+    Rigidbody2D::Applied& applied = rb.applied_;
+    applied = {};
+    applied.body = r.body;
+    applied.type = static_cast<int>(rb.bodyType);
+    applied.enabled = rb.simulated;
+    applied.fixedRotation = rb.freezeRotation;
+    applied.massDirty = true;
+    applied.drag = def.linearDamping;
+    applied.angularDrag = def.angularDamping;
+    applied.gravityScale = def.gravityScale;
+    applied.bullet = def.bullet;
     NoteSynced(r, t);
     rb.bodyIndex_ = index;
     topologyDirty_ = true;
-    ApplyMass(r, rb.mass);
+    ApplyMass(rb);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
@@ -264,58 +274,91 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
         rb.angularVelocity_ = r.body->GetAngularVelocity() * Mathf::Rad2Deg;
     }
     rb.bodyIndex_ = -1;
+    rb.applied_.body = nullptr;
     DestroyBody(index);
     topologyDirty_ = true;
 }
 
-void PhysicsWorld::ApplySettings(BodyRecord& r, const Rigidbody2D& rb) {
-    b2Body* b = r.body;
+void PhysicsWorld::ApplySettings(const Rigidbody2D& rb) {
+    Rigidbody2D::Applied& applied = rb.applied_;
+    b2Body* b = applied.body;
     int type = static_cast<int>(rb.bodyType);
-    if (type != r.appliedType) {
+    if (type != applied.type) {
         b->SetType(ToB2(rb.bodyType));
-        r.appliedType = type;
-        r.massDirty = true;
+        applied.type = type;
+        applied.massDirty = true;
     }
-    if (rb.freezeRotation != r.appliedFixedRotation) {
+    if (rb.freezeRotation != applied.fixedRotation) {
         b->SetFixedRotation(rb.freezeRotation);
-        r.appliedFixedRotation = rb.freezeRotation;
-        r.massDirty = true;
+        applied.fixedRotation = rb.freezeRotation;
+        applied.massDirty = true;
     }
-    if (rb.simulated != r.appliedEnabled) {
+    if (rb.simulated != applied.enabled) {
         b->SetEnabled(rb.simulated);
-        r.appliedEnabled = rb.simulated;
+        applied.enabled = rb.simulated;
     }
-    if (b->GetType() == b2_dynamicBody && (r.massDirty || rb.mass != r.appliedMass)) ApplyMass(r, rb.mass);
+    if ((applied.massDirty || rb.mass != applied.mass) && b->GetType() == b2_dynamicBody) ApplyMass(rb);
 }
 
-void PhysicsWorld::ApplyStepSettings(b2Body* b, const Rigidbody2D& rb) {
-    b->SetLinearDamping(std::max(0.0f, rb.drag));
-    b->SetAngularDamping(std::max(0.0f, rb.angularDrag));
-    b->SetGravityScale(rb.gravityScale);
-    b->SetBullet(rb.collisionDetectionMode == CollisionDetectionMode2D::Continuous);
+void PhysicsWorld::ApplyStepSettings(const Rigidbody2D& rb) {
+    // Each set where it differs from what the body has: the body holds exactly the values set.
+    Rigidbody2D::Applied& applied = rb.applied_;
+    b2Body* b = applied.body;
+    const float drag = std::max(0.0f, rb.drag);
+    if (!(drag == applied.drag)) {
+        b->SetLinearDamping(drag);
+        applied.drag = drag;
+    }
+    const float angularDrag = std::max(0.0f, rb.angularDrag);
+    if (!(angularDrag == applied.angularDrag)) {
+        b->SetAngularDamping(angularDrag);
+        applied.angularDrag = angularDrag;
+    }
+    if (!(rb.gravityScale == applied.gravityScale)) {
+        b->SetGravityScale(rb.gravityScale);
+        applied.gravityScale = rb.gravityScale;
+    }
+    const bool bullet = rb.collisionDetectionMode == CollisionDetectionMode2D::Continuous;
+    if (bullet != applied.bullet) {
+        b->SetBullet(bullet);
+        applied.bullet = bullet;
+    }
 }
 
-void PhysicsWorld::ApplyMass(BodyRecord& r, float mass) {
-    b2Body* b = r.body;
-    if (b->GetType() != b2_dynamicBody) return;
+void PhysicsWorld::MarkMassDirty(const BodyRecord& r) {
+    if (r.owner.IsNull()) return;  // a static collider's own body has no mass to apply
+    if (Rigidbody2D* rb = ResolveBody(r.owner)) {
+        rb->applied_.massDirty = true;
+        massPending_ = true;
+    }
+}
+
+void PhysicsWorld::ApplyMass(const Rigidbody2D& rb) {
+    Rigidbody2D::Applied& applied = rb.applied_;
+    b2Body* b = applied.body;
+    // Every way to a dynamic body marks the mass again, so a body of another kind has none due.
+    if (b->GetType() != b2_dynamicBody) {
+        applied.massDirty = false;
+        return;
+    }
     // Every fixture has density 1, so the shapes give the centre of mass and the inertia's
     // distribution; the component's mass scales both.
     b->ResetMassData();
     b2MassData data;
     b->GetMassData(&data);
+    const float mass = rb.mass;
     float m = std::max(mass, 0.0001f);
     data.I = data.mass > 0.0f ? data.I * (m / data.mass) : 0.0f;
     data.mass = m;
     b->SetMassData(&data);
-    r.appliedMass = mass;
-    r.massDirty = false;
+    applied.mass = mass;
+    applied.massDirty = false;
 }
 
 b2Body* PhysicsWorld::LiveBody(const Rigidbody2D& rb) {
     if (rb.bodyIndex_ < 0) return nullptr;
-    BodyRecord& r = bodies_[static_cast<std::size_t>(rb.bodyIndex_)];
-    if (!world_->IsLocked()) ApplySettings(r, rb);
-    return r.body;
+    if (!world_->IsLocked()) ApplySettings(rb);
+    return rb.applied_.body;
 }
 
 Vector2 PhysicsWorld::Velocity(const Rigidbody2D& rb) {
@@ -510,7 +553,6 @@ void PhysicsWorld::SyncCollider(int index, bool full) {
             def.userData.pointer = UserData(own);
             BodyRecord& body = bodies_[static_cast<std::size_t>(own)];
             body.body = world_->CreateBody(&def);
-            body.appliedType = static_cast<int>(RigidbodyType2D::Static);
             NoteSynced(body, t);
             colliders_[static_cast<std::size_t>(index)].ownStatic = own;
         } else if (full) {
@@ -550,7 +592,7 @@ void PhysicsWorld::SyncCollider(int index, bool full) {
         r.bodyIndex = want;
         r.built = shape;
         r.material = c->sharedMaterial;
-        body.massDirty = true;
+        MarkMassDirty(body);
     } else if (!(r.material == c->sharedMaterial)) {
         // In place: rebuilding the fixture would end and begin its contacts again.
         r.material = c->sharedMaterial;
@@ -588,8 +630,8 @@ void PhysicsWorld::Sync(bool full) {
         if (!r.live || r.owner.IsNull()) continue;
         Rigidbody2D* rb = ResolveBody(r.owner);
         if (!rb) continue;
-        ApplySettings(r, *rb);
-        ApplyStepSettings(r.body, *rb);
+        ApplySettings(*rb);
+        ApplyStepSettings(*rb);
         if (full) PushPose(r, rb->transform());
     }
     bool all = full || topologyDirty_;
@@ -598,9 +640,12 @@ void PhysicsWorld::Sync(bool full) {
         for (std::size_t i = 0; i < colliders_.size(); ++i)
             if (colliders_[i].live && (all || colliders_[i].dirty)) SyncCollider(static_cast<int>(i), full);
     }
-    for (auto& r : bodies_) {
-        if (!r.live || r.owner.IsNull() || !r.massDirty) continue;
-        if (Rigidbody2D* rb = ResolveBody(r.owner)) ApplyMass(r, rb->mass);
+    if (massPending_) {
+        massPending_ = false;
+        for (auto& r : bodies_) {
+            if (!r.live || r.owner.IsNull()) continue;
+            if (Rigidbody2D* rb = ResolveBody(r.owner); rb && rb->applied_.massDirty) ApplyMass(*rb);
+        }
     }
     structureDirty_ = false;
     topologyDirty_ = false;
@@ -724,27 +769,27 @@ void PhysicsWorld::CollectTriggerPairs(std::vector<PairKey>& out) {
 
 void PhysicsWorld::DeliverEvents() {
     // Collisions: replay the notes of this step (and of fixtures removed since the last one)
-    // onto the touching set, remembering how each pair stood before.
-    std::vector<ContactNote> notes;
+    // onto the touching set, remembering how each pair stood before. Each note touches only
+    // its own pair, so the notes are replayed pair by pair (in pair order, each pair's in the
+    // order noted). The lists are the world's, kept from step to step.
+    std::vector<ContactNote>& notes = stepNotes_;
+    notes.clear();
     notes.swap(notes_);
-    struct Change {
-        bool before = false;
-        bool entered = false;
-        ContactInfo info;
-    };
-    std::map<PairKey, Change> changes;
+    std::stable_sort(notes.begin(), notes.end(), [](const ContactNote& a, const ContactNote& b) { return a.key < b.key; });
+    std::vector<PairChange>& changes = changes_;
+    changes.clear();
     for (const ContactNote& n : notes) {
         auto it = collisionPairs_.find(n.key);
-        auto [change, inserted] = changes.try_emplace(n.key);
-        if (inserted) change->second.before = it != collisionPairs_.end();
+        if (changes.empty() || changes.back().key < n.key) changes.push_back({n.key, it != collisionPairs_.end()});
+        PairChange& change = changes.back();
         if (n.begin) {
             if (it == collisionPairs_.end()) collisionPairs_.emplace(n.key, n.info);
-            if (!change->second.before && !change->second.entered) {
-                change->second.entered = true;
-                change->second.info = n.info;
+            if (!change.before && !change.entered) {
+                change.entered = true;
+                change.info = n.info;
             }
         } else if (it != collisionPairs_.end()) {
-            if (change->second.before) change->second.info = it->second;
+            if (change.before) change.info = it->second;
             collisionPairs_.erase(it);
         }
     }
@@ -757,25 +802,34 @@ void PhysicsWorld::DeliverEvents() {
             it->second = ContactRecorder::Info(c, swapped);
     }
 
-    struct Event {
-        ContactEvent kind;
-        PairKey key;
-        ContactInfo info;
-    };
-    std::vector<Event> enters, stays, exits;
-    for (auto& [key, change] : changes) {
-        bool after = collisionPairs_.count(key) != 0;
-        if (!change.before && (after || change.entered)) enters.push_back({ContactEvent::CollisionEnter, key, change.info});
-        if (!after && (change.before || change.entered)) exits.push_back({ContactEvent::CollisionExit, key, change.info});
+    std::vector<PendingEvent>& enters = enters_;
+    std::vector<PendingEvent>& stays = stays_;
+    std::vector<PendingEvent>& exits = exits_;
+    enters.clear();
+    stays.clear();
+    exits.clear();
+    for (const PairChange& change : changes) {
+        bool after = collisionPairs_.count(change.key) != 0;
+        if (!change.before && (after || change.entered))
+            enters.push_back({ContactEvent::CollisionEnter, change.key, change.info});
+        if (!after && (change.before || change.entered))
+            exits.push_back({ContactEvent::CollisionExit, change.key, change.info});
     }
     for (auto& [key, info] : collisionPairs_) {
-        auto it = changes.find(key);
-        if (it == changes.end() || it->second.before) stays.push_back({ContactEvent::CollisionStay, key, info});
+        auto it = std::lower_bound(changes.begin(), changes.end(), key,
+                                   [](const PairChange& c, const PairKey& k) { return c.key < k; });
+        if (it == changes.end() || key < it->key || it->before) stays.push_back({ContactEvent::CollisionStay, key, info});
     }
 
-    std::vector<PairKey> triggers;
+    std::vector<PairKey>& triggers = triggers_;
+    triggers.clear();
     CollectTriggerPairs(triggers);
-    std::vector<PairKey> triggerEnters, triggerStays, triggerExits;
+    std::vector<PairKey>& triggerEnters = triggerEnters_;
+    std::vector<PairKey>& triggerStays = triggerStays_;
+    std::vector<PairKey>& triggerExits = triggerExits_;
+    triggerEnters.clear();
+    triggerStays.clear();
+    triggerExits.clear();
     std::set_difference(triggers.begin(), triggers.end(), triggerPairs_.begin(), triggerPairs_.end(),
                         std::back_inserter(triggerEnters));
     std::set_intersection(triggers.begin(), triggers.end(), triggerPairs_.begin(), triggerPairs_.end(),

@@ -24,6 +24,7 @@ class b2World;
 namespace platform::detail {
 
 class ContactRecorder;
+enum class ContactEvent;
 
 // The two colliders of a contact, in creation order (`first` was created first); events are
 // delivered in this order, the same in every run.
@@ -128,12 +129,6 @@ private:
         Quaternion syncedRotation;
         // The body's pose before the step, to see whether the step moved it.
         float preX = 0, preY = 0, preAngle = 0;
-        // Settings last applied.
-        int appliedType = -1;
-        bool appliedEnabled = true;
-        bool appliedFixedRotation = false;
-        float appliedMass = -1.0f;
-        bool massDirty = true;
         // Pending MovePosition / MoveRotation.
         bool hasMove = false, hasTurn = false;
         float moveX = 0, moveY = 0, turnTarget = 0;  // turn in radians
@@ -170,12 +165,14 @@ private:
     void DestroyFixture(ColliderRecord& r);
     b2Body* LiveBody(const Rigidbody2D& rb);
     // What changes the body's kind (type, fixed rotation, simulated, mass): applied before
-    // every use of the body.
-    void ApplySettings(BodyRecord& r, const Rigidbody2D& rb);
+    // every use of the body. The settings last applied are kept in the component.
+    static void ApplySettings(const Rigidbody2D& rb);
     // What only the world step reads (damping, gravity scale, bullet): applied by Sync, which
-    // runs before every step.
-    static void ApplyStepSettings(b2Body* b, const Rigidbody2D& rb);
-    void ApplyMass(BodyRecord& r, float mass);
+    // runs before every step, where they changed.
+    static void ApplyStepSettings(const Rigidbody2D& rb);
+    static void ApplyMass(const Rigidbody2D& rb);
+    // The shapes on the record's body changed: its component's mass is applied again.
+    void MarkMassDirty(const BodyRecord& r);
     void PushPose(BodyRecord& r, const Transform* t);
     void NoteSynced(BodyRecord& r, const Transform* t);
     void SyncCollider(int index, bool full);
@@ -195,6 +192,7 @@ private:
     std::vector<int> freeColliders_;
     bool structureDirty_ = false;  // a collider was switched on since the last sync
     bool topologyDirty_ = false;   // a body came or went: colliders may belong elsewhere
+    bool massPending_ = false;     // some body's mass waits to be applied again
     Vector2 gravity_{0.0f, -9.81f};
     std::array<std::uint32_t, 32> collisionMask_;
     std::uint32_t matrixVersion_ = 0;
@@ -202,6 +200,23 @@ private:
     std::vector<ContactNote> notes_;
     std::vector<PairKey> triggerPairs_;              // overlapping after the last step, sorted
     std::map<PairKey, ContactInfo> collisionPairs_;  // touching after the last step
+
+    // DeliverEvents' working lists, kept so a step allocates nothing for them.
+    struct PairChange {
+        PairKey key;
+        bool before = false;
+        bool entered = false;
+        ContactInfo info;
+    };
+    struct PendingEvent {
+        ContactEvent kind;
+        PairKey key;
+        ContactInfo info;
+    };
+    std::vector<ContactNote> stepNotes_;
+    std::vector<PairChange> changes_;  // by pair
+    std::vector<PendingEvent> enters_, stays_, exits_;
+    std::vector<PairKey> triggers_, triggerEnters_, triggerStays_, triggerExits_;
 };
 
 }  // namespace platform::detail
