@@ -47,6 +47,18 @@ bool Ai::IsBehindOwnWall() const {
 }
 
 void Ai::Update() {
+    // The step's answer of NeedsToRunAway is kept from its first ask until the step ends.
+    struct StepScope {
+        Ai& ai;
+        explicit StepScope(Ai& a) : ai(a) {
+            ai.inStep_ = true;
+            ai.runAwayThisStep_ = -1;
+        }
+        ~StepScope() {
+            ai.inStep_ = false;
+            ai.runAwayThisStep_ = -1;
+        }
+    } scope(*this);
     Unit* u = unit.get();
     if (!u || u->hasBeenFrozen) return;
     UpdateTarget();
@@ -142,6 +154,13 @@ void Ai::UpdateBlock() {
 }
 
 bool Ai::NeedsToRunAway() {
+    if (runAwayThisStep_ >= 0) return runAwayThisStep_ != 0;
+    const bool runs = DecideRunAway();
+    if (inStep_) runAwayThisStep_ = runs ? 1 : 0;
+    return runs;
+}
+
+bool Ai::DecideRunAway() {
     Unit* u = unit.get();
     Team* team = u ? u->team : nullptr;
     if (!team || u->IsUserControlled()) return false;

@@ -101,6 +101,13 @@ protected:
     bool IsBehindOwnWall() const;
 
 private:
+    // NeedsToRunAway's rule itself.
+    bool DecideRunAway();
+    // While Update runs: the first answer of NeedsToRunAway (-1: not asked yet). Nothing in the
+    // step moves the unit or changes its army's stance, and a second ask answers as the first
+    // (its hysteresis flag then holds the same), so the step's later asks reuse it.
+    int runAwayThisStep_ = -1;
+    bool inStep_ = false;
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);

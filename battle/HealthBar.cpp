@@ -10,6 +10,7 @@
 
 void HealthBar::VisitFields(platform::FieldVisitor& v) {
     Component::VisitFields(v);
+    if (v.IsReading()) statusKnown_ = false;
     v.Visit("txtLevel", txtLevel);
     v.Visit("bar", bar);
     v.Visit("goodColor", goodColor);
@@ -27,6 +28,7 @@ void HealthBar::VisitState(platform::FieldVisitor& v) {
 
 void HealthBar::Start() {
     if (platform::SpriteRenderer* icon = statusIndicator.get()) icon->SetEnabled(false);
+    statusKnown_ = false;
 }
 
 void HealthBar::SetBarAmount(float r, float l) {
@@ -43,8 +45,7 @@ void HealthBar::ApplyFill() {
 }
 
 void HealthBar::UpdateStatus(Unit* unit) {
-    platform::SpriteRenderer* icon = statusIndicator.get();
-    if (!icon || !unit) return;
+    if (!unit) return;
     const std::string* sprite = nullptr;
     if (unit->IsSlowed())
         sprite = &slow;
@@ -52,8 +53,14 @@ void HealthBar::UpdateStatus(Unit* unit) {
         sprite = &burn;
     else if (unit->IsPoisoned())
         sprite = &poison;
+    // Nothing else sets the icon: with the same status as last time it already shows it.
+    if (statusKnown_ && sprite == shownStatus_) return;
+    platform::SpriteRenderer* icon = statusIndicator.get();
+    if (!icon) return;
     icon->SetEnabled(sprite != nullptr);
     if (sprite) icon->sprite = *sprite;
+    shownStatus_ = sprite;
+    statusKnown_ = true;
 }
 
 void HealthBar::ShowLevel(bool isShow, int level) {

@@ -50,4 +50,9 @@ protected:
 private:
     void ApplyFill();
     float fillAmount_ = 1.0f;
+    // The icon UpdateStatus showed last (its sprite field, or none), so a frame whose status
+    // is unchanged leaves the icon alone; unknown until the first call and after Start, which
+    // hides the icon, and after a template read.
+    const std::string* shownStatus_ = nullptr;
+    bool statusKnown_ = false;
 };

@@ -283,6 +283,8 @@ void Unit::InitBase(Team* newTeam) {
 
     health = maxHealth;
     lastRunCommand = Now();
+    barStatus_ = kBarStatusUnknown;
+    barHidden_ = false;
     ai = std::make_unique<Ai>(this);
     hasInited = true;
     ++life_;
@@ -342,6 +344,8 @@ void Unit::MakeHealthBar(float x, float y, float scale) {
     barObject->transform()->SetPosition({x, y, 0.0f});
     barObject->transform()->SetLocalScale(barObject->transform()->localScale() * scale);
     healthBar = gameObject()->GetComponentInChildren<HealthBar>(true);
+    barStatus_ = kBarStatusUnknown;
+    barHidden_ = false;
     if (HealthBar* bar = healthBar.get()) bar->Hide();
 }
 
@@ -491,15 +495,25 @@ void Unit::LoadLevel() {
 // ---------------------------------------------------------------- health bar
 
 void Unit::UpdateHealthBar() {
+    // The icon HealthBar::UpdateStatus picks (slowed, burning, poisoned, none).
+    const std::uint8_t status = IsSlowed() ? 1 : IsBurnt() ? 2 : IsPoisoned() ? 3 : 0;
+    const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    // Hidden by this unit, with the same icon asked for: the step would change nothing.
+    if (settled && barHidden_ && status == barStatus_) return;
     HealthBar* bar = healthBar.get();
     if (!bar || !HasUserInterface()) return;
-    bar->UpdateStatus(this);
-    const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    if (status != barStatus_) {
+        bar->UpdateStatus(this);
+        barStatus_ = status;
+    }
     const float ratio = maxHealth > 0.0f ? health / maxHealth : 0.0f;
     if (settled) {
         bar->Hide();
+        barHidden_ = true;
     } else if (!bar->IsShowing()) {
         bar->Show();
+        barHidden_ = false;
+        barStatus_ = kBarStatusUnknown;  // the bar's start, still to come, hides the icon
         bar->SetBarAmount(ratio, 1.0f);
     } else {
         bar->SetBarAmount(ratio, 0.1f);

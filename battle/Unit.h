@@ -119,7 +119,15 @@ public:
     // Game time now (s): the clock of every timer a unit keeps.
     static float Now();
 
-    // ---- instance fields, in declaration order ----
+    // ---- instance fields, in declaration order (after the first six) ----
+    // What other units read of this one when they choose and reach a target (alive, kind,
+    // garrisoned, army, body, brain) comes first, so it shares one memory line beside the transform.
+    float health = 100.0f;  // dead at 0 or below
+    Type type = Type::MINION;
+    bool isGarrisoned = false;
+    Team* team = nullptr;  // the owning army (lives with the battle scene)
+    platform::Ref<platform::Rigidbody2D> rigidbody2d;
+    std::unique_ptr<Ai> ai;  // owned; replaced at every Init
     int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)
     bool _isSurvivalMode = false;
     std::vector<Unit*> targetsToHitWithSplash;  // scratch list of one splash hit
@@ -143,13 +151,11 @@ public:
     platform::Ref<platform::Renderer> skeletonRenderer;  // a renderer in the skeleton's tree, if any
     float directionFacing = 1.0f;       // +1 faces right, -1 left
     float intendedRunDirection = 1.0f;  // direction of the last run command
-    platform::Ref<platform::Rigidbody2D> rigidbody2d;
     platform::Ref<platform::Collider2D> collider2d;        // first 2D collider in the tree
     platform::Ref<platform::BoxCollider2D> boxCollider2d;  // first box collider; places the bar
     float attackRange = 1.5f;            // hit reach in x
     float attackRangeSecondLine = 1.5f;  // reach from the second column of a formation
     float lastDamagedTime = 0.0f;
-    float health = 100.0f;  // dead at 0 or below
     std::string enemySkin;  // skeleton skin when the unit joins the enemy
     std::string skin;       // skeleton skin for any team
     float attackPushPower = 5000.0f;
@@ -178,13 +184,9 @@ public:
     float idleAnimationGapTime = 8.0f;    // s between idle animations; 0 loops the idle animation
     std::string unitSelectedAnimation = "Control-Unit1";
     int id = -1;  // battle-unique number from Game.unitId
-    Type type = Type::MINION;
     Type prefabType = Type::MINION;  // kind whose skin choice applies
     float runPower = 50.0f;          // force limit of a run command
     float lastRunCommand = 0.0f;
-    bool isGarrisoned = false;
-    std::unique_ptr<Ai> ai;  // owned; replaced at every Init
-    Team* team = nullptr;    // the owning army (lives with the battle scene)
     float timeStunnedTill = 0.0f;
     // The skeleton slots "root" (selection star) and "Swoosh"; -1 when the skeleton lacks them.
     int starSlot = -1;
@@ -221,6 +223,12 @@ public:
     int lifeStealed = 0;              // health to add at the next frame
     float healthPercentageToSkirmishUntil = 0.8f;
     float lastHealthChange = 0.0f;
+    // What this unit last did to its health bar, so a frame that would change nothing leaves
+    // the bar alone: the status icon it asked for (kBarStatusUnknown: ask again; cleared when
+    // the bar shows, as its start hides the icon) and whether it hid the bar (only it shows it).
+    static constexpr std::uint8_t kBarStatusUnknown = 0xFF;
+    std::uint8_t barStatus_ = kBarStatusUnknown;
+    bool barHidden_ = false;
     float healthBarShowTimeAfterChange = 5.0f;  // s
     float attackRangeMultiplier = 1.0f;
     int swooshSlot = -1;
@@ -489,6 +497,13 @@ protected:
             return (MembershipOf(e, track) >> at) & 1u;
         return EntryPlaysOneOf(e, track, names);
     }
+    // The list sits at that place among the interned lists (so ListsOf answers for it).
+    bool IsInternedAt(std::size_t at, const std::vector<std::string>& names) const {
+        return at < listKeyCount_ && at < 64 && listKeys_[at] == &names;
+    }
+    // The interned lists (bit i for place i) that the animation of `e`, current on track 0 or
+    // 1, belongs to; only while the lists are interned (IsInternedAt).
+    std::uint64_t ListsOf(const platform::TrackEntry* e, int track) const { return MembershipOf(e, track); }
     // The body's current entry (not null) is of the attack, second-line attack or
     // attack-while-blocking animations.
     bool EntryPlaysAttack(const platform::TrackEntry* e) const;
@@ -568,10 +583,15 @@ private:
     std::vector<std::vector<platform::NameId>> animationIds_;
     // Tracks 0 and 1: the interned lists (bit i for list i) that the last animation asked about
     // belongs to, so a frame's many questions about the same animation cost a bit test.
+    // The first kPlaceLists lists (run, run while blocking, stand, stand while blocking) also
+    // keep where in the list the animation stands, so PickFrom need not search them.
+    static constexpr std::size_t kPlaceLists = 4;
+    static constexpr std::uint16_t kNoPlace = 0xFFFF;
     struct ListMembership {
         platform::NameId animation = 0;
         bool known = false;
         std::uint64_t lists = 0;
+        std::array<std::uint16_t, kPlaceLists> place{kNoPlace, kNoPlace, kNoPlace, kNoPlace};
     };
     mutable ListMembership membership_[2];
     // The interned lists (bit i for list i) that the animation of `e`, current on track 0 or 1,

@@ -39,9 +39,13 @@ std::uint64_t Unit::MembershipOf(const platform::TrackEntry* e, int track) const
     ListMembership& m = membership_[track];
     if (!m.known || m.animation != id) {
         m = {id, true, 0};
-        for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j)
-            if (std::find(animationIds_[j].begin(), animationIds_[j].end(), id) != animationIds_[j].end())
-                m.lists |= std::uint64_t{1} << j;
+        for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j) {
+            auto it = std::find(animationIds_[j].begin(), animationIds_[j].end(), id);
+            if (it == animationIds_[j].end()) continue;
+            m.lists |= std::uint64_t{1} << j;
+            const auto place = static_cast<std::size_t>(it - animationIds_[j].begin());
+            if (j < kPlaceLists && place < kNoPlace) m.place[j] = static_cast<std::uint16_t>(place);
+        }
     }
     return m.lists;
 }
@@ -205,11 +209,17 @@ void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, 
 
 const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
                                   std::size_t plainAt, std::size_t blockingAt) {
-    const bool useBlocking = IsBlocking() && !blocking.empty();
+    const bool useBlocking = !blocking.empty() && IsBlocking();
     const std::vector<std::string>& names = useBlocking ? blocking : plain;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
         const std::size_t at = useBlocking ? blockingAt : plainAt;
+        if (at < kPlaceLists && IsInternedAt(at, names)) {
+            // The body's mask says whether it plays one of the list, and the place which.
+            if (!((MembershipOf(e, 0) >> at) & 1u)) return RandomOf(names);
+            const std::size_t place = membership_[0].place[at];
+            if (place < names.size()) return names[place];
+        }
         const std::vector<platform::NameId>* ids =
             at < listKeyCount_ && listKeys_[at] == &names ? &animationIds_[at] : AnimationIdsOf(names);
         if (ids) {

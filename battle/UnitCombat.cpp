@@ -37,7 +37,8 @@ bool Unit::IsInAttackSwingBetween(float from, float to) {
 
 bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() { return IsInAttackSwingBetween(0.4f, 0.8f); }
 
-bool Unit::IsBlocking() { return !IsAttacking(false) && Now() - blockTime < BLOCK_COOLDOWN; }
+// The clock first: a unit that has not blocked lately needs no look at its animation.
+bool Unit::IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttacking(false); }
 
 bool Unit::IsInBlockAnimation() {
     platform::TrackEntry* overlay = Current(1);
@@ -56,8 +57,10 @@ void Unit::UpdateBlockOverlay() {
     if (!sa || !sa->state()) return;
     platform::AnimationState& state = *sa->state();
     const bool attacking = IsAttacking(false);
+    // IsBlocking, from the swing just asked about.
+    const bool blocking = !attacking && Now() - blockTime < BLOCK_COOLDOWN;
     // The engine has no mixing into an empty pose yet, so the fades below end the overlay at once.
-    if (!IsBlocking() || IsStunned()) {
+    if (!blocking || IsStunned()) {
         platform::TrackEntry* overlay = Current(1);
         if (neutralAnimationAfterBlocking.empty())
             state.ClearTrack(1);

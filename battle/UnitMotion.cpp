@@ -42,7 +42,7 @@ void Unit::DoUpdate() {
 
     const float speed = Speed();
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!IsAttacking(false) && speed > 0.2f && Now() - lastRunCommand < 0.5f) directionFacing = intendedRunDirection;
+    if (speed > 0.2f && Now() - lastRunCommand < 0.5f && !IsAttacking(false)) directionFacing = intendedRunDirection;
     if (sa && sa->skeleton()) {
         sa->skeleton()->SetFlipX(directionFacing == -1.0f);
         sa->transform()->SetLocalScale(originalScale * (Game::BattlefieldScale(transform()->position().y) * upgradeScale));
@@ -151,7 +151,7 @@ float Unit::DragRule(float running) {
     }
     if (IsStunned()) return runningDrag;
     if (Now() - lastRunCommand >= 0.1f) return Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
-    return IsBlocking() && blockingDrag != 0.0f ? blockingDrag : running;
+    return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
 }
 
 void Unit::UpdateDrag() {

@@ -29,6 +29,7 @@ std::string SkinAttachment(const Tarnfold::Skin* skin, std::string_view slot, in
 
 void Zeduvuduri::VisitFields(platform::FieldVisitor& v) {
     Unit::VisitFields(v);
+    if (v.IsReading()) rageEffectHidden_ = false;
     v.Visit("jumpAttackDamage", jumpAttackDamage);
     v.Visit("jumpAttackAnimations", jumpAttackAnimations);
     v.Visit("zeduvuduriDamagePercentagePerLevel", zeduvuduriDamagePercentagePerLevel);
@@ -72,6 +73,7 @@ void Zeduvuduri::Init(Team* newTeam) {
 
     LoadDataPvp();
     ai = std::make_unique<ZeduvuduriAi>(this);
+    rageEffectHidden_ = false;
     ShowRageEffect(false);
 }
 
@@ -80,9 +82,11 @@ void Zeduvuduri::Init(Team* newTeam) {
 bool Zeduvuduri::IsRaging() const { return team && team->IsSpellActive(ShopItem::ZEDUVUDURI_RAGE); }
 
 void Zeduvuduri::ShowRageEffect(bool show) {
+    if (!show && rageEffectHidden_) return;
     platform::GameObject* effect = rageParticleEffect.get();
     if (!effect) return;
     if (effect->activeSelf() != show) effect->SetActive(show);
+    rageEffectHidden_ = !show;
     if (show) Game::SetRenderLayer(effect, transform()->position().y);
 }
 
@@ -160,6 +164,16 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 bool Zeduvuduri::IsAttacking(bool) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
+    if (IsInternedAt(kKindLists, jumpAttackAnimations) && IsInternedAt(kAttackWhileBlockingList, attackWhileBlockingAnimations)) {
+        // Interned: one mask answers the jump and the three attack lists.
+        constexpr std::uint64_t jump = std::uint64_t{1} << kKindLists;
+        constexpr std::uint64_t attack = (std::uint64_t{1} << kAttackList) | (std::uint64_t{1} << kAttackSecondLineList) |
+                                         (std::uint64_t{1} << kAttackWhileBlockingList);
+        const std::uint64_t lists = ListsOf(e, 0);
+        if ((lists & jump) && e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd) return true;
+        if (!(lists & attack)) return false;
+        return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;
+    }
     if (IsInJumpAttack(e)) return true;
     if (!EntryPlaysAttack(e)) return false;
     return e->AnimationTime() < ATTACK_ACTIVE_SHARE * e->animationEnd;

@@ -78,6 +78,9 @@ public:
 private:
     bool IsRaging() const;
     void ShowRageEffect(bool show);
+    // The effect was hidden by ShowRageEffect and nothing else shows it, so hiding it again is
+    // nothing (cleared whenever it is shown, at Init and at a template read).
+    bool rageEffectHidden_ = false;
 };
 
 class ZeduvuduriAi : public Ai {
