@@ -234,3 +234,9 @@ platform::Color Extension::HexColorToColor(std::string_view text) {
     return platform::Color(platform::Color32(static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                              static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)));
 }
+
+std::string StringExtensions::FillPlaceholder(std::string format, std::string_view value) {
+    for (std::size_t at = format.find("{0}"); at != std::string::npos; at = format.find("{0}", at + value.size()))
+        format.replace(at, 3, value);
+    return format;
+}

@@ -34,6 +34,9 @@ struct StringExtensions {
     // dropped. Empty for an empty text.
     static std::vector<std::string> SplitWords(std::string_view input);
 
+    // Every "{0}" of a format text replaced by the value (a value holding "{0}" is not read again).
+    static std::string FillPlaceholder(std::string format, std::string_view value);
+
     static std::string Base64Encode(std::string_view text);
     // nullopt for text that is not Base64.
     static std::optional<std::string> Base64Decode(std::string_view text);

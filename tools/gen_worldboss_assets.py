@@ -63,7 +63,7 @@ def place_caption(index):
 def card(index, pos, base):
     w, h = CARD
     path = base + "/Card_%d" % index
-    links = {
+    card_fields = {
         "icon": path + "/Icon",
         "txtName": path + "/Name",
         "txtTime": path + "/Time",
@@ -91,7 +91,7 @@ def card(index, pos, base):
     ]
     bg = TOP_CARD_BG if index < 3 else CARD_BG
     return node("Card_%d" % index, [rect(size=CARD, pos=pos), image(bg, hit=False),
-                                    {"type": "WorldBossItem", "fields": links}], children), path
+                                    {"type": "WorldBossItem", "fields": card_fields}], children), path
 
 
 def main():

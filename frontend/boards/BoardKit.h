@@ -112,7 +112,7 @@ public:
     void ShowBackground(bool isMine, const platform::Color& normal = boardkit::kRow,
                         const platform::Color& mine = boardkit::kRowMine);
 
-    // The six links, for the rows' own VisitFields.
+    // The six columns' fields, for the rows' own VisitFields.
     void VisitFields(platform::FieldVisitor& v) override;
 };
 

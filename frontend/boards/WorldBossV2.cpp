@@ -2,6 +2,7 @@
 
 #include "battle/Game.h"
 #include "battle/SceneNames.h"
+#include "core/StringExtensions.h"
 #include "core/TimeData.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/UISupport.h"
@@ -53,12 +54,6 @@ void SetText(const platform::ObjectLink<platform::Text>& label, const std::strin
         if (auto* term = t->GetComponent<platform::Localize>()) term->term.clear();
         t->text = text;
     }
-}
-
-std::string FillCount(std::string format, int count) {
-    const std::string::size_type at = format.find("{0}");
-    if (at != std::string::npos) format.replace(at, 3, std::to_string(count));
-    return format;
 }
 
 template <typename T>
@@ -168,7 +163,7 @@ void WorldBossV2::Update() {
             _timming -= 1.0f;
             ++_timeLoading;
             if (platform::Text* t = txtTime.get())
-                t->text = FillCount(platform::Localization::Translate(kLoadingTerm), _timeLoading);
+                t->text = StringExtensions::FillPlaceholder(platform::Localization::Translate(kLoadingTerm), std::to_string(_timeLoading));
         }
     }
     if (_isFight && _isLoadEnemy && _isLoadFriend) StartBattle();
@@ -180,7 +175,7 @@ void WorldBossV2::StartLoading() {
     _timming = 0.0f;
     if (platform::Text* t = txtTime.get()) {
         boardkit::Show(t->gameObject(), true);
-        t->text = FillCount(platform::Localization::Translate(kLoadingTerm), 0);
+        t->text = StringExtensions::FillPlaceholder(platform::Localization::Translate(kLoadingTerm), "0");
     }
 }
 

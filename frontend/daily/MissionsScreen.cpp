@@ -4,6 +4,7 @@
 #include "ads/StringConfig.h"
 #include "battle/SceneNames.h"
 #include "battle/AudioPlayer.h"
+#include "core/StringExtensions.h"
 #include "economy/MissionsGM.h"
 #include "economy/ShopData.h"
 #include "economy/SupportFunc.h"
@@ -25,13 +26,6 @@
 using platform::GameObject;
 
 namespace {
-
-// "{0}" of a format text replaced by the value.
-std::string Format(std::string text, const std::string& value) {
-    for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
-        text.replace(at, 3, value);
-    return text;
-}
 
 template <typename T>
 T* Part(platform::Transform* row, const char* path) {
@@ -86,7 +80,7 @@ void MissionItem::Init() {
 
     const std::string goal = SupportFunc::FormatMoney(mission.amount);
     if (platform::Text* t = lbReward.get()) t->text = "+" + std::to_string(mission.reward);
-    if (platform::Text* t = lbTitle.get()) t->text = Format(mission.title, Format("<color=yellow><b>{0}</b></color> ", goal));
+    if (platform::Text* t = lbTitle.get()) t->text = StringExtensions::FillPlaceholder(mission.title, StringExtensions::FillPlaceholder("<color=yellow><b>{0}</b></color> ", goal));
     const int progress = mission.GetProcess();
     if (platform::Text* t = lbProgress.get()) t->text = std::to_string(progress) + "/" + goal;
     // The list never holds a mission without a positive goal.

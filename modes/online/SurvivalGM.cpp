@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/StringExtensions.h"
 #include "core/TimeData.h"
 #include "platform/json/Fields.h"
 #include "platform/log/Log.h"
@@ -48,11 +49,7 @@ const char* RarityName(RARITY rarity) {
 }
 
 std::string SurvivalItemData::Title() const {
-    std::string out = title;
-    const std::string value = std::to_string(amount);
-    for (std::size_t at = out.find("{0}"); at != std::string::npos; at = out.find("{0}", at + value.size()))
-        out.replace(at, 3, value);
-    return out;
+    return StringExtensions::FillPlaceholder(title, std::to_string(amount));
 }
 
 void SurvivalItemData::VisitFields(platform::FieldVisitor& v) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/StringExtensions.h"
@@ -148,6 +149,19 @@ TEST_F(CoreStringExtensions, ConvertToDateTime) {
         {"2026-02-30 00:00:00", def},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(StringExtensions::ConvertToDateTime(text, def), expected) << text;
+}
+
+// Every "{0}" is filled; a value that itself holds "{0}" is not filled again.
+TEST_F(CoreStringExtensions, FillPlaceholderFillsEveryPlaceholderOnce) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Loading: {0}", "3", "Loading: 3"},
+        {"{0} and {0}", "x", "x and x"},
+        {"no placeholder", "x", "no placeholder"},
+        {"Kill {0}Enemy", "<b>{0}</b>", "Kill <b>{0}</b>Enemy"},
+        {"{0}", "", ""},
+    };
+    for (const auto& [format, value, expected] : cases)
+        EXPECT_EQ(StringExtensions::FillPlaceholder(format, value), expected) << format;
 }
 
 }  // namespace
