@@ -33,17 +33,39 @@ int Ai::Direction() const {
 }
 
 float Ai::OwnWallX() const {
+    if (inStep_ && step_.wallKnown) return step_.wallX;
     const Unit* u = unit.get();
     if (!u) return 0.0f;
-    if (u->team && u->team->wall) return u->team->wall->transform()->position().x;
-    return u->transform()->position().x;
+    float x;
+    if (platform::GameObject* wall = u->team ? u->team->wall.get() : nullptr)
+        x = wall->transform()->position().x;
+    else
+        x = u->transform()->position().x;
+    if (inStep_) {
+        step_.wallKnown = true;
+        step_.wallX = x;
+    }
+    return x;
 }
 
 bool Ai::IsBehindOwnWall() const {
+    if (inStep_ && step_.behindWall >= 0) return step_.behindWall != 0;
     const Unit* u = unit.get();
     if (!u) return false;
     const float d = static_cast<float>(Direction());
-    return OwnWallX() * d > u->transform()->position().x * d;
+    const bool behind = OwnWallX() * d > u->transform()->position().x * d;
+    if (inStep_) step_.behindWall = behind ? 1 : 0;
+    return behind;
+}
+
+float Ai::BodyVelocityX(const Unit* u) {
+    if (inStep_ && step_.velocityOf == u) return step_.velocityX;
+    const float vx = VelocityX(u);
+    if (inStep_) {
+        step_.velocityOf = u;
+        step_.velocityX = vx;
+    }
+    return vx;
 }
 
 void Ai::Update() {
@@ -53,10 +75,12 @@ void Ai::Update() {
         explicit StepScope(Ai& a) : ai(a) {
             ai.inStep_ = true;
             ai.runAwayThisStep_ = -1;
+            ai.step_ = {};
         }
         ~StepScope() {
             ai.inStep_ = false;
             ai.runAwayThisStep_ = -1;
+            ai.step_ = {};
         }
     } scope(*this);
     Unit* u = unit.get();
@@ -65,6 +89,7 @@ void Ai::Update() {
     Unit* t = target.get();
     const float d = static_cast<float>(Direction());
     if (CanAttack(t, u)) {
+        step_.velocityOf = nullptr;
         u->Attack();
         u->ReleaseAttack();
     } else if (InAgroRange(t, u)) {
@@ -72,6 +97,7 @@ void Ai::Update() {
         // Never leave the castle to chase something behind it.
         const float wallX = OwnWallX();
         if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
+        step_.velocityOf = nullptr;
         RunToTarget(u, spot, false);
         const Vector3 p = u->transform()->position();
         const float dx = spot.x - p.x, dy = spot.y - p.y;
@@ -163,7 +189,13 @@ bool Ai::NeedsToRunAway() {
 bool Ai::DecideRunAway() {
     Unit* u = unit.get();
     Team* team = u ? u->team : nullptr;
-    if (!team || u->IsUserControlled()) return false;
+    if (!team) return false;
+    if (team->stance == Team::Stance::ATTACK) {
+        // Attacking, nobody retreats; the hysteresis flag clears unless the player steers the unit.
+        if (neededToRunAway && !u->IsUserControlled()) neededToRunAway = false;
+        return false;
+    }
+    if (u->IsUserControlled()) return false;
     // Giants never retreat into the castle.
     if (team->stance == Team::Stance::GARRISON && u->formationGroup != Formation::GIANTS) return true;
     const float castleX = team->castle ? team->castle->transform()->position().x : 0.0f;
@@ -188,17 +220,23 @@ void Ai::UpdateTarget() {
     if (!u) return;
     Team* team = u->team;
     Team* enemy = team ? team->enemyTeam : nullptr;
-    if (Unit* t = target.get(); t && (t->IsDead() || t->IsGarrisoned() || t->team != enemy)) target = nullptr;
-
     Unit* t = target.get();
-    const float current = t ? AiDistance(t, u) : std::numeric_limits<float>::max();
+    if (t && (t->IsDead() || (t->isGarrisoned && t->IsGarrisoned()) || t->team != enemy)) {
+        target = nullptr;
+        t = nullptr;
+    }
+
     const float factor = t && InAgroRange(t, u) ? 1.2f : 1.0f;
     if (enemy && !enemy->units.empty()) {
         const int i = platform::Random::Range(0, static_cast<int>(enemy->units.size()));
         Unit* candidate = enemy->units[static_cast<std::size_t>(i)].get();
-        if (candidate && !candidate->IsDead() && !candidate->IsGarrisoned() &&
-            current > factor * AiDistance(candidate, u))
-            target = platform::Ref<Unit>(candidate);
+        // The distances are pure: asked only for a live candidate other than the target (the
+        // target against itself never wins).
+        if (candidate && candidate != t && !candidate->IsDead() &&
+            !(candidate->isGarrisoned && candidate->IsGarrisoned())) {
+            const float current = t ? AiDistance(t, u) : std::numeric_limits<float>::max();
+            if (current > factor * AiDistance(candidate, u)) target = platform::Ref<Unit>(candidate);
+        }
     }
 
     Game* game = Game::instance();
@@ -224,7 +262,7 @@ platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit* self) {
     const Vector3 up = self->transform()->position();
     float x = tp.x;
     if (targetUnit->rigidbody2d) {
-        const float vx = VelocityX(targetUnit);
+        const float vx = BodyVelocityX(targetUnit);
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
     }
     x += self->attackRangeMultiplier * platform::Mathf::Sign(up.x - x) * self->attackRange * 0.7f;
@@ -241,7 +279,10 @@ void Ai::RunToTarget(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
     Ai* selfAi = self->ai.get();
     const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
     float wallX = p.x;
-    if (self->team && self->team->wall) wallX = self->team->wall->transform()->position().x;
+    if (self == unit.get())
+        wallX = OwnWallX();
+    else if (platform::GameObject* wall = self->team ? self->team->wall.get() : nullptr)
+        wallX = wall->transform()->position().x;
     const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
     const bool behindWall = p.x * d < wallX * d;
     // The soldier turns toward the way it was last ordered to run once it picks up speed, so
@@ -272,7 +313,7 @@ bool Ai::CanAttack(Unit* targetUnit, Unit* self) {
     const float tx = barricade ? tp.x - 1.5f * static_cast<float>(Direction()) : tp.x;
     float f = 0.8f;
     if (targetUnit->rigidbody2d) {
-        const float vx = VelocityX(targetUnit);
+        const float vx = BodyVelocityX(targetUnit);
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
     }
     return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
@@ -280,8 +321,15 @@ bool Ai::CanAttack(Unit* targetUnit, Unit* self) {
 
 bool Ai::InAgroRange(Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self || NeedsToRunAway()) return false;
+    const bool memo = inStep_ && self == unit.get();
+    if (memo && step_.agroOf == targetUnit) return step_.agro;
     const float d = static_cast<float>(Direction());
-    return self->transform()->position().x * d + AGRO_RANGE > targetUnit->transform()->position().x * d;
+    const bool in = self->transform()->position().x * d + AGRO_RANGE > targetUnit->transform()->position().x * d;
+    if (memo) {
+        step_.agroOf = targetUnit;
+        step_.agro = in;
+    }
+    return in;
 }
 
 float Ai::AiDistance(Unit* targetUnit, Unit* self) {
@@ -314,6 +362,13 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
 }
 
 bool Ai::IsBeingUserControlledByPro() {
+    if (inStep_ && step_.pro >= 0) return step_.pro != 0;
+    const bool pro = DecideUserControlledByPro();
+    if (inStep_) step_.pro = pro ? 1 : 0;
+    return pro;
+}
+
+bool Ai::DecideUserControlledByPro() const {
     Unit* u = unit.get();
     if (!u || !u->team || u->team->UnitSelected() != u) return false;
     Level* level = Level::instance();

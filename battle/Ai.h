@@ -103,11 +103,30 @@ protected:
 private:
     // NeedsToRunAway's rule itself.
     bool DecideRunAway();
+    // IsBeingUserControlledByPro's rule itself.
+    bool DecideUserControlledByPro() const;
     // While Update runs: the first answer of NeedsToRunAway (-1: not asked yet). Nothing in the
     // step moves the unit or changes its army's stance, and a second ask answers as the first
     // (its hysteresis flag then holds the same), so the step's later asks reuse it.
     int runAwayThisStep_ = -1;
     bool inStep_ = false;
+    // While Update runs: what the step asks more than once of the same things, kept from the
+    // first ask. Nothing before the strike or the run order moves a unit, turns its army or
+    // changes a body's speed, so a later ask would answer as the first.
+    struct StepFacts {
+        bool wallKnown = false;      // OwnWallX
+        float wallX = 0.0f;
+        signed char behindWall = -1;  // IsBehindOwnWall (-1: not asked yet)
+        signed char pro = -1;         // IsBeingUserControlledByPro
+        const Unit* agroOf = nullptr;  // InAgroRange's own rule, of this target and the unit
+        bool agro = false;
+        const Unit* velocityOf = nullptr;  // the x speed of this unit's body
+        float velocityX = 0.0f;
+    };
+    mutable StepFacts step_;
+    // The x speed of a unit's body (0 without one), read once per step and unit until a strike
+    // or a run order.
+    float BodyVelocityX(const Unit* u);
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);
