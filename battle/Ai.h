@@ -100,6 +100,13 @@ protected:
     // The unit stands behind its own wall.
     bool IsBehindOwnWall() const;
 
+    // Update's step for a brain of kind Self (battle/AiStep.h). With kExact the brain is exactly
+    // a Self, so every operation Self keeps from this class runs as this class's rule, inline,
+    // instead of through the virtual table: the same calls in the same order, only cheaper. A
+    // kind whose brain is final and calls Ai::Update from its own passes itself here instead.
+    template <class Self, bool kExact>
+    void Step(Self& brain);
+
 private:
     // NeedsToRunAway's rule itself.
     bool DecideRunAway();
@@ -114,6 +121,7 @@ private:
     // first ask. Nothing before the strike or the run order moves a unit, turns its army or
     // changes a body's speed, so a later ask would answer as the first.
     struct StepFacts {
+        const Unit* self = nullptr;  // the unit, as the step found it
         bool wallKnown = false;      // OwnWallX
         float wallX = 0.0f;
         signed char behindWall = -1;  // IsBehindOwnWall (-1: not asked yet)
@@ -124,10 +132,39 @@ private:
         float velocityX = 0.0f;
     };
     mutable StepFacts step_;
+    // Opens a step (Update) and closes it, forgetting what the step kept.
+    struct StepScope {
+        Ai& ai;
+        explicit StepScope(Ai& a);
+        ~StepScope();
+    };
+    // The brain is a plain Ai (no kind of its own), found at the first step.
+    signed char plain_ = -1;
     // The x speed of a unit's body (0 without one), read once per step and unit until a strike
     // or a run order.
     float BodyVelocityX(const Unit* u);
+    // Direction, OwnWallX, IsBehindOwnWall and IsBeingUserControlledByPro themselves, inline
+    // (battle/AiStep.h); within a step they read the unit the step found and keep their answers.
+    int StepDirection() const;
+    float StepWallX() const;
+    bool StepBehindWall() const;
+    bool StepPro();
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);
+
+    // The rules of the virtual operations (battle/AiStep.h), the virtual ones call them. The
+    // templates ask the other operations as Step does: Self's own or, kept, the rule itself.
+    bool NeedsToRunAwayRule();
+    template <class Self, bool kExact>
+    void UpdateTargetRule(Self& brain);
+    template <class Self, bool kExact>
+    bool CanAttackRule(Self& brain, Unit* targetUnit, Unit* self);
+    template <class Self, bool kExact>
+    bool InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self);
+    template <class Self, bool kExact>
+    void UpdateBlockRule(Self& brain);
+    platform::Vector2 GetTargetAttackSpotRule(Unit* targetUnit, Unit* self);
+    void RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly);
+    float AiDistanceRule(Unit* targetUnit, Unit* self);
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/AiStep.h"
 #include "battle/Game.h"
 #include "battle/Team.h"
 #include "battle/spells/EmpowerSpells.h"
@@ -222,5 +223,6 @@ void ZeduvuduriAi::Update() {
             if (std::fabs(spotX - (p.x + vx)) < 0.05f && depthGap < 0.3f) z->JumpAttack();
         }
     }
-    Ai::Update();
+    // Ai::Update's step, with the operations this brain keeps run inline.
+    Step<ZeduvuduriAi, true>(*this);
 }
