@@ -36,18 +36,6 @@ float Ai::OwnWallX() const { return StepWallX(); }
 
 bool Ai::IsBehindOwnWall() const { return StepBehindWall(); }
 
-Ai::StepScope::StepScope(Ai& a) : ai(a) {
-    ai.inStep_ = true;
-    ai.runAwayThisStep_ = -1;
-    ai.step_ = {};
-}
-
-Ai::StepScope::~StepScope() {
-    ai.inStep_ = false;
-    ai.runAwayThisStep_ = -1;
-    ai.step_ = {};
-}
-
 void Ai::Update() {
     // A plain brain runs every operation as this class's rule; any other kind through its own.
     if (plain_ < 0) plain_ = typeid(*this) == typeid(Ai) ? 1 : 0;
@@ -166,10 +154,11 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
 bool Ai::IsBeingUserControlledByPro() { return StepPro(); }
 
 bool Ai::DecideUserControlledByPro() const {
-    Unit* u = unit.get();
-    if (!u || !u->team || u->team->UnitSelected() != u) return false;
+    // Both tests are pure; the level's is the cheaper one.
     Level* level = Level::instance();
     if (!level || level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    Unit* u = unit.get();
+    if (!u || !u->team || u->team->UnitSelected() != u) return false;
     const Personality* opponent = level->personality.get();
     return opponent && opponent->userControlSkill == Personality::UserControlSkill::PRO;
 }

@@ -63,12 +63,25 @@ inline bool Ai::StepPro() {
 
 inline float Ai::BodyVelocityX(const Unit* u) {
     if (inStep_ && step_.velocityOf == u) return step_.velocityX;
-    const float vx = u->rigidbody2d ? u->rigidbody2d->velocity().x : 0.0f;
+    const platform::Rigidbody2D* body = u->rigidbody2d.get();
+    const float vx = body ? body->velocity().x : 0.0f;
     if (inStep_) {
         step_.velocityOf = u;
         step_.velocityX = vx;
     }
     return vx;
+}
+
+inline Ai::StepScope::StepScope(Ai& a) : ai(a) {
+    ai.inStep_ = true;
+    ai.runAwayThisStep_ = -1;
+    ai.step_ = {};
+}
+
+inline Ai::StepScope::~StepScope() {
+    ai.inStep_ = false;
+    ai.runAwayThisStep_ = -1;
+    ai.step_ = {};
 }
 
 inline bool Ai::NeedsToRunAwayRule() {
@@ -97,8 +110,9 @@ void Ai::Step(Self& brain) {
         strikes = brain.CanAttack(t, u);
     bool chases = false;
     if (!strikes) {
+        // Asked already of this target (only with no retreat to make): the same answer.
         if constexpr (AI_STEP_KEEPS(InAgroRange))
-            chases = InAgroRangeRule<Self, kExact>(brain, t, u);
+            chases = t && step_.agroOf == t ? step_.agro : InAgroRangeRule<Self, kExact>(brain, t, u);
         else
             chases = brain.InAgroRange(t, u);
     }
@@ -157,7 +171,7 @@ void Ai::Step(Self& brain) {
 
 template <class Self, bool kExact>
 void Ai::UpdateTargetRule(Self& brain) {
-    Unit* u = unit.get();
+    Unit* u = inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
     if (!u) return;
     Team* team = u->team;
     Team* enemy = team ? team->enemyTeam : nullptr;
@@ -264,7 +278,7 @@ bool Ai::InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self) {
 
 template <class Self, bool kExact>
 void Ai::UpdateBlockRule(Self& brain) {
-    Unit* u = unit.get();
+    Unit* u = inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
     if (!u) return;
     if (u->IsRunning() || !IsUnderThreat()) return;
     bool runs;
