@@ -122,14 +122,16 @@ private:
     // changes a body's speed, so a later ask would answer as the first.
     struct StepFacts {
         const Unit* self = nullptr;  // the unit, as the step found it
+        int direction = 1;           // Direction(), once self is set
         bool wallKnown = false;      // OwnWallX
         float wallX = 0.0f;
         signed char behindWall = -1;  // IsBehindOwnWall (-1: not asked yet)
         signed char pro = -1;         // IsBeingUserControlledByPro
         const Unit* agroOf = nullptr;  // InAgroRange's own rule, of this target and the unit
         bool agro = false;
-        const Unit* velocityOf = nullptr;  // the x speed of this unit's body
+        const Unit* velocityOf = nullptr;  // the x speed of this unit's body (and whether it has one)
         float velocityX = 0.0f;
+        bool hasBody = false;
     };
     mutable StepFacts step_;
     // Opens a step (Update) and closes it, forgetting what the step kept.
@@ -140,9 +142,9 @@ private:
     };
     // The brain is a plain Ai (no kind of its own), found at the first step.
     signed char plain_ = -1;
-    // The x speed of a unit's body (0 without one), read once per step and unit until a strike
-    // or a run order.
-    float BodyVelocityX(const Unit* u);
+    // Whether a unit has a body and its x speed (`vx`, 0 without one), read once per step and
+    // unit until a strike or a run order.
+    bool BodyVelocityX(const Unit* u, float& vx);
     // Direction, OwnWallX, IsBehindOwnWall and IsBeingUserControlledByPro themselves, inline
     // (battle/AiStep.h); within a step they read the unit the step found and keep their answers.
     int StepDirection() const;
@@ -156,8 +158,9 @@ private:
     // The rules of the virtual operations (battle/AiStep.h), the virtual ones call them. The
     // templates ask the other operations as Step does: Self's own or, kept, the rule itself.
     bool NeedsToRunAwayRule();
+    // Answers the target it leaves.
     template <class Self, bool kExact>
-    void UpdateTargetRule(Self& brain);
+    Unit* UpdateTargetRule(Self& brain);
     template <class Self, bool kExact>
     bool CanAttackRule(Self& brain, Unit* targetUnit, Unit* self);
     template <class Self, bool kExact>

@@ -24,7 +24,8 @@
 #define AI_STEP_KEEPS(Op) (kExact && std::is_same_v<decltype(&Self::Op), decltype(&Ai::Op)>)
 
 inline int Ai::StepDirection() const {
-    const Unit* u = inStep_ ? step_.self : unit.get();
+    if (inStep_ && step_.self) return step_.direction;
+    const Unit* u = unit.get();
     return u && u->team ? u->team->direction : 1;
 }
 
@@ -61,15 +62,19 @@ inline bool Ai::StepPro() {
     return pro;
 }
 
-inline float Ai::BodyVelocityX(const Unit* u) {
-    if (inStep_ && step_.velocityOf == u) return step_.velocityX;
+inline bool Ai::BodyVelocityX(const Unit* u, float& vx) {
+    if (inStep_ && step_.velocityOf == u) {
+        vx = step_.velocityX;
+        return step_.hasBody;
+    }
     const platform::Rigidbody2D* body = u->rigidbody2d.get();
-    const float vx = body ? body->velocity().x : 0.0f;
+    vx = body ? body->velocity().x : 0.0f;
     if (inStep_) {
         step_.velocityOf = u;
         step_.velocityX = vx;
+        step_.hasBody = body != nullptr;
     }
-    return vx;
+    return body != nullptr;
 }
 
 inline Ai::StepScope::StepScope(Ai& a) : ai(a) {
@@ -78,10 +83,10 @@ inline Ai::StepScope::StepScope(Ai& a) : ai(a) {
     ai.step_ = {};
 }
 
+// What the step kept is read only while inStep_ holds, so it need not be wiped here.
 inline Ai::StepScope::~StepScope() {
     ai.inStep_ = false;
     ai.runAwayThisStep_ = -1;
-    ai.step_ = {};
 }
 
 inline bool Ai::NeedsToRunAwayRule() {
@@ -97,11 +102,14 @@ void Ai::Step(Self& brain) {
     Unit* u = unit.get();
     if (!u || u->hasBeenFrozen) return;
     step_.self = u;
-    if constexpr (AI_STEP_KEEPS(UpdateTarget))
-        UpdateTargetRule<Self, kExact>(brain);
-    else
+    step_.direction = u->team ? u->team->direction : 1;
+    Unit* t;
+    if constexpr (AI_STEP_KEEPS(UpdateTarget)) {
+        t = UpdateTargetRule<Self, kExact>(brain);
+    } else {
         brain.UpdateTarget();
-    Unit* t = target.get();
+        t = target.get();
+    }
     const float d = static_cast<float>(StepDirection());
     bool strikes;
     if constexpr (AI_STEP_KEEPS(CanAttack))
@@ -170,9 +178,9 @@ void Ai::Step(Self& brain) {
 }
 
 template <class Self, bool kExact>
-void Ai::UpdateTargetRule(Self& brain) {
+Unit* Ai::UpdateTargetRule(Self& brain) {
     Unit* u = inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
-    if (!u) return;
+    if (!u) return target.get();
     Team* team = u->team;
     Team* enemy = team ? team->enemyTeam : nullptr;
     Unit* t = target.get();
@@ -204,12 +212,15 @@ void Ai::UpdateTargetRule(Self& brain) {
                 if (t) current = brain.AiDistance(t, u);
                 reach = brain.AiDistance(candidate, u);
             }
-            if (current > factor * reach) target = platform::Ref<Unit>(candidate);
+            if (current > factor * reach) {
+                target = platform::Ref<Unit>(candidate);
+                t = candidate;
+            }
         }
     }
 
     Game* game = Game::instance();
-    if (!team || team->stance != Team::Stance::ATTACK || !game || game->barricades.empty()) return;
+    if (!team || team->stance != Team::Stance::ATTACK || !game || game->barricades.empty()) return t;
     const float ux = u->transform()->position().x;
     for (const platform::Ref<Barricade>& ref : game->barricades) {
         Unit* barricade = ref.get();
@@ -224,6 +235,7 @@ void Ai::UpdateTargetRule(Self& brain) {
         if (std::fabs(bx) < std::fabs(tx) && platform::Mathf::Sign(bx) == platform::Mathf::Sign(tx))
             target = platform::Ref<Unit>(barricade);
     }
+    return target.get();
 }
 
 template <class Self, bool kExact>
@@ -250,15 +262,14 @@ bool Ai::CanAttackRule(Self& brain, Unit* targetUnit, Unit* self) {
     // A barricade is struck from 1.5 short of its x, at any depth.
     const float tx = barricade ? tp.x - 1.5f * static_cast<float>(StepDirection()) : tp.x;
     float f = 0.8f;
-    if (targetUnit->rigidbody2d) {
-        const float vx = BodyVelocityX(targetUnit);
+    if (float vx; BodyVelocityX(targetUnit, vx)) {
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
     }
     return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
 }
 
 template <class Self, bool kExact>
-bool Ai::InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self) {
+[[gnu::always_inline]] inline bool Ai::InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return false;
     if constexpr (AI_STEP_KEEPS(NeedsToRunAway)) {
         if (NeedsToRunAwayRule()) return false;
@@ -294,15 +305,14 @@ inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* sel
     const platform::Vector3 tp = targetUnit->transform()->position();
     const platform::Vector3 up = self->transform()->position();
     float x = tp.x;
-    if (targetUnit->rigidbody2d) {
-        const float vx = BodyVelocityX(targetUnit);
+    if (float vx; BodyVelocityX(targetUnit, vx)) {
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
     }
     x += self->attackRangeMultiplier * platform::Mathf::Sign(up.x - x) * self->attackRange * 0.7f;
     return {x, targetUnit->type == Unit::Type::BARRICADE ? up.y : tp.y};
 }
 
-inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
+[[gnu::always_inline]] inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
     if (!self) return;
     const platform::Vector3 p = self->transform()->position();
     const float dx = goal.x - p.x;

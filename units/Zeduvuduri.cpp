@@ -208,10 +208,11 @@ void Zeduvuduri::SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Sk
 ZeduvuduriAi::ZeduvuduriAi(Zeduvuduri* owner) : Ai(owner), rigidbody2d(owner ? owner->rigidbody2d : nullptr), zeduvuduri_(owner) {}
 
 void ZeduvuduriAi::Update() {
-    Zeduvuduri* z = zeduvuduri_.get();
-    Unit* t = target.get();
-    platform::Rigidbody2D* body = rigidbody2d.get();
-    if (z && t && body && colInFormation <= 1) {
+    // The column first: it needs no lookup, and most soldiers stand further back.
+    Zeduvuduri* z = colInFormation <= 1 ? zeduvuduri_.get() : nullptr;
+    Unit* t = z ? target.get() : nullptr;
+    platform::Rigidbody2D* body = t ? rigidbody2d.get() : nullptr;
+    if (z && t && body) {
         const float vx = body->velocity().x;
         if (std::fabs(vx) > 2.0f) {
             // Where the target will stand to be struck one second from now, against where this
