@@ -62,8 +62,6 @@ bool Unit::TournamentAvatarIs(Type kind) {
     }
 }
 
-float Unit::Now() { return platform::Time::time(); }
-
 bool Unit::HasUserInterface() { return UserInterface::instance() != nullptr; }
 
 Unit::Unit() = default;
@@ -547,10 +545,6 @@ bool Unit::IsGarrisoned() {
 }
 
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
-
-bool Unit::IsUserControlled() const {
-    return UserInterface::SteeredUnit() == this;
-}
 
 bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 

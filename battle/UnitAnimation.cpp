@@ -34,18 +34,15 @@ void Unit::RefreshAnimationIds() {
     }
 }
 
-std::uint64_t Unit::MembershipOf(const platform::TrackEntry* e, int track) const {
-    const platform::NameId id = e->animation().nameId();
+std::uint64_t Unit::RefreshMembership(platform::NameId id, int track) const {
     ListMembership& m = membership_[track];
-    if (!m.known || m.animation != id) {
-        m = {id, true, 0};
-        for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j) {
-            auto it = std::find(animationIds_[j].begin(), animationIds_[j].end(), id);
-            if (it == animationIds_[j].end()) continue;
-            m.lists |= std::uint64_t{1} << j;
-            const auto place = static_cast<std::size_t>(it - animationIds_[j].begin());
-            if (j < kPlaceLists && place < kNoPlace) m.place[j] = static_cast<std::uint16_t>(place);
-        }
+    m = {id, true, 0};
+    for (std::size_t j = 0; j < animationIds_.size() && j < 64; ++j) {
+        auto it = std::find(animationIds_[j].begin(), animationIds_[j].end(), id);
+        if (it == animationIds_[j].end()) continue;
+        m.lists |= std::uint64_t{1} << j;
+        const auto place = static_cast<std::size_t>(it - animationIds_[j].begin());
+        if (j < kPlaceLists && place < kNoPlace) m.place[j] = static_cast<std::uint16_t>(place);
     }
     return m.lists;
 }
@@ -117,8 +114,12 @@ bool Unit::IsFalling() {
 
 bool Unit::IsRunning() {
     const platform::TrackEntry* e = Current(0);
-    return e && (EntryPlaysList(e, 0, runAnimations, kRunList) ||
-                  EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList));
+    if (!e) return false;
+    // Interned, both lists sit at fixed places, so one mask answers for both.
+    if (IsInternedAt(kRunList, runAnimations) && IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
+        return (MembershipOf(e, 0) & ((std::uint64_t{1} << kRunList) | (std::uint64_t{1} << kRunWhileBlockingList))) != 0;
+    return EntryPlaysList(e, 0, runAnimations, kRunList) ||
+           EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList);
 }
 
 bool Unit::IsInStandAnimation() {
@@ -178,9 +179,14 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
         Mine();
     } else if (name == kSound) {
         if (e.stringValue.empty()) return;
-        std::string sound;
-        for (char c : e.stringValue)
-            if (c != '\n' && c != '\r') sound += c;
+        // The name without line breaks; copied only when it has any.
+        std::string_view sound = e.stringValue;
+        std::string cleaned;
+        if (sound.find_first_of("\n\r") != std::string_view::npos) {
+            for (char c : sound)
+                if (c != '\n' && c != '\r') cleaned += c;
+            sound = cleaned;
+        }
         const float volume = e.floatValue == 0.0f ? 1.0f : e.floatValue;
         if (sound == "Step") {
             if (type == Type::GIANT)

@@ -149,8 +149,10 @@ float Unit::DragRule(float running) {
         platform::TrackEntry* e = Current(0);
         return e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
     }
-    if (IsStunned()) return runningDrag;
-    if (Now() - lastRunCommand >= 0.1f) return Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    const float now = Now();
+    if (now < timeStunnedTill) return runningDrag;  // stunned
+    const float sinceRun = now - lastRunCommand;
+    if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
     return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
 }
 
