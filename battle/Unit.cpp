@@ -62,8 +62,6 @@ bool Unit::TournamentAvatarIs(Type kind) {
     }
 }
 
-float Unit::Now() { return platform::Time::time(); }
-
 bool Unit::HasUserInterface() { return UserInterface::instance() != nullptr; }
 
 Unit::Unit() = default;
@@ -496,8 +494,10 @@ void Unit::LoadLevel() {
 
 void Unit::UpdateHealthBar() {
     // The icon HealthBar::UpdateStatus picks (slowed, burning, poisoned, none).
-    const std::uint8_t status = IsSlowed() ? 1 : IsBurnt() ? 2 : IsPoisoned() ? 3 : 0;
-    const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    const float now = Now();
+    const bool burnt = now - burnStartTime < BURN_PERIOD;  // IsBurnt
+    const std::uint8_t status = IsSlowed() ? 1 : burnt ? 2 : IsPoisoned() ? 3 : 0;
+    const bool settled = health >= maxHealth - 1.0f || now - lastHealthChange >= healthBarShowTimeAfterChange;
     // Hidden by this unit, with the same icon asked for: the step would change nothing.
     if (settled && barHidden_ && status == barStatus_) return;
     HealthBar* bar = healthBar.get();
@@ -547,10 +547,6 @@ bool Unit::IsGarrisoned() {
 }
 
 bool Unit::IsBeingDamaged() const { return Now() - lastDamagedTime < 2.0f; }
-
-bool Unit::IsUserControlled() const {
-    return UserInterface::SteeredUnit() == this;
-}
 
 bool Unit::IsOnFriendlyTeam() const { return team && team->IsFriendly(); }
 

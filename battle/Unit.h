@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "battle/Formation.h"
+#include "battle/UserInterface.h"
 #include "core/UnitType.h"
 #include "economy/Skin.h"
 #include "platform/event/Event.h"
@@ -43,6 +44,7 @@
 #include "platform/object/Component.h"
 #include "platform/resources/ObjectLink.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/time/Time.h"
 
 namespace platform {
 class Animation;
@@ -117,7 +119,7 @@ public:
     // Back to the start-up statics (the shared regeneration timer).
     static void ResetForTests();
     // Game time now (s): the clock of every timer a unit keeps.
-    static float Now();
+    static float Now() { return platform::Time::time(); }
 
     // ---- instance fields, in declaration order (after the first six) ----
     // What other units read of this one when they choose and reach a target (alive, kind,
@@ -391,11 +393,11 @@ public:
     bool IsStructure() const { return type == Type::STATUE || type == Type::BARRICADE; }
     // A struck structure throws one or two stone chips (when the battle has its stone system).
     void ThrowStoneChips();
-    bool IsStunned() const;
+    bool IsStunned() const { return Now() < timeStunnedTill; }
     float GetAttackDamage() const { return attackDamage; }
     bool IsFrozen() const { return hasBeenFrozen; }
     bool IsSlowed() const { return hasBeenSlowed; }
-    bool IsBurnt() const;
+    bool IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
     bool IsPoisoned() const { return poisonPerPeriod > 0; }
     bool IsZombie() const { return isZombie; }
     bool IsBeingDamaged() const;
@@ -406,8 +408,9 @@ public:
     bool IsInIdle();
     bool IsBlocking();
     bool IsInBlockAnimation();
-    // The player steers this unit directly (UserInterface.unitSelected).
-    bool IsUserControlled() const;
+    // The player steers this unit directly (UserInterface.unitSelected). A live unit is the
+    // steered one exactly when the steering handle is its own, so its handle is not resolved.
+    bool IsUserControlled() const { return UserInterface::Steers(platform::Object::id()); }
     // The unit belongs to the battle's friendly army.
     bool IsOnFriendlyTeam() const;
 
@@ -542,12 +545,16 @@ private:
     void SetBodyX(float x);
     // The set's name to play: the blocking variant while blocking (when the unit has one); the
     // one already on track 0 when it belongs to the set, else a random one.
-    // plainAt and blockingAt: the lists' places among the interned lists.
+    // plainAt and blockingAt: the lists' places among the interned lists. `playing`, when
+    // given, is set to whether the name is the one on track 0 (false: not known).
     const std::string& PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
-                                std::size_t plainAt, std::size_t blockingAt);
-    const std::string& RunAnimationName();
-    const std::string& StandAnimationName();
+                                std::size_t plainAt, std::size_t blockingAt, bool* playing = nullptr);
+    const std::string& RunAnimationName(bool* playing = nullptr);
+    const std::string& StandAnimationName(bool* playing = nullptr);
     void PlayStand();
+    // PlayAnimation(name, true, timeScale, 0, false) for a name `playing` says is on track 0:
+    // nothing to do when it plays at that speed already.
+    void PlayLoopOnBody(const std::string& name, bool playing, float timeScale);
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);
@@ -595,8 +602,14 @@ private:
     };
     mutable ListMembership membership_[2];
     // The interned lists (bit i for list i) that the animation of `e`, current on track 0 or 1,
-    // belongs to; only while the lists are interned.
-    std::uint64_t MembershipOf(const platform::TrackEntry* e, int track) const;
+    // belongs to; only while the lists are interned. The same animation as last asked is
+    // answered inline; another one is looked up (RefreshMembership).
+    std::uint64_t MembershipOf(const platform::TrackEntry* e, int track) const {
+        const ListMembership& m = membership_[track];
+        const platform::NameId id = e->animation().nameId();
+        return m.known && m.animation == id ? m.lists : RefreshMembership(id, track);
+    }
+    std::uint64_t RefreshMembership(platform::NameId id, int track) const;
 
     // The interned lists' addresses kept beside the masks, so finding a list's bit reads only
     // these lines of the unit (0 when there are more than fit: the lists are then searched).

@@ -56,12 +56,16 @@ void Unit::UpdateBlockOverlay() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (!sa || !sa->state()) return;
     platform::AnimationState& state = *sa->state();
+    platform::TrackEntry* overlay = state.GetCurrent(1);
+    const bool blockedLately = Now() - blockTime < BLOCK_COOLDOWN;
+    // Not blocking and nothing on the overlay track: every case below leaves the empty track
+    // as it is (clearing an empty track does nothing), so the swing need not be asked about.
+    if (!blockedLately && !overlay) return;
     const bool attacking = IsAttacking(false);
     // IsBlocking, from the swing just asked about.
-    const bool blocking = !attacking && Now() - blockTime < BLOCK_COOLDOWN;
+    const bool blocking = !attacking && blockedLately;
     // The engine has no mixing into an empty pose yet, so the fades below end the overlay at once.
     if (!blocking || IsStunned()) {
-        platform::TrackEntry* overlay = Current(1);
         if (neutralAnimationAfterBlocking.empty())
             state.ClearTrack(1);
         else if (IsInBlockAnimation() && !attacking)

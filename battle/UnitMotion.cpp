@@ -121,7 +121,8 @@ void Unit::Regenerate() {
 }
 
 void Unit::HealInGarrison() {
-    if (!team->IsFriendly() || health >= maxHealth || !IsGarrisoned()) return;
+    // Health first: it is the cheapest to ask, and the three questions change nothing.
+    if (health >= maxHealth || !team->IsFriendly() || !IsGarrisoned()) return;
     if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
     Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
     lastGarrisonHealthTime = Now();
@@ -145,12 +146,15 @@ void Unit::PhysicsDragAndBounds() {
 }
 
 float Unit::DragRule(float running) {
-    if (IsFalling()) {
-        platform::TrackEntry* e = Current(0);
-        return e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    // IsFalling, with the body's entry and its time read once.
+    if (const platform::TrackEntry* e = Current(0); e && EntryPlaysList(e, 0, fallAnimations, kFallList)) {
+        const float t = e->AnimationTime();
+        if (t < 0.9f * e->animationEnd) return t < 0.8f ? 0.0f : 4.0f;
     }
-    if (IsStunned()) return runningDrag;
-    if (Now() - lastRunCommand >= 0.1f) return Now() - lastRunCommand > 1.0f ? staticDrag : stoppingDrag;
+    const float now = Now();
+    if (now < timeStunnedTill) return runningDrag;  // stunned
+    const float sinceRun = now - lastRunCommand;
+    if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
     return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
 }
 

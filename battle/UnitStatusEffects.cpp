@@ -13,12 +13,6 @@
 using platform::Mathf;
 using platform::Vector3;
 
-// ---------------------------------------------------------------- garrison and queries
-
-bool Unit::IsStunned() const { return Now() < timeStunnedTill; }
-
-bool Unit::IsBurnt() const { return Now() - burnStartTime < BURN_PERIOD; }
-
 // ---------------------------------------------------------------- combat
 
 void Unit::Poison(int amount) {

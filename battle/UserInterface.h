@@ -35,6 +35,12 @@ public:
     static void ResetForTests() { instance_ = nullptr; }
     // The player's steered unit of the live battle input, or null.
     static Unit* SteeredUnit();
+    // The object of this id (a live one) is the steered unit: the steering handle is its own.
+    // Read inline and without resolving the unit's handle, as every soldier asks each frame.
+    static bool Steers(platform::ObjectId id) {
+        const UserInterface* ui = instance();
+        return ui && ui->unitSelected.Identity() == id;
+    }
 
     platform::Ref<platform::SpriteRenderer> _starRenderer, _enemyStarRenderer;
     bool _isLoadStarRenderer = false;

@@ -131,11 +131,15 @@ SoundManager::MIXER_GROUP SoundManager::MixerGroupFromName(std::string_view name
 }
 
 platform::AudioSource* SoundManager::ChooseVoice(int priority) const {
-    for (const auto& voice : audioSources)
-        if (voice && !voice->isPlaying()) return voice.get();
-    for (const auto& voice : audioSources)
-        if (voice && voice->priority > priority) return voice.get();
-    return nullptr;
+    // One pass: the first idle voice, else the first less important one seen on the way.
+    platform::AudioSource* lessImportant = nullptr;
+    for (const auto& ref : audioSources) {
+        platform::AudioSource* voice = ref.get();
+        if (!voice) continue;
+        if (!voice->isPlaying()) return voice;
+        if (!lessImportant && voice->priority > priority) lessImportant = voice;
+    }
+    return lessImportant;
 }
 
 void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vector3& position, float volumeModifier,

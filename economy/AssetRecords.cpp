@@ -5,16 +5,12 @@
 #include "platform/resources/Resources.h"
 
 bool ReadTemplateComponent(const platform::Template& source, std::string_view type, platform::Component& into) {
-    const platform::JsonValue* components = source.data().Find("components");
-    if (!components || !components->IsArray()) return false;
-    for (const platform::JsonValue& c : components->Elements()) {
-        if (c.Get("type").StringRef() != type) continue;
-        const platform::JsonValue* fields = c.Find("fields");
-        if (fields && fields->IsObject()) {
-            platform::JsonReader reader(*fields);
-            into.VisitFields(reader);
-        }
-        return true;
+    const platform::JsonValue* component = source.FindComponent(type);
+    if (!component) return false;
+    const platform::JsonValue* fields = component->Find("fields");
+    if (fields && fields->IsObject()) {
+        platform::JsonReader reader(*fields);
+        into.VisitFields(reader);
     }
-    return false;
+    return true;
 }

@@ -58,11 +58,7 @@ std::vector<CfMissionData> CfMission::Load(std::string_view path) {
     const std::string name(path);
     const platform::Template* source =
         platform::Engine::Current() && platform::Resources::Exists(name) ? platform::Resources::Load(name) : nullptr;
-    const JsonValue* fields = nullptr;
-    if (source)
-        if (const JsonValue* components = source->data().Find("components"); components && components->IsArray())
-            for (const JsonValue& c : components->Elements())
-                if (c.Get("type").StringRef() == "CfMission") fields = c.Find("fields");
+    const JsonValue* fields = source ? source->ComponentFields("CfMission") : nullptr;
     if (!fields) {
         Log::Error(kLog, "the mission list '%s' is missing or holds no CfMission; no PvP missions", name.c_str());
         return {};

@@ -244,15 +244,7 @@ void CampaignData::LoadTemplate() {
         Log::Warning(kLog, "template '%.*s' not available; using the built-in difficulty modifiers",
                      static_cast<int>(kTemplatePath.size()), kTemplatePath.data());
     } else {
-        const JsonValue* found = nullptr;
-        if (const JsonValue* components = source->data().Find("components"); components && components->IsArray()) {
-            for (const JsonValue& c : components->Elements()) {
-                if (c.Get("type").StringRef() == "CampaignData") {
-                    found = &c;
-                    break;
-                }
-            }
-        }
+        const JsonValue* found = source->FindComponent("CampaignData");
         if (!found) {
             Log::Error(kLog, "template '%s' has no CampaignData component; using the built-in difficulty modifiers",
                        source->path().c_str());

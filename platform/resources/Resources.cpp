@@ -158,12 +158,17 @@ Template::Template(std::string path, JsonValue data) : path_(std::move(path)), d
     }
 }
 
-const JsonValue* Template::ComponentFields(std::string_view type) const {
+const JsonValue* Template::FindComponent(std::string_view type) const {
     const JsonValue* components = data_.Find(kComponents);
     if (!components || !components->IsArray()) return nullptr;
     for (const JsonValue& c : components->Elements())
-        if (c.IsObject() && c.Get(kType).IsString() && c.Get(kType).StringRef() == type) return c.Find(kFields);
+        if (c.IsObject() && c.Get(kType).IsString() && c.Get(kType).StringRef() == type) return &c;
     return nullptr;
+}
+
+const JsonValue* Template::ComponentFields(std::string_view type) const {
+    const JsonValue* component = FindComponent(type);
+    return component ? component->Find(kFields) : nullptr;
 }
 
 bool Resources::IsSafePath(std::string_view path) {

@@ -54,8 +54,10 @@ public:
     const JsonValue& data() const { return data_; }
     // The root object's name.
     const std::string& name() const { return name_; }
-    // The serialised fields of the root's first component of that type, for data read without
-    // making a copy; null when the root has no such component or it has no fields.
+    // The root's first serialised component of that type (its "type" and "fields"), for data
+    // read without making a copy; null when the root has none.
+    const JsonValue* FindComponent(std::string_view type) const;
+    // That component's fields; null when the root has no such component or it has no fields.
     const JsonValue* ComponentFields(std::string_view type) const;
 
 private:

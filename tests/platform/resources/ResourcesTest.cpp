@@ -201,6 +201,8 @@ TEST_F(ResourcesTest, AComponentsFieldsAreReadWithoutACopy) {
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(fields->Get("gold").AsInt(), 7);  // the first of its type
     EXPECT_EQ(looks->ComponentFields("TestProbe"), nullptr);  // no fields
+    ASSERT_NE(looks->FindComponent("TestProbe"), nullptr);     // but the component is there
+    EXPECT_EQ(looks->FindComponent("Missing"), nullptr);
     EXPECT_EQ(looks->ComponentFields("Missing"), nullptr);
     Write("Data/Bare", R"({"name": "Bare"})");
     const Template* bare = Resources::Load("Data/Bare");
