@@ -494,8 +494,10 @@ void Unit::LoadLevel() {
 
 void Unit::UpdateHealthBar() {
     // The icon HealthBar::UpdateStatus picks (slowed, burning, poisoned, none).
-    const std::uint8_t status = IsSlowed() ? 1 : IsBurnt() ? 2 : IsPoisoned() ? 3 : 0;
-    const bool settled = health >= maxHealth - 1.0f || Now() - lastHealthChange >= healthBarShowTimeAfterChange;
+    const float now = Now();
+    const bool burnt = now - burnStartTime < BURN_PERIOD;  // IsBurnt
+    const std::uint8_t status = IsSlowed() ? 1 : burnt ? 2 : IsPoisoned() ? 3 : 0;
+    const bool settled = health >= maxHealth - 1.0f || now - lastHealthChange >= healthBarShowTimeAfterChange;
     // Hidden by this unit, with the same icon asked for: the step would change nothing.
     if (settled && barHidden_ && status == barStatus_) return;
     HealthBar* bar = healthBar.get();

@@ -545,12 +545,16 @@ private:
     void SetBodyX(float x);
     // The set's name to play: the blocking variant while blocking (when the unit has one); the
     // one already on track 0 when it belongs to the set, else a random one.
-    // plainAt and blockingAt: the lists' places among the interned lists.
+    // plainAt and blockingAt: the lists' places among the interned lists. `playing`, when
+    // given, is set to whether the name is the one on track 0 (false: not known).
     const std::string& PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
-                                std::size_t plainAt, std::size_t blockingAt);
-    const std::string& RunAnimationName();
-    const std::string& StandAnimationName();
+                                std::size_t plainAt, std::size_t blockingAt, bool* playing = nullptr);
+    const std::string& RunAnimationName(bool* playing = nullptr);
+    const std::string& StandAnimationName(bool* playing = nullptr);
     void PlayStand();
+    // PlayAnimation(name, true, timeScale, 0, false) for a name `playing` says is on track 0:
+    // nothing to do when it plays at that speed already.
+    void PlayLoopOnBody(const std::string& name, bool playing, float timeScale);
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);

@@ -214,9 +214,10 @@ void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, 
 // ---------------------------------------------------------------- frame and physics steps
 
 const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const std::vector<std::string>& blocking,
-                                  std::size_t plainAt, std::size_t blockingAt) {
+                                  std::size_t plainAt, std::size_t blockingAt, bool* playing) {
     const bool useBlocking = !blocking.empty() && IsBlocking();
     const std::vector<std::string>& names = useBlocking ? blocking : plain;
+    if (playing) *playing = false;
     // Keep the one that plays, so a set of several names does not restart every frame.
     if (platform::TrackEntry* e = Current(0)) {
         const std::size_t at = useBlocking ? blockingAt : plainAt;
@@ -224,32 +225,51 @@ const std::string& Unit::PickFrom(const std::vector<std::string>& plain, const s
             // The body's mask says whether it plays one of the list, and the place which.
             if (!((MembershipOf(e, 0) >> at) & 1u)) return RandomOf(names);
             const std::size_t place = membership_[0].place[at];
-            if (place < names.size()) return names[place];
+            if (place < names.size()) {
+                if (playing) *playing = true;
+                return names[place];
+            }
         }
         const std::vector<platform::NameId>* ids =
             at < listKeyCount_ && listKeys_[at] == &names ? &animationIds_[at] : AnimationIdsOf(names);
         if (ids) {
             auto it = std::find(ids->begin(), ids->end(), e->animation().nameId());
-            if (it != ids->end()) return names[static_cast<std::size_t>(it - ids->begin())];
+            if (it != ids->end()) {
+                if (playing) *playing = true;
+                return names[static_cast<std::size_t>(it - ids->begin())];
+            }
         } else {
             auto it = std::find(names.begin(), names.end(), e->animation().name());
-            if (it != names.end()) return *it;
+            if (it != names.end()) {
+                if (playing) *playing = true;
+                return *it;
+            }
         }
     }
     return RandomOf(names);
 }
 
-const std::string& Unit::RunAnimationName() {
-    return PickFrom(runAnimations, runWhileBlockingAnimations, kRunList, kRunWhileBlockingList);
+const std::string& Unit::RunAnimationName(bool* playing) {
+    return PickFrom(runAnimations, runWhileBlockingAnimations, kRunList, kRunWhileBlockingList, playing);
 }
 
-const std::string& Unit::StandAnimationName() {
-    return PickFrom(standAnimations, standWhileBlockingAnimations, kStandList, kStandWhileBlockingList);
+const std::string& Unit::StandAnimationName(bool* playing) {
+    return PickFrom(standAnimations, standWhileBlockingAnimations, kStandList, kStandWhileBlockingList, playing);
+}
+
+void Unit::PlayLoopOnBody(const std::string& name, bool playing, float timeScale) {
+    if (name.empty()) return;
+    // Playing: the body's entry is of that name (same interned id), so PlayAnimation would
+    // leave it alone exactly when it runs at that speed.
+    if (playing)
+        if (const platform::TrackEntry* e = Current(0); e && e->timeScale == timeScale) return;
+    PlayAnimation(name, true, timeScale, 0, false);
 }
 
 void Unit::PlayStand() {
-    const std::string& stand = StandAnimationName();
-    if (!stand.empty()) PlayAnimation(stand, true, 1.0f, 0, false);
+    bool playing = false;
+    const std::string& stand = StandAnimationName(&playing);
+    PlayLoopOnBody(stand, playing, 1.0f);
 }
 
 void Unit::PlayLoopAtRandomTime(const std::string& animation, float timeScale) {
@@ -266,10 +286,10 @@ bool Unit::EndOfGameAnimationUpdate() {
     }
     Level* level = Level::instance();
     if (!level) return false;
-    const float d = team ? static_cast<float>(team->direction) : 1.0f;
-    platform::Rigidbody2D* body = rigidbody2d.get();
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (level->ShouldRunHome(this)) {
+        const float d = team ? static_cast<float>(team->direction) : 1.0f;
+        platform::Rigidbody2D* body = rigidbody2d.get();
+        platform::SkeletonAnimation* sa = skeletonAnimation.get();
         if (body) {
             body->drag = runningDrag;
             body->AddForce({-runPower * d, 0.0f});
@@ -283,12 +303,12 @@ bool Unit::EndOfGameAnimationUpdate() {
     }
     if (level->ShouldUnitCheer(this)) {
         if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
-        if (body) body->drag = staticDrag;
+        if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
         return true;
     }
     if (level->ShouldUnitStandStill(this)) {
         if (!standAnimations.empty()) PlayAnimation(standAnimations[0], true, 1.0f, 0, false);
-        if (body) body->drag = staticDrag;
+        if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
         return true;
     }
     return false;
@@ -296,10 +316,13 @@ bool Unit::EndOfGameAnimationUpdate() {
 
 void Unit::UpdateBodyAnimation(float speed) {
     if (IsRunning()) {
-        if (speed < 0.1f)
+        if (speed < 0.1f) {
             PlayStand();
-        else if (const std::string& run = RunAnimationName(); !run.empty())
-            PlayAnimation(run, true, GetRunModifier(), 0, false);
+        } else {
+            bool playing = false;
+            const std::string& run = RunAnimationName(&playing);
+            if (!run.empty()) PlayLoopOnBody(run, playing, GetRunModifier());
+        }
         return;
     }
     if (speed > 0.3f && Now() - lastRunCommand < 0.5f) {

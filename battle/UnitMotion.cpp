@@ -121,7 +121,8 @@ void Unit::Regenerate() {
 }
 
 void Unit::HealInGarrison() {
-    if (!team->IsFriendly() || health >= maxHealth || !IsGarrisoned()) return;
+    // Health first: it is the cheapest to ask, and the three questions change nothing.
+    if (health >= maxHealth || !team->IsFriendly() || !IsGarrisoned()) return;
     if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
     Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
     lastGarrisonHealthTime = Now();
@@ -145,9 +146,10 @@ void Unit::PhysicsDragAndBounds() {
 }
 
 float Unit::DragRule(float running) {
-    if (IsFalling()) {
-        platform::TrackEntry* e = Current(0);
-        return e && e->AnimationTime() < 0.8f ? 0.0f : 4.0f;
+    // IsFalling, with the body's entry and its time read once.
+    if (const platform::TrackEntry* e = Current(0); e && EntryPlaysList(e, 0, fallAnimations, kFallList)) {
+        const float t = e->AnimationTime();
+        if (t < 0.9f * e->animationEnd) return t < 0.8f ? 0.0f : 4.0f;
     }
     const float now = Now();
     if (now < timeStunnedTill) return runningDrag;  // stunned

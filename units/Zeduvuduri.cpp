@@ -164,7 +164,8 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 bool Zeduvuduri::IsAttacking(bool) {
     platform::TrackEntry* e = Current(0);
     if (!e) return false;
-    if (IsInternedAt(kKindLists, jumpAttackAnimations) && IsInternedAt(kAttackWhileBlockingList, attackWhileBlockingAnimations)) {
+    // The jump list interned at its place means the base's lists are at theirs (they come first).
+    if (IsInternedAt(kKindLists, jumpAttackAnimations)) {
         // Interned: one mask answers the jump and the three attack lists.
         constexpr std::uint64_t jump = std::uint64_t{1} << kKindLists;
         constexpr std::uint64_t attack = (std::uint64_t{1} << kAttackList) | (std::uint64_t{1} << kAttackSecondLineList) |

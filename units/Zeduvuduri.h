@@ -15,7 +15,7 @@
 #include "battle/Unit.h"
 #include "battle/Ai.h"
 
-class Zeduvuduri : public Unit, public DirectControlled {
+class Zeduvuduri final : public Unit, public DirectControlled {
 public:
     static constexpr float JUMP_ATTACK_COOLDOWN = 10.0f;  // s between two jumps of a computer-led unit
     // A jump counts as running (force and hit damage) before this share of its animation.
@@ -63,6 +63,9 @@ public:
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
     bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() override;
     bool IsAttacking(bool checkIfCloseToFinishing) override;
+    // The base rule. This kind's swing check answers false without a body entry, as the base
+    // rule's early "no entry: may run" does, so the entry is fetched once.
+    bool CanRun() override { return !(IsStunned() || IsFrozen() || IsDead()) && !IsAttacking(false); }
     // Helmet at "zeduvuduri_speed", sword at "zeduvuduri_sword", for a worn skin other than none.
     void SetSlotsFromCampaignData(platform::SkeletonAnimation* skeletonAnimation) override;
     void SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) override;
