@@ -23,7 +23,10 @@ Engine::Engine(EngineConfig config) : config_(config) {
     bool installed = current_.compare_exchange_strong(expected, this);
     CONTRACT_ASSERT(installed, "only one engine runs at a time");
     if (!installed) Log::Error("engine", "a second engine was created while one runs; the new one is not current");
-    if (installed) Time::current_.store(&time_, std::memory_order_release);
+    if (installed) {
+        Time::current_.store(&time_, std::memory_order_release);
+        Time::Follow(&time_);
+    }
     lifecycle_ = std::make_unique<Lifecycle>();
     routines_ = std::make_unique<RoutineScheduler>();
     timers_ = std::make_unique<Timers>();
@@ -44,7 +47,10 @@ Engine::~Engine() {
     scenes_.reset();
     lifecycle_.reset();
     Engine* self = this;
-    if (current_.compare_exchange_strong(self, nullptr)) Time::current_.store(nullptr, std::memory_order_release);
+    if (current_.compare_exchange_strong(self, nullptr)) {
+        Time::current_.store(nullptr, std::memory_order_release);
+        Time::Follow(nullptr);
+    }
 }
 
 void Engine::Step() { Step(config_.frameDelta); }
@@ -81,6 +87,8 @@ void Engine::PhysicsSteps() {
     if (t.fixedDeltaTime <= 0) return;
     const int maxSteps = std::max(1, (int)std::floor(t.maximumDeltaTime / t.fixedDeltaTime + 1e-9));
     int steps = 0;
+    // The clocks game code reads follow this engine's only while it is the current one.
+    const bool current = Time::current_.load(std::memory_order_relaxed) == &t;
     // A small tolerance keeps a step from being lost to rounding of the accumulated clocks.
     while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
         if (steps == maxSteps) {
@@ -92,10 +100,12 @@ void Engine::PhysicsSteps() {
         ++t.physicsStepCount;
         ++steps;
         t.inFixedStep = true;
+        if (current) Time::Follow(&t);
         lifecycle_->RunFixedUpdates();
         RunPhase(EnginePhase::Physics);
         routines_->ResumeAfterPhysicsStep();
         t.inFixedStep = false;
+        if (current) Time::Follow(&t);
     }
 }
 

@@ -33,24 +33,27 @@ public:
 
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
+    // No bounds check: every id is either made by Register, whose slot stays in the table (the
+    // table never shrinks), or the null id, whose slot 0 is never used and keeps generation 0,
+    // so it resolves to null (before the first registration through the one empty slot below).
     static Object* Resolve(ObjectId id) {
-        // Slot 0 is never used and keeps generation 0, so the null id resolves to null.
-        if (id.slot >= slotCount_) return nullptr;
         const Slot& s = slots_[id.slot];
         return s.generation == id.generation ? s.object : nullptr;
     }
     // Asks the processor to fetch the id's slot ahead of a Resolve (no effect on any result).
-    static void PrefetchSlot(ObjectId id) {
-        if (id.slot < slotCount_) __builtin_prefetch(&slots_[id.slot]);
-    }
+    static void PrefetchSlot(ObjectId id) { __builtin_prefetch(&slots_[id.slot]); }
     // Number of live registrations (for leak checks in engine tests).
     static std::size_t LiveCount();
 
 private:
-    // The table's slots as last published by Register (the storage moves when it grows).
-    static inline const Slot* slots_ = nullptr;
-    static inline std::uint32_t slotCount_ = 0;
+    // The table's slots as last published by Register (the storage moves when it grows);
+    // until then the null slot alone.
+    static const Slot noSlots_[1];
+    static const Slot* slots_;
 };
+
+inline const ObjectTable::Slot ObjectTable::noSlots_[1]{};
+inline const ObjectTable::Slot* ObjectTable::slots_ = ObjectTable::noSlots_;
 
 template <typename T>
 class Ref {

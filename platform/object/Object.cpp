@@ -40,7 +40,6 @@ ObjectId ObjectTable::Register(Object* object) {
         slot = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
         slots_ = t.slots.data();
-        slotCount_ = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& s = t.slots[slot];
     s.object = object;

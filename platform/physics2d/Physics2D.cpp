@@ -17,7 +17,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic) {
     bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
 }
 
-Vector2 Rigidbody2D::velocity() const {
+Vector2 Rigidbody2D::VelocityApplyingKind() const {
     PhysicsWorld* w = PhysicsWorld::Find();
     if (w && bodyIndex_ >= 0) return w->Velocity(*this);
     return bodyType == RigidbodyType2D::Static ? Vector2::zero : velocity_;
@@ -86,6 +86,11 @@ void Rigidbody2D::MoveRotation(float degrees) {
 }
 
 void Rigidbody2D::AddForce(const Vector2& force, ForceMode2D mode) {
+    // In the world with nothing to apply first: straight to the simulated body.
+    if (applied_.body && KindApplied()) {
+        PhysicsWorld::Push(applied_.body, force, mode);
+        return;
+    }
     if (PhysicsWorld* w = PhysicsWorld::Find()) w->AddForce(*this, force, mode);
 }
 

@@ -76,8 +76,13 @@ public:
     // Kinematic when true, dynamic when false.
     void SetIsKinematic(bool kinematic);
 
-    // World units per second; zero for a static body.
-    Vector2 velocity() const;
+    // World units per second; zero for a static body. Read inline: while the body is in the
+    // world and its kind (type, simulated, fixed rotation, mass) is as last applied, this is
+    // the simulated body's own velocity, read where the body keeps it.
+    Vector2 velocity() const {
+        if (applied_.vx && KindApplied()) return Vector2(*applied_.vx, *applied_.vy);
+        return VelocityApplyingKind();
+    }
     void SetVelocity(const Vector2& velocity);
     // Degrees per second, counter-clockwise positive.
     float angularVelocity() const;
@@ -110,12 +115,24 @@ protected:
 
 private:
     friend class detail::PhysicsWorld;
+    // Whether the settings that change the body's kind are all as last applied to the
+    // simulated body (then applying them would change nothing).
+    bool KindApplied() const {
+        return static_cast<int>(bodyType) == applied_.type && simulated == applied_.enabled &&
+               freezeRotation == applied_.fixedRotation &&
+               (bodyType != RigidbodyType2D::Dynamic || (!applied_.massDirty && mass == applied_.mass));
+    }
+    Vector2 VelocityApplyingKind() const;
+
     int bodyIndex_ = -1;  // the world's record while the body is in the world
     // While the body is in the world: the simulated body and the settings last applied to it,
     // kept beside the settings themselves so that a read of the body touches only the
     // component and the body.
     struct Applied {
         b2Body* body = nullptr;
+        // Where the simulated body keeps its linear velocity (x and y), while there is one.
+        const float* vx = nullptr;
+        const float* vy = nullptr;
         int type = -1;
         bool enabled = true;
         bool fixedRotation = false;

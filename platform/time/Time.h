@@ -27,15 +27,9 @@ struct TimeState {
 
 class Time {
 public:
-    static float time() { return (float)timeAsDouble(); }
-    static double timeAsDouble() {
-        const TimeState& s = state();
-        return s.inFixedStep ? s.fixedTime : s.time;
-    }
-    static float deltaTime() {
-        const TimeState& s = state();
-        return (float)(s.inFixedStep ? s.fixedDeltaTime : s.deltaTime);
-    }
+    static float time() { return (float)*now_; }
+    static double timeAsDouble() { return *now_; }
+    static float deltaTime() { return (float)*delta_; }
     static float unscaledTime() { return (float)state().unscaledTime; }
     static double unscaledTimeAsDouble() { return state().unscaledTime; }
     static float unscaledDeltaTime() { return (float)state().unscaledDeltaTime; }
@@ -58,8 +52,20 @@ private:
         const TimeState* s = current_.load(std::memory_order_acquire);
         return s ? *s : idle_;
     }
-    static inline std::atomic<const TimeState*> current_{nullptr};
     static inline const TimeState idle_{};
+    static inline std::atomic<const TimeState*> current_{nullptr};
+    // The clock that time() and deltaTime() read: the running engine's frame clock, its
+    // physics clock while it is inside a physics step (the engine switches them where it sets
+    // inFixedStep), the idle one without an engine. Plain pointers into the state, so a read is
+    // one load through them, and a value written into the state is read at once. Main thread
+    // only, like the rest of the engine.
+    static inline const double* now_ = &idle_.time;
+    static inline const double* delta_ = &idle_.deltaTime;
+    static void Follow(const TimeState* state) {
+        const TimeState& s = state ? *state : idle_;
+        now_ = s.inFixedStep ? &s.fixedTime : &s.time;
+        delta_ = s.inFixedStep ? &s.fixedDeltaTime : &s.deltaTime;
+    }
 };
 
 }  // namespace platform

@@ -42,6 +42,9 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
+// Transform::rotation(), without the call for a root object (whose rotation is its own).
+Quaternion WorldRotation(const Transform* t) { return t->parent() ? t->rotation() : t->localRotation(); }
+
 bool SameRotation(const Quaternion& a, const Quaternion& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -143,6 +146,7 @@ PhysicsWorld::~PhysicsWorld() {
             if (Rigidbody2D* rb = ResolveBody(r.owner)) {
                 rb->bodyIndex_ = -1;
                 rb->applied_.body = nullptr;
+                rb->applied_.vx = rb->applied_.vy = nullptr;
             }
     for (auto& r : colliders_)
         if (r.live)
@@ -251,6 +255,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     Rigidbody2D::Applied& applied = rb.applied_;
     applied = {};
     applied.body = r.body;
+    applied.vx = &r.body->GetLinearVelocity().x;
+    applied.vy = &r.body->GetLinearVelocity().y;
     applied.type = static_cast<int>(rb.bodyType);
     applied.enabled = rb.simulated;
     applied.fixedRotation = rb.freezeRotation;
@@ -275,6 +281,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     }
     rb.bodyIndex_ = -1;
     rb.applied_.body = nullptr;
+    rb.applied_.vx = rb.applied_.vy = nullptr;
     DestroyBody(index);
     topologyDirty_ = true;
 }
@@ -357,7 +364,7 @@ void PhysicsWorld::ApplyMass(const Rigidbody2D& rb) {
 
 b2Body* PhysicsWorld::LiveBody(const Rigidbody2D& rb) {
     if (rb.bodyIndex_ < 0) return nullptr;
-    if (!world_->IsLocked()) ApplySettings(rb);
+    if (!rb.KindApplied() && !world_->IsLocked()) ApplySettings(rb);
     return rb.applied_.body;
 }
 
@@ -420,8 +427,10 @@ void PhysicsWorld::MoveRotation(const Rigidbody2D& rb, float degrees) {
 }
 
 void PhysicsWorld::AddForce(const Rigidbody2D& rb, const Vector2& force, ForceMode2D mode) {
-    b2Body* b = LiveBody(rb);
-    if (!b) return;
+    if (b2Body* b = LiveBody(rb)) Push(b, force, mode);
+}
+
+void PhysicsWorld::Push(b2Body* b, const Vector2& force, ForceMode2D mode) {
     if (mode == ForceMode2D::Impulse)
         b->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
@@ -441,12 +450,12 @@ void PhysicsWorld::NoteSynced(BodyRecord& r, const Transform* t) {
     Vector3 p = t->position();
     r.syncedX = p.x;
     r.syncedY = p.y;
-    r.syncedRotation = t->rotation();
+    r.syncedRotation = WorldRotation(t);
 }
 
 void PhysicsWorld::PushPose(BodyRecord& r, const Transform* t) {
     Vector3 p = t->position();
-    Quaternion q = t->rotation();
+    Quaternion q = WorldRotation(t);
     // Only x, y and the turn matter: the game moves z (drawing depth) all the time.
     if (p.x == r.syncedX && p.y == r.syncedY && SameRotation(q, r.syncedRotation)) return;
     r.body->SetTransform(b2Vec2(p.x, p.y), q.eulerAngles().z * Mathf::Deg2Rad);
@@ -630,7 +639,7 @@ void PhysicsWorld::Sync(bool full) {
         if (!r.live || r.owner.IsNull()) continue;
         Rigidbody2D* rb = ResolveBody(r.owner);
         if (!rb) continue;
-        ApplySettings(*rb);
+        if (!rb->KindApplied()) ApplySettings(*rb);
         ApplyStepSettings(*rb);
         if (full) PushPose(r, rb->transform());
     }

@@ -88,6 +88,8 @@ public:
     void MovePosition(const Rigidbody2D& rb, const Vector2& target);
     void MoveRotation(const Rigidbody2D& rb, float degrees);
     void AddForce(const Rigidbody2D& rb, const Vector2& force, ForceMode2D mode);
+    // AddForce on a body whose settings are applied.
+    static void Push(b2Body* body, const Vector2& force, ForceMode2D mode);
     void AddTorque(const Rigidbody2D& rb, float torque, ForceMode2D mode);
 
     // Colliders.
