@@ -555,6 +555,9 @@ private:
     // PlayAnimation(name, true, timeScale, 0, false) for a name `playing` says is on track 0:
     // nothing to do when it plays at that speed already.
     void PlayLoopOnBody(const std::string& name, bool playing, float timeScale);
+    // Step 7 for a running body that goes on running: what RunAnimationName and PlayLoopOnBody
+    // would do, when the body plays one of the chosen run list; false (nothing done) otherwise.
+    bool KeepRunning();
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);

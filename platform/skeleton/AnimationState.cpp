@@ -59,13 +59,17 @@ void TrackEntry::SetTrackTime(float time) {
     firstStep_ = true;
 }
 
-float TrackEntry::AnimationTime() const {
-    if (loop) {
-        const float length = animationEnd - animationStart;
-        if (length <= 0.0f) return animationStart;
-        return std::fmod(trackTime_, length) + animationStart;
+float TrackEntry::WrappedTime(float length) const {
+    // Whole cycles times the length are exact in double below 2^29 cycles, so the rest is the
+    // exact remainder fmod gives once it lies in [0, length); a quotient rounded to the wrong
+    // whole number leaves it outside, and fmod answers.
+    const double time = trackTime_, span = length;
+    if (time >= 0.0 && time < span * 536870912.0) {
+        const double cycles = static_cast<double>(static_cast<std::int64_t>(time / span));  // floor: not negative
+        const double rest = time - cycles * span;
+        if (rest >= 0.0 && rest < span) return static_cast<float>(rest);
     }
-    return std::min(trackTime_ + animationStart, animationEnd);
+    return std::fmod(trackTime_, length);
 }
 
 // ---- AnimationState
@@ -132,9 +136,14 @@ void AnimationState::SetCurrent(int trackIndex, TrackEntry* entry, bool interrup
             entry->mixingFrom_ = from;
             entry->mixTime_ = 0.0f;
             const auto& timelines = from->animation_->timelines();
-            from->held_.assign(timelines.size(), false);
-            for (std::size_t i = 0; i < timelines.size(); ++i)
-                from->held_[i] = entry->animation_->HasTimeline(timelines[i].type, timelines[i].boneIndex);
+            from->heldMask_ = 0;
+            from->held_.clear();
+            if (timelines.size() > TrackEntry::kMaskedTimelines) from->held_.assign(timelines.size(), false);
+            for (std::size_t i = 0; i < timelines.size(); ++i) {
+                if (!entry->animation_->HasTimeline(timelines[i].type, timelines[i].boneIndex)) continue;
+                if (i < TrackEntry::kMaskedTimelines) from->heldMask_ |= std::uint64_t{1} << i;
+                if (!from->held_.empty()) from->held_[i] = true;
+            }
         } else {
             EndEntry(from);
         }
@@ -230,12 +239,24 @@ void AnimationState::ClearTracks() {
 }
 
 void AnimationState::Update(float delta) {
-    retiredEarlier_.clear();
-    std::swap(retired_, retiredEarlier_);
+    if (!retiredEarlier_.empty() || !retired_.empty()) {
+        retiredEarlier_.clear();
+        std::swap(retired_, retiredEarlier_);
+    }
     delta *= timeScale;
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i)
         if (tracks_[i]) UpdateTrack(i, delta);
     Drain();
+}
+
+// Most updates stay short of the entry's next event or completion: nothing to queue then.
+inline void AnimationState::Deliver(TrackEntry& entry, float to) {
+    if (!entry.firstStep_ && entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+        entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ && entry.loop == entry.dueLoop_) {
+        entry.deliveredTo_ = to;
+        return;
+    }
+    DeliverCrossed(entry, to);
 }
 
 void AnimationState::AdvanceMix(TrackEntry* entry, float delta) {
@@ -290,15 +311,15 @@ void AnimationState::UpdateTrack(int trackIndex, float delta) {
 
 // Queues the events and completions between the entry's delivered time and `to` (track
 // times), in time order: per cycle, the events up to and at its end, then its completion.
-void AnimationState::Deliver(TrackEntry& entry, float to) {
+void AnimationState::DeliverCrossed(TrackEntry& entry, float to) {
     const float from = entry.deliveredTo_;
     const bool inclusive = entry.firstStep_;
     if (to < from || (!inclusive && to == from)) {
         entry.deliveredTo_ = std::max(from, to);
         return;
     }
-    auto crossed = [&](double t) { return (inclusive ? t >= from : t > from) && t <= to; };
     const float start = entry.animationStart, end = entry.animationEnd;
+    auto crossed = [&](double t) { return (inclusive ? t >= from : t > from) && t <= to; };
     const float length = end - start;
     const std::vector<SkeletonEvent>& events = entry.animation_->events();
 
@@ -330,36 +351,120 @@ void AnimationState::Deliver(TrackEntry& entry, float to) {
     }
     entry.deliveredTo_ = to;
     entry.firstStep_ = false;
+    entry.due_ = NextDue(entry, to);
+    entry.dueStart_ = start;
+    entry.dueEnd_ = end;
+    entry.dueLoop_ = entry.loop;
+    entry.dueValid_ = true;
+}
+
+// After `after` (not inclusive), Deliver queues exactly the event and completion times t with
+// after < t <= to, computed as below, so none is queued while `to` stays short of the first.
+double AnimationState::NextDue(const TrackEntry& entry, float after) {
+    const float start = entry.animationStart, end = entry.animationEnd;
+    const float length = end - start;
+    if (!(length > 0.0f)) return after;
+    const std::vector<SkeletonEvent>& events = entry.animation_->events();
+    // Events are in time order, so the first one past `after` is the earliest.
+    if (!entry.loop) {
+        for (const SkeletonEvent& e : events)
+            if (e.time >= start && e.time <= end && static_cast<double>(e.time - start) > after) return e.time - start;
+        return static_cast<double>(length) > after ? static_cast<double>(length)
+                                                   : std::numeric_limits<double>::infinity();
+    }
+    // Within the cycle `after` lies in (exact below 2^29 cycles): earlier cycles' times are
+    // all at or before it, and this cycle's completion is after it.
+    const double cycles = after / static_cast<double>(length);
+    if (!(cycles >= 0.0 && cycles < 536870912.0)) return after;
+    const double cycle = static_cast<double>(static_cast<std::int64_t>(cycles));  // floor, as it is not negative
+    const double base = cycle * length;
+    if (!(base <= after && after < base + length)) return after;
+    for (const SkeletonEvent& e : events) {
+        if (!(e.time >= start && e.time <= end)) continue;
+        const double t = base + (e.time - start);
+        if (t > after) return t;
+    }
+    return base + length;
+}
+
+template <typename Visitor>
+bool AnimationState::WalkPose(Visitor& visit) const {
+    TrackEntry* const* const tracks = tracks_.begin();
+    const std::size_t trackCount = tracks_.size();
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const TrackEntry* entry = tracks[t];
+        // An entry held back by its delay keys and poses nothing, nor does what it fades from.
+        if (!entry || entry->delay > 0.0f) continue;
+        if (!visit.Keyed(entry->animation_)) return false;
+        float alpha = entry->alpha;
+        if (const TrackEntry* from = entry->mixingFrom_) {
+            for (const TrackEntry* e = from; e && !(e->delay > 0.0f); e = e->mixingFrom_)
+                if (!visit.Keyed(e->animation_)) return false;
+            if (from->delay > 0.0f) visit.UnkeyedLayer();
+            const float mix = entry->mixDuration > 0.0f ? std::min(1.0f, entry->mixTime_ / entry->mixDuration) : 1.0f;
+            const std::size_t count = from->animation_->timelines().size();
+            int heldFrom = -1;
+            if (count > TrackEntry::kMaskedTimelines && !visit.HeldMarks(*from, count, heldFrom)) return false;
+            if (!visit.Layer({from->animation_, from->AnimationTime(), from->alpha * (1.0f - mix), from->alpha * 1.0f,
+                              heldFrom, from->heldMask_}))
+                return false;
+            alpha *= mix;
+        }
+        if (!visit.Layer({entry->animation_, entry->AnimationTime(), alpha, alpha, -1, 0})) return false;
+    }
+    return true;
 }
 
 bool AnimationState::Record(PosePlan& plan) {
     plan.Clear();
     // Properties that something keys start from the setup pose, so every track blends from
     // the pose below it; those of entries that left return there for good.
-    std::swap(plan.resets, pendingReset_);
-    for (TrackEntry* entry : tracks_) {
-        for (TrackEntry* e = entry; e; e = e->mixingFrom_) {
-            if (e->delay > 0.0f) break;
-            plan.keyed.push_back(e->animation_);
+    if (!pendingReset_.empty()) std::swap(plan.resets, pendingReset_);
+    struct Recorder {
+        PosePlan& plan;
+        bool Keyed(const Animation* animation) {
+            plan.keyed.push_back(animation);
+            return true;
         }
-    }
-    bool applied = false;
-    for (TrackEntry* entry : tracks_) {
-        if (!entry || entry->delay > 0.0f) continue;
-        float alpha = entry->alpha;
-        if (TrackEntry* from = entry->mixingFrom_) {
-            const float mix = entry->mixDuration > 0.0f ? std::min(1.0f, entry->mixTime_ / entry->mixDuration) : 1.0f;
-            const std::size_t count = from->animation_->timelines().size();
-            const int heldFrom = static_cast<int>(plan.held.size());
-            for (std::size_t i = 0; i < count; ++i) plan.held.push_back(i < from->held_.size() && from->held_[i] ? 1 : 0);
-            plan.layers.push_back(
-                {from->animation_, from->AnimationTime(), from->alpha * (1.0f - mix), from->alpha * 1.0f, heldFrom});
-            alpha *= mix;
+        void UnkeyedLayer() { plan.layersKeyed = false; }
+        bool HeldMarks(const TrackEntry& from, std::size_t count, int& heldFrom) {
+            heldFrom = static_cast<int>(plan.held.size());
+            for (std::size_t i = 0; i < count; ++i) plan.held.push_back(from.IsHeld(i) ? 1 : 0);
+            return true;
         }
-        plan.layers.push_back({entry->animation_, entry->AnimationTime(), alpha, alpha, -1});
-        applied = true;
-    }
-    return applied;
+        bool Layer(const PosePlan::Layer& layer) {
+            plan.layers.push_back(layer);
+            return true;
+        }
+    } recorder{plan};
+    WalkPose(recorder);
+    return !plan.layers.empty();
+}
+
+bool AnimationState::Refresh(PosePlan& plan) const {
+    constexpr std::size_t kMaxLayers = 4;
+    if (!plan.held.empty() || plan.layers.size() > kMaxLayers) return false;
+    struct Matcher {
+        explicit Matcher(const PosePlan& p) : plan(p) {}
+        const PosePlan& plan;
+        std::size_t keyed = 0, layers = 0;
+        bool layersKeyed = true;
+        PosePlan::Layer now[kMaxLayers];  // the first `layers` are set
+        bool Keyed(const Animation* animation) {
+            return keyed < plan.keyed.size() && plan.keyed[keyed++] == animation;
+        }
+        void UnkeyedLayer() { layersKeyed = false; }
+        bool HeldMarks(const TrackEntry&, std::size_t, int&) { return false; }
+        bool Layer(const PosePlan::Layer& layer) {
+            if (layers == plan.layers.size() || plan.layers[layers].animation != layer.animation) return false;
+            now[layers++] = layer;
+            return true;
+        }
+    } matcher(plan);
+    if (!WalkPose(matcher) || matcher.keyed != plan.keyed.size() || matcher.layers != plan.layers.size()) return false;
+    std::copy(matcher.now, matcher.now + matcher.layers, plan.layers.begin());
+    plan.layersKeyed = matcher.layersKeyed;
+    return true;
 }
 
 bool AnimationState::Apply(Skeleton& skeleton) {
@@ -369,8 +474,12 @@ bool AnimationState::Apply(Skeleton& skeleton) {
 }
 
 bool AnimationState::DeferApply(Skeleton& skeleton) {
-    const bool applied = Record(plan_);
-    skeleton.DeferPose(plan_);
+    // Most frames the tracks play what they played at the last one, which waits unread: that
+    // plan only takes the new times and weights.
+    if (pendingReset_.empty())
+        if (PosePlan* pending = skeleton.PendingPlan(); pending && Refresh(*pending)) return !pending->layers.empty();
+    const bool applied = Record(skeleton.PlanToRecord());
+    skeleton.DeferRecordedPose();
     return applied;
 }
 
@@ -383,7 +492,7 @@ void AnimationState::Retire(TrackEntry* entry) {
     }
 }
 
-void AnimationState::Drain() {
+void AnimationState::DrainQueue() {
     if (draining_) return;  // the outer drain reaches what handlers queue
     draining_ = true;
     for (std::size_t i = 0; i < queue_.size(); ++i) {

@@ -12,6 +12,7 @@
 // Callbacks run after the state's own bookkeeping, entry handlers before state handlers. A
 // handler may set, queue or clear animations: an entry replaced from a handler delivers none
 // of its events still waiting in that update.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +86,16 @@ public:
     float trackTime() const { return trackTime_; }
     void SetTrackTime(float time);
     // Track time mapped into the animation: wrapped for a loop, held at the end otherwise.
-    float AnimationTime() const;
+    float AnimationTime() const {
+        if (loop) {
+            const float length = animationEnd - animationStart;
+            if (length <= 0.0f) return animationStart;
+            // Within the first cycle the wrapped time is the time itself.
+            if (trackTime_ >= 0.0f && trackTime_ < length) return trackTime_ + animationStart;
+            return WrappedTime(length) + animationStart;
+        }
+        return std::min(trackTime_ + animationStart, animationEnd);
+    }
     // At least one full play of [animationStart, animationEnd] has passed.
     bool IsComplete() const { return trackTime_ >= animationEnd - animationStart; }
 
@@ -98,6 +108,12 @@ public:
 private:
     friend class AnimationState;
     TrackEntry(const Animation* animation, int trackIndex, bool loop);
+    // fmod(trackTime_, length), exactly, for a time past the first cycle.
+    float WrappedTime(float length) const;
+    // Whether timeline i of this entry is held (see held_).
+    bool IsHeld(std::size_t i) const {
+        return i < kMaskedTimelines ? ((heldMask_ >> i) & 1u) != 0 : i < held_.size() && held_[i];
+    }
 
     const Animation* animation_;
     int trackIndex_;
@@ -111,8 +127,18 @@ private:
     TrackEntry* next_ = nullptr;
     TrackEntry* mixingFrom_ = nullptr;
     float mixTime_ = 0.0f;
+    // The first event or completion time (track time, as Deliver computes them) after
+    // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
+    // an update that stays short of it delivers nothing and needs no search.
+    double due_ = 0.0;
+    float dueStart_ = 0.0f, dueEnd_ = 0.0f;
+    bool dueLoop_ = false;
+    bool dueValid_ = false;
     // While mixing out: per timeline, whether the entry fading in keys the same bone property
-    // (held at full weight then, since the incoming pose blends from it).
+    // (held at full weight then, since the incoming pose blends from it). The first timelines'
+    // marks are bits of heldMask_; held_ has every mark only for an animation with more.
+    static constexpr std::size_t kMaskedTimelines = 64;
+    std::uint64_t heldMask_ = 0;
     std::vector<bool> held_;
 
 public:
@@ -198,14 +224,31 @@ private:
     void UpdateTrack(int trackIndex, float delta);
     void AdvanceMix(TrackEntry* entry, float delta);
     void Deliver(TrackEntry& entry, float toTrackTime);
+    void DeliverCrossed(TrackEntry& entry, float toTrackTime);
     void EndEntry(TrackEntry* entry);
     void DisposeQueue(TrackEntry* entry);
     void ClearTrackHeld(int trackIndex);
     void Push(Kind kind, TrackEntry* entry, const SkeletonEvent* event = nullptr);
-    void Drain();
+    // Delivers the queued callbacks (most updates queue none).
+    void Drain() {
+        if (!queue_.empty()) DrainQueue();
+    }
+    void DrainQueue();
+    // The first event or completion time after `after` that Deliver would queue for the entry
+    // as it plays now; `after` itself when no quick answer is sure.
+    static double NextDue(const TrackEntry& entry, float after);
     void Retire(TrackEntry* entry);
-    // What Apply poses now; true when a track plays.
+    // Walks what Apply poses now, lowest track first: the visitor is told each keyed
+    // animation, each layer and whether a layer's animation is not keyed; false (at once) when
+    // one of its answers is.
+    template <typename Visitor>
+    bool WalkPose(Visitor& visit) const;
+    // What Apply poses now, into a cleared plan; true when a track plays.
     bool Record(PosePlan& plan);
+    // When the plan keys and layers the very animations Record would now, gives its layers
+    // the times and weights of now (making it what Record would make) and is true; otherwise
+    // false, the plan unchanged.
+    bool Refresh(PosePlan& plan) const;
 
     AnimationStateData data_;
     // The tracks' current entries, kept in the state itself while there are few (a frame asks
@@ -214,6 +257,7 @@ private:
     public:
         std::size_t size() const { return size_; }
         TrackEntry** begin() { return data(); }
+        TrackEntry* const* begin() const { return size_ <= kInline ? inline_.data() : more_.data(); }
         TrackEntry** end() { return data() + size_; }
         TrackEntry*& operator[](std::size_t i) { return data()[i]; }
         TrackEntry* operator[](std::size_t i) const { return size_ <= kInline ? inline_[i] : more_[i]; }

@@ -1,6 +1,7 @@
 #include "platform/assert/Assert.h"
 #include "platform/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -209,32 +210,42 @@ namespace {
 // Carried resets beyond this pose the old plan instead, so an unread skeleton's plan stays small.
 constexpr std::size_t kMaxCarriedResets = 256;
 
-bool Contains(const std::vector<const Animation*>& animations, const Animation* animation) {
+using AnimationList = InlineList<const Animation*, 4>;
+
+bool Contains(const AnimationList& animations, const Animation* animation) {
     for (const Animation* a : animations)
         if (a == animation) return true;
     return false;
 }
+
+// Every animation of `part` is among `whole`.
+bool Covers(const AnimationList& whole, const AnimationList& part) {
+    if (whole.size() == part.size() && std::equal(part.begin(), part.end(), whole.begin())) return true;
+    for (const Animation* a : part)
+        if (!Contains(whole, a)) return false;
+    return true;
+}
 }  // namespace
 
-void Skeleton::DeferPose(PosePlan& plan) {
+void Skeleton::DeferRecordedPose() {
+    PosePlan& next = plans_[deferredPlan_ ^ 1u];
     if (poseDeferred_) {
-        bool covered = pose_.resets.size() + plan.resets.size() <= kMaxCarriedResets;
-        for (std::size_t i = 0; covered && i < pose_.keyed.size(); ++i) covered = Contains(plan.keyed, pose_.keyed[i]);
-        for (std::size_t i = 0; covered && i < pose_.layers.size(); ++i)
-            covered = Contains(plan.keyed, pose_.layers[i].animation);
-        if (covered) {
-            // The old resets stay where they are and the new ones join them (resets only return
-            // properties to setup, so their order does not matter); the animations are the new
-            // plan's. `plan` keeps the old buffers for its next recording.
-            pose_.resets.insert(pose_.resets.end(), plan.resets.begin(), plan.resets.end());
-            std::swap(pose_.keyed, plan.keyed);
-            std::swap(pose_.layers, plan.layers);
-            std::swap(pose_.held, plan.held);
-            return;
-        }
-        PoseDeferred();
+        const PosePlan& old = plans_[deferredPlan_];
+        bool covered = carriedResets_.size() + next.resets.size() <= kMaxCarriedResets && Covers(next.keyed, old.keyed);
+        for (std::size_t i = 0; covered && !old.layersKeyed && i < old.layers.size(); ++i)
+            covered = Contains(next.keyed, old.layers[i].animation);
+        // Uncovered, the old plan is posed now; covered, its resets stay and the new ones join
+        // them (resets only return properties to setup, so their order does not matter).
+        if (!covered) PoseDeferred();
     }
-    std::swap(pose_, plan);
+    if (!next.resets.empty()) {
+        if (carriedResets_.empty())
+            std::swap(carriedResets_, next.resets);
+        else
+            carriedResets_.insert(carriedResets_.end(), next.resets.begin(), next.resets.end());
+        next.resets.clear();
+    }
+    deferredPlan_ ^= 1u;
     poseDeferred_ = true;
 }
 
@@ -243,7 +254,9 @@ void Skeleton::PoseDeferred() {
     poseDeferred_ = false;
     const bool world = worldDeferred_;
     worldDeferred_ = false;  // posing reads the bones: nothing to resolve meanwhile
-    pose_.ApplyTo(*this);
+    PosePlan::ApplyResets(carriedResets_, *this);
+    carriedResets_.clear();
+    plans_[deferredPlan_].ApplyTo(*this);
     worldDeferred_ = world;
 }
 
@@ -264,16 +277,18 @@ void Skeleton::ResolveDeferred() {
 
 // ---- PosePlan
 
-void PosePlan::ApplyTo(Skeleton& skeleton) const {
+void PosePlan::ApplyResets(const std::vector<Reset>& resets, Skeleton& skeleton) {
     for (const Reset& r : resets) BoneTimeline{r.type, r.boneIndex, {}}.ResetToSetup(skeleton);
+}
+
+void PosePlan::ApplyTo(Skeleton& skeleton) const {
+    ApplyResets(resets, skeleton);
     for (const Animation* a : keyed)
         for (const BoneTimeline& t : a->timelines()) t.ResetToSetup(skeleton);
     for (const Layer& layer : layers) {
         const std::vector<BoneTimeline>& timelines = layer.animation->timelines();
-        for (std::size_t i = 0; i < timelines.size(); ++i) {
-            const bool isHeld = layer.heldFrom >= 0 && held[static_cast<std::size_t>(layer.heldFrom) + i] != 0;
-            timelines[i].Apply(skeleton, layer.time, isHeld ? layer.heldAlpha : layer.alpha);
-        }
+        for (std::size_t i = 0; i < timelines.size(); ++i)
+            timelines[i].Apply(skeleton, layer.time, layer.IsHeld(held, i) ? layer.heldAlpha : layer.alpha);
     }
 }
 

@@ -46,6 +46,8 @@
 // scale values multiply its setup scale. Malformed files (bad JSON, a wrong value type, a name
 // that names nothing, duplicate names, keys out of time order) are refused as a whole; unknown
 // keys only warn.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,6 +135,39 @@ private:
     const Attachment* attachment_ = nullptr;
 };
 
+// A short list kept in place, moved into a vector once it outgrows N items (for the few
+// entries of a pose plan, recorded every frame).
+template <typename T, std::size_t N>
+class InlineList {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T* begin() const { return size_ <= N ? inline_.data() : more_.data(); }
+    const T* end() const { return begin() + size_; }
+    T* begin() { return size_ <= N ? inline_.data() : more_.data(); }
+    T* end() { return begin() + size_; }
+    const T& operator[](std::size_t i) const { return begin()[i]; }
+    T& operator[](std::size_t i) { return begin()[i]; }
+    void push_back(const T& item) {
+        if (size_ < N) {
+            inline_[size_++] = item;
+            return;
+        }
+        if (size_ == N) more_.assign(inline_.begin(), inline_.end());
+        more_.push_back(item);
+        ++size_;
+    }
+    void clear() {
+        if (size_ > N) more_.clear();
+        size_ = 0;
+    }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> more_;
+    std::size_t size_ = 0;
+};
+
 // A pose recorded to be posed later: what AnimationState::Apply poses, as it stood when recorded
 // (the properties back to their setup values, then the layers of animation over them).
 struct PosePlan {
@@ -145,23 +180,34 @@ struct PosePlan {
         float time;
         float alpha;      // of its timelines
         float heldAlpha;  // of those marked held (a fading-out entry under one fading in)
-        int heldFrom;     // index of its first timeline's mark in `held`; -1: none held
+        int heldFrom;     // index of its first timeline's mark in `held`; -1: the marks are heldMask
+        std::uint64_t heldMask;  // bit i: timeline i is held (animations of up to 64 timelines)
+
+        bool IsHeld(const std::vector<std::uint8_t>& held, std::size_t i) const {
+            if (heldFrom >= 0) return held[static_cast<std::size_t>(heldFrom) + i] != 0;
+            return i < 64 && ((heldMask >> i) & 1u) != 0;
+        }
     };
     // Properties of entries that left their track, back to setup.
     std::vector<Reset> resets;
     // Animations whose properties start from setup.
-    std::vector<const Animation*> keyed;
-    std::vector<Layer> layers;
+    InlineList<const Animation*, 4> keyed;
+    InlineList<Layer, 4> layers;
+    // Marks of the timelines of held layers with more than 64 timelines.
     std::vector<std::uint8_t> held;
+    // Every layer's animation is among `keyed`.
+    bool layersKeyed = true;
 
     void Clear() {
         resets.clear();
         keyed.clear();
         layers.clear();
         held.clear();
+        layersKeyed = true;
     }
     // Poses the skeleton's bones (the plan's animations are of its data).
     void ApplyTo(Skeleton& skeleton) const;
+    static void ApplyResets(const std::vector<Reset>& resets, Skeleton& skeleton);
 };
 
 // A posed instance of skeleton data. It keeps its data alive. Not copyable: bones and slots
@@ -170,7 +216,7 @@ struct PosePlan {
 // World transforms may be deferred (DeferWorldTransform): they are then computed when the
 // bones or slots are next asked for, from the local pose and the skeleton's position and scale
 // as they were when deferred, so what a reader sees is what computing them at once would have
-// given. The pose itself may be deferred the same way (DeferPose): it is posed when the bones
+// given. The pose itself may be deferred the same way (DeferRecordedPose): it is posed when the bones
 // or slots are next asked for, before their world transforms. A battle poses hundreds of
 // skeletons a frame and reads few of their bones.
 class Skeleton {
@@ -245,11 +291,16 @@ public:
     void UpdateWorldTransform();
     // Poses the plan now, over whatever was deferred (posed first).
     void ApplyPose(const PosePlan& plan);
-    // Takes the plan (leaving `plan` with the buffers of the one it replaces) to be posed when
-    // the bones or slots are next asked for. A deferred plan not posed yet is posed first,
-    // unless posing the new one over it gives the same bones (the new one starts from setup
-    // every property the old one touched); its resets then carry over.
-    void DeferPose(PosePlan& plan);
+    // The deferred plan while it waits to be posed, else null. What it says when posed may
+    // still be changed (by one that poses the same bones as a plan recorded now would).
+    PosePlan* PendingPlan() { return poseDeferred_ ? &plans_[deferredPlan_] : nullptr; }
+    // The plan to record a pose to defer into (not the deferred one), for DeferRecordedPose.
+    PosePlan& PlanToRecord() { return plans_[deferredPlan_ ^ 1u]; }
+    // Takes the plan recorded into PlanToRecord() to be posed when the bones or slots are next
+    // asked for. A deferred plan not posed yet is posed first, unless posing the new one over it
+    // gives the same bones (the new one starts from setup every property the old one touched);
+    // its resets then carry over.
+    void DeferRecordedPose();
     // UpdateWorldTransform as of now, computed when the bones or slots are next asked for
     // (before the local pose changes again).
     void DeferWorldTransform();
@@ -272,7 +323,12 @@ private:
     // A deferred world transform and the skeleton's position and scale it is computed with.
     bool worldDeferred_ = false;
     bool poseDeferred_ = false;
-    PosePlan pose_;
+    // Two plans, so a frame records into one while the other may still be deferred:
+    // plans_[deferredPlan_] is the deferred one, posed after carriedResets_ (the resets of
+    // every plan it took over from, its own among them).
+    std::uint8_t deferredPlan_ = 0;
+    PosePlan plans_[2];
+    std::vector<PosePlan::Reset> carriedResets_;
     float deferredX_ = 0.0f, deferredY_ = 0.0f, deferredScaleX_ = 1.0f, deferredScaleY_ = 1.0f;
 };
 

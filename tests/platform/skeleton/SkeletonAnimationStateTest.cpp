@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "tests/platform/skeleton/SkeletonTestSupport.h"
@@ -242,6 +243,78 @@ TEST_F(SkeletonAnimationStateTest, SettingTrackTimeJumpsOverTheEventsInBetween) 
     run->SetTrackTime(0.125f);  // an event at the new time still fires
     Run({0});
     EXPECT_EQ(journal.Take(), (V{"event Sound 0.125 Step"}));
+}
+
+// An update remembers when the entry's next event or completion falls; changing the played
+// part or the loop between updates moves it.
+TEST_F(SkeletonAnimationStateTest, EventsFollowAPlayedPartOrLoopChangedBetweenUpdates) {
+    struct Case {
+        const char* name;
+        std::function<void(TrackEntry&)> change;  // after the first update, to 0.2
+        float delta;                              // the second update
+        V expected;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, 0.1f, {}},
+        {"end moved before the time", [](TrackEntry& e) { e.animationEnd = 0.25f; }, 0.1f, {"complete Run"}},
+        {"start moved", [](TrackEntry& e) { e.animationStart = 0.1f; }, 0.25f,  // cycles of 0.4 s
+         {"event Sound 0.375 Step2", "complete Run", "event Sound 0.125 Step"}},
+        {"loop ended", [](TrackEntry& e) { e.loop = false; }, 0.5f, {"event Sound 0.375 Step2", "complete Run"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackEntry* run = state.SetAnimation(0, "Run", true);
+        Run({0.2f});
+        journal.Take();
+        if (c.change) c.change(*run);
+        Run({c.delta});
+        V fired;
+        for (const std::string& line : journal.Take())
+            if (line.rfind("event", 0) == 0 || line.rfind("complete", 0) == 0) fired.push_back(line);
+        EXPECT_EQ(fired, c.expected);
+    }
+}
+
+// A looping entry's animation time is exactly fmod of its track time, however many cycles
+// have passed (at a cycle's end, just before it, far on).
+TEST_F(SkeletonAnimationStateTest, AnimationTimeOfALoopIsExactlyTheRemainderOfTheTrackTime) {
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    const float lengths[] = {0.5f, 0.55f, 1.0f / 3.0f};
+    const float times[] = {0.0f,    0.25f,   0.5f,     0.55f,   std::nextafter(0.55f, 0.0f), 1.1f,
+                           1.65f,   3.3f,    12.345f,  100.0f,  std::nextafter(100.0f, 0.0f), 4096.1f,
+                           1.0e6f,  3.0e8f,  1.0e20f,  -0.75f};
+    for (float length : lengths) {
+        run->animationStart = 0.125f;
+        run->animationEnd = 0.125f + length;
+        const float span = run->animationEnd - run->animationStart;
+        for (float t : times) {
+            SCOPED_TRACE(std::to_string(length) + " at " + std::to_string(t));
+            run->SetTrackTime(t);
+            EXPECT_EQ(run->AnimationTime(), std::fmod(t, span) + run->animationStart);
+        }
+    }
+}
+
+// The deferred pose is the one of when it was deferred, also when a frame only renewed its
+// times: weights and times changed afterwards do not reach it.
+TEST_F(SkeletonAnimationStateTest, ADeferredPoseKeepsTheWeightsAndTimesOfWhenItWasDeferred) {
+    AnimationState lazyState(data);
+    Skeleton eager(data), lazy(data);
+    TrackEntry* run = state.SetAnimation(0, "Run", true);
+    TrackEntry* lazyRun = lazyState.SetAnimation(0, "Run", true);
+    for (int frame = 0; frame < 3; ++frame) {  // unread: the later frames renew the first one's plan
+        state.Update(0.05f);
+        lazyState.Update(0.05f);
+        lazyState.DeferApply(lazy);
+    }
+    run->alpha = 0.5f;
+    state.Apply(eager);
+    lazyRun->alpha = 0.5f;
+    lazyState.DeferApply(lazy);
+    lazyRun->alpha = 0.25f;  // after deferring: not seen
+    lazyRun->SetTrackTime(0.4f);
+    EXPECT_EQ(lazy.FindBone("arm")->rotation, eager.FindBone("arm")->rotation);
+    EXPECT_NE(eager.FindBone("arm")->rotation, 90.0f);
 }
 
 TEST_F(SkeletonAnimationStateTest, AnUnknownAnimationIsRefusedWithAWarning) {
