@@ -154,13 +154,14 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
 bool Ai::IsBeingUserControlledByPro() { return StepPro(); }
 
 bool Ai::DecideUserControlledByPro() const {
-    // Both tests are pure; the level's is the cheaper one.
+    // Every test is pure; the cheapest come first (most battles have no opponent personality).
     Level* level = Level::instance();
-    if (!level || level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
-    Unit* u = unit.get();
-    if (!u || !u->team || u->team->UnitSelected() != u) return false;
+    if (!level) return false;
     const Personality* opponent = level->personality.get();
-    return opponent && opponent->userControlSkill == Personality::UserControlSkill::PRO;
+    if (!opponent || opponent->userControlSkill != Personality::UserControlSkill::PRO) return false;
+    if (level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    Unit* u = unit.get();
+    return u && u->team && u->team->UnitSelected() == u;
 }
 
 bool Ai::IsUnderThreat() {

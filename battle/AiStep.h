@@ -91,7 +91,12 @@ inline Ai::StepScope::~StepScope() {
 
 inline bool Ai::NeedsToRunAwayRule() {
     if (runAwayThisStep_ >= 0) return runAwayThisStep_ != 0;
-    const bool runs = DecideRunAway();
+    bool runs;
+    const Unit* u = inStep_ ? step_.self : nullptr;
+    if (u && u->team && u->team->stance == Team::Stance::ATTACK && !neededToRunAway)
+        runs = false;  // DecideRunAway's answer there, with nothing to clear
+    else
+        runs = DecideRunAway();
     if (inStep_) runAwayThisStep_ = runs ? 1 : 0;
     return runs;
 }
@@ -300,7 +305,7 @@ void Ai::UpdateBlockRule(Self& brain) {
     if (!runs) u->Block();
 }
 
-inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* self) {
+[[gnu::always_inline]] inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return waypoint;
     const platform::Vector3 tp = targetUnit->transform()->position();
     const platform::Vector3 up = self->transform()->position();

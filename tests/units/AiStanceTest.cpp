@@ -10,6 +10,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/physics2d/Physics2D.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/BattleSpies.h"
 #include "battle/Ai.h"
 #include "tests/support/CaseNames.h"
 
@@ -110,6 +111,36 @@ TEST_F(AiStanceTest, InAttackTheArmyAdvancesAndEngages) {
     EXPECT_GT(attacker->transform()->position().x, startX + 15.0f);
     EXPECT_FALSE(attacker->ai->NeedsToRunAway()) << "the attack stance never retreats";
 }
+
+struct AttackRetreatCase {
+    bool steered;        // the player steers the unit
+    bool wasRetreating;  // the hysteresis flag before the ask
+    bool retreatingAfter;
+};
+
+class AiAttackRetreatTest : public AiStanceTest, public ::testing::WithParamInterface<AttackRetreatCase> {};
+
+// Attacking, nobody retreats: the flag of an earlier retreat clears, except on the unit the
+// player steers, whose flag is left as it was (it decides nothing there).
+TEST_P(AiAttackRetreatTest, AnAttackEndsARetreatUnlessThePlayerSteersTheUnit) {
+    const AttackRetreatCase c = GetParam();
+    Unit* u = Build(friendly(), Type::ZEDUVUDURI, 30.0f);
+    friendly().Attack();
+    testing_support::Steer(c.steered ? u : nullptr);
+    u->ai->neededToRunAway = c.wasRetreating;
+    EXPECT_FALSE(u->ai->NeedsToRunAway());
+    EXPECT_EQ(u->ai->neededToRunAway, c.retreatingAfter);
+    // The same through the army's physics steps, where the brain asks within its own step.
+    u->ai->neededToRunAway = c.wasRetreating;
+    Frames(3);
+    EXPECT_EQ(u->ai->neededToRunAway, c.retreatingAfter);
+    testing_support::Steer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ai, AiAttackRetreatTest,
+                         ::testing::Values(AttackRetreatCase{false, false, false}, AttackRetreatCase{false, true, false},
+                                           AttackRetreatCase{true, false, false}, AttackRetreatCase{true, true, true}),
+                         testing_support::CaseIndexName());
 
 struct SwitchCase {
     float targetAhead;     // x gap to the current target, same depth
