@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+
+#include "battle/AiStep.h"
 
 #include "battle/Formation.h"
 #include "battle/Game.h"
@@ -27,79 +30,19 @@ float VelocityX(const Unit* u) { return u->rigidbody2d ? u->rigidbody2d->velocit
 
 Ai::Ai(Unit* owner) : unit(owner), safetyOffset(3.0f * platform::Random::value()) {}
 
-int Ai::Direction() const {
-    Unit* u = unit.get();
-    return u && u->team ? u->team->direction : 1;
-}
+int Ai::Direction() const { return StepDirection(); }
 
-float Ai::OwnWallX() const {
-    const Unit* u = unit.get();
-    if (!u) return 0.0f;
-    if (u->team && u->team->wall) return u->team->wall->transform()->position().x;
-    return u->transform()->position().x;
-}
+float Ai::OwnWallX() const { return StepWallX(); }
 
-bool Ai::IsBehindOwnWall() const {
-    const Unit* u = unit.get();
-    if (!u) return false;
-    const float d = static_cast<float>(Direction());
-    return OwnWallX() * d > u->transform()->position().x * d;
-}
+bool Ai::IsBehindOwnWall() const { return StepBehindWall(); }
 
 void Ai::Update() {
-    // The step's answer of NeedsToRunAway is kept from its first ask until the step ends.
-    struct StepScope {
-        Ai& ai;
-        explicit StepScope(Ai& a) : ai(a) {
-            ai.inStep_ = true;
-            ai.runAwayThisStep_ = -1;
-        }
-        ~StepScope() {
-            ai.inStep_ = false;
-            ai.runAwayThisStep_ = -1;
-        }
-    } scope(*this);
-    Unit* u = unit.get();
-    if (!u || u->hasBeenFrozen) return;
-    UpdateTarget();
-    Unit* t = target.get();
-    const float d = static_cast<float>(Direction());
-    if (CanAttack(t, u)) {
-        u->Attack();
-        u->ReleaseAttack();
-    } else if (InAgroRange(t, u)) {
-        Vector2 spot = GetTargetAttackSpot(t, u);
-        // Never leave the castle to chase something behind it.
-        const float wallX = OwnWallX();
-        if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
-        RunToTarget(u, spot, false);
-        const Vector3 p = u->transform()->position();
-        const float dx = spot.x - p.x, dy = spot.y - p.y;
-        if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(platform::Mathf::Sign(dx)));
-    } else {
-        bool endsStep = false;
-        if (FollowFormation(endsStep)) {
-            if (endsStep) return;
-        } else if (!AtWaypoint(u, waypoint)) {
-            Vector2 goal = waypoint;
-            Game* game = Game::instance();
-            Team* enemy = u->team ? u->team->enemyTeam : nullptr;
-            if (IsBeingUserControlledByPro() && game && game->barricades.empty() && enemy && enemy->unitStatue) {
-                const float now = platform::Time::time();
-                if (now > personalityNextYControlShift) {
-                    personalityControlledY = platform::Random::Range(Game::BATTLEFIELD_TOP, Game::BATTLEFIELD_BOTTOM);
-                    personalityNextYControlShift = now + 7.0f * platform::Random::value();
-                }
-                goal = {enemy->unitStatue->transform()->position().x, personalityControlledY};
-            }
-            RunToTarget(u, goal, true);
-            return;
-        } else {
-            FaceDirection(Direction());
-        }
-    }
-    hasMadeItToFormationAfterSpawn = true;
-    UpdateBlock();
+    // A plain brain runs every operation as this class's rule; any other kind through its own.
+    if (plain_ < 0) plain_ = typeid(*this) == typeid(Ai) ? 1 : 0;
+    if (plain_)
+        Step<Ai, true>(*this);
+    else
+        Step<Ai, false>(*this);
 }
 
 bool Ai::FollowFormation(bool& endsStep) {
@@ -147,23 +90,20 @@ bool Ai::FollowFormation(bool& endsStep) {
     return true;
 }
 
-void Ai::UpdateBlock() {
-    Unit* u = unit.get();
-    if (!u) return;
-    if (!u->IsRunning() && IsUnderThreat() && !NeedsToRunAway()) u->Block();
-}
+void Ai::UpdateBlock() { UpdateBlockRule<Ai, false>(*this); }
 
-bool Ai::NeedsToRunAway() {
-    if (runAwayThisStep_ >= 0) return runAwayThisStep_ != 0;
-    const bool runs = DecideRunAway();
-    if (inStep_) runAwayThisStep_ = runs ? 1 : 0;
-    return runs;
-}
+bool Ai::NeedsToRunAway() { return NeedsToRunAwayRule(); }
 
 bool Ai::DecideRunAway() {
     Unit* u = unit.get();
     Team* team = u ? u->team : nullptr;
-    if (!team || u->IsUserControlled()) return false;
+    if (!team) return false;
+    if (team->stance == Team::Stance::ATTACK) {
+        // Attacking, nobody retreats; the hysteresis flag clears unless the player steers the unit.
+        if (neededToRunAway && !u->IsUserControlled()) neededToRunAway = false;
+        return false;
+    }
+    if (u->IsUserControlled()) return false;
     // Giants never retreat into the castle.
     if (team->stance == Team::Stance::GARRISON && u->formationGroup != Formation::GIANTS) return true;
     const float castleX = team->castle ? team->castle->transform()->position().x : 0.0f;
@@ -183,119 +123,17 @@ bool Ai::DecideRunAway() {
     return false;
 }
 
-void Ai::UpdateTarget() {
-    Unit* u = unit.get();
-    if (!u) return;
-    Team* team = u->team;
-    Team* enemy = team ? team->enemyTeam : nullptr;
-    if (Unit* t = target.get(); t && (t->IsDead() || t->IsGarrisoned() || t->team != enemy)) target = nullptr;
+void Ai::UpdateTarget() { UpdateTargetRule<Ai, false>(*this); }
 
-    Unit* t = target.get();
-    const float current = t ? AiDistance(t, u) : std::numeric_limits<float>::max();
-    const float factor = t && InAgroRange(t, u) ? 1.2f : 1.0f;
-    if (enemy && !enemy->units.empty()) {
-        const int i = platform::Random::Range(0, static_cast<int>(enemy->units.size()));
-        Unit* candidate = enemy->units[static_cast<std::size_t>(i)].get();
-        if (candidate && !candidate->IsDead() && !candidate->IsGarrisoned() &&
-            current > factor * AiDistance(candidate, u))
-            target = platform::Ref<Unit>(candidate);
-    }
+platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit* self) { return GetTargetAttackSpotRule(targetUnit, self); }
 
-    Game* game = Game::instance();
-    if (!team || team->stance != Team::Stance::ATTACK || !game) return;
-    const float ux = u->transform()->position().x;
-    for (const platform::Ref<Barricade>& ref : game->barricades) {
-        Unit* barricade = ref.get();
-        if (!barricade) continue;
-        Unit* aimed = target.get();
-        if (!aimed) {
-            target = platform::Ref<Unit>(barricade);
-            continue;
-        }
-        const float bx = barricade->transform()->position().x - ux;
-        const float tx = aimed->transform()->position().x - ux;
-        if (std::fabs(bx) < std::fabs(tx) && platform::Mathf::Sign(bx) == platform::Mathf::Sign(tx)) target = platform::Ref<Unit>(barricade);
-    }
-}
+void Ai::RunToTarget(Unit* self, platform::Vector2 goal, bool adjustYEarly) { RunToTargetRule(self, goal, adjustYEarly); }
 
-platform::Vector2 Ai::GetTargetAttackSpot(Unit* targetUnit, Unit* self) {
-    if (!targetUnit || !self) return waypoint;
-    const Vector3 tp = targetUnit->transform()->position();
-    const Vector3 up = self->transform()->position();
-    float x = tp.x;
-    if (targetUnit->rigidbody2d) {
-        const float vx = VelocityX(targetUnit);
-        if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
-    }
-    x += self->attackRangeMultiplier * platform::Mathf::Sign(up.x - x) * self->attackRange * 0.7f;
-    return {x, targetUnit->type == Unit::Type::BARRICADE ? up.y : tp.y};
-}
+bool Ai::CanAttack(Unit* targetUnit, Unit* self) { return CanAttackRule<Ai, false>(*this, targetUnit, self); }
 
-void Ai::RunToTarget(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
-    if (!self) return;
-    const Vector3 p = self->transform()->position();
-    const float dx = goal.x - p.x;
-    const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
-    const float want = platform::Mathf::Sign(dx);
-    const float now = platform::Time::time();
-    Ai* selfAi = self->ai.get();
-    const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
-    float wallX = p.x;
-    if (self->team && self->team->wall) wallX = self->team->wall->transform()->position().x;
-    const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
-    const bool behindWall = p.x * d < wallX * d;
-    // The soldier turns toward the way it was last ordered to run once it picks up speed, so
-    // that direction is the one a run order turns.
-    const bool turns = self->intendedRunDirection != want;
-    if (turns && now - lastTurn <= DIRECTION_CHANGE_FREQUENCY && !behindWall) {
-        // Turned less than a second ago: correct the depth only.
-        self->Run(0.0f, ySpeed, false);
-        return;
-    }
-    const float xSpeed = std::fabs(dx) > 0.5f ? self->runPower * want : self->runPower * dx;
-    self->Run(xSpeed, ySpeed, true);
-    if (turns && self->intendedRunDirection == want && selfAi) selfAi->lastDirectionChangeTime = now;
-}
+bool Ai::InAgroRange(Unit* targetUnit, Unit* self) { return InAgroRangeRule<Ai, false>(*this, targetUnit, self); }
 
-bool Ai::CanAttack(Unit* targetUnit, Unit* self) {
-    if (!targetUnit || !self || NeedsToRunAway()) return false;
-    const float reach = colInFormation == 1 ? self->attackRangeSecondLine : self->attackRange * self->attackRangeMultiplier;
-    if (IsBehindOwnWall()) return false;
-    const Vector3 tp = targetUnit->transform()->position();
-    const Vector3 up = self->transform()->position();
-    if (IsBeingUserControlledByPro()) {
-        const Vector2 spot = GetTargetAttackSpot(targetUnit, self);
-        return std::fabs(spot.x - up.x) <= 0.15f * reach && std::fabs(spot.y - up.y) <= 0.1f;
-    }
-    const bool barricade = targetUnit->type == Unit::Type::BARRICADE;
-    // A barricade is struck from 1.5 short of its x, at any depth.
-    const float tx = barricade ? tp.x - 1.5f * static_cast<float>(Direction()) : tp.x;
-    float f = 0.8f;
-    if (targetUnit->rigidbody2d) {
-        const float vx = VelocityX(targetUnit);
-        if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
-    }
-    return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
-}
-
-bool Ai::InAgroRange(Unit* targetUnit, Unit* self) {
-    if (!targetUnit || !self || NeedsToRunAway()) return false;
-    const float d = static_cast<float>(Direction());
-    return self->transform()->position().x * d + AGRO_RANGE > targetUnit->transform()->position().x * d;
-}
-
-float Ai::AiDistance(Unit* targetUnit, Unit* self) {
-    if (!targetUnit || !self) return platform::Mathf::Infinity;
-    float w = 3.0f;  // miners
-    if (targetUnit->type == Unit::Type::STATUE)
-        w = 15.0f;
-    else if (targetUnit->IsMilitaryUnit())
-        w = 1.0f;
-    const platform::Vector3 t = targetUnit->transform()->position();
-    const float dy = 10.0f * (t.y - formationY);
-    const float dx = w * (t.x - self->transform()->position().x);
-    return std::sqrt(dy * dy + dx * dx);
-}
+float Ai::AiDistance(Unit* targetUnit, Unit* self) { return AiDistanceRule(targetUnit, self); }
 
 void Ai::FaceDirection(int direction) {
     Unit* u = unit.get();
@@ -313,11 +151,14 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
     return std::sqrt(dx * dx + dy * dy) < 0.1f;
 }
 
-bool Ai::IsBeingUserControlledByPro() {
-    Unit* u = unit.get();
-    if (!u || !u->team || u->team->UnitSelected() != u) return false;
+bool Ai::IsBeingUserControlledByPro() { return StepPro(); }
+
+bool Ai::DecideUserControlledByPro() const {
+    // Both tests are pure; the level's is the cheaper one.
     Level* level = Level::instance();
     if (!level || level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    Unit* u = unit.get();
+    if (!u || !u->team || u->team->UnitSelected() != u) return false;
     const Personality* opponent = level->personality.get();
     return opponent && opponent->userControlSkill == Personality::UserControlSkill::PRO;
 }

@@ -100,15 +100,74 @@ protected:
     // The unit stands behind its own wall.
     bool IsBehindOwnWall() const;
 
+    // Update's step for a brain of kind Self (battle/AiStep.h). With kExact the brain is exactly
+    // a Self, so every operation Self keeps from this class runs as this class's rule, inline,
+    // instead of through the virtual table: the same calls in the same order, only cheaper. A
+    // kind whose brain is final and calls Ai::Update from its own passes itself here instead.
+    template <class Self, bool kExact>
+    void Step(Self& brain);
+
 private:
     // NeedsToRunAway's rule itself.
     bool DecideRunAway();
+    // IsBeingUserControlledByPro's rule itself.
+    bool DecideUserControlledByPro() const;
     // While Update runs: the first answer of NeedsToRunAway (-1: not asked yet). Nothing in the
     // step moves the unit or changes its army's stance, and a second ask answers as the first
     // (its hysteresis flag then holds the same), so the step's later asks reuse it.
     int runAwayThisStep_ = -1;
     bool inStep_ = false;
+    // While Update runs: what the step asks more than once of the same things, kept from the
+    // first ask. Nothing before the strike or the run order moves a unit, turns its army or
+    // changes a body's speed, so a later ask would answer as the first.
+    struct StepFacts {
+        const Unit* self = nullptr;  // the unit, as the step found it
+        int direction = 1;           // Direction(), once self is set
+        bool wallKnown = false;      // OwnWallX
+        float wallX = 0.0f;
+        signed char behindWall = -1;  // IsBehindOwnWall (-1: not asked yet)
+        signed char pro = -1;         // IsBeingUserControlledByPro
+        const Unit* agroOf = nullptr;  // InAgroRange's own rule, of this target and the unit
+        bool agro = false;
+        const Unit* velocityOf = nullptr;  // the x speed of this unit's body (and whether it has one)
+        float velocityX = 0.0f;
+        bool hasBody = false;
+    };
+    mutable StepFacts step_;
+    // Opens a step (Update) and closes it, forgetting what the step kept.
+    struct StepScope {
+        Ai& ai;
+        explicit StepScope(Ai& a);
+        ~StepScope();
+    };
+    // The brain is a plain Ai (no kind of its own), found at the first step.
+    signed char plain_ = -1;
+    // Whether a unit has a body and its x speed (`vx`, 0 without one), read once per step and
+    // unit until a strike or a run order.
+    bool BodyVelocityX(const Unit* u, float& vx);
+    // Direction, OwnWallX, IsBehindOwnWall and IsBeingUserControlledByPro themselves, inline
+    // (battle/AiStep.h); within a step they read the unit the step found and keep their answers.
+    int StepDirection() const;
+    float StepWallX() const;
+    bool StepBehindWall() const;
+    bool StepPro();
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);
+
+    // The rules of the virtual operations (battle/AiStep.h), the virtual ones call them. The
+    // templates ask the other operations as Step does: Self's own or, kept, the rule itself.
+    bool NeedsToRunAwayRule();
+    // Answers the target it leaves.
+    template <class Self, bool kExact>
+    Unit* UpdateTargetRule(Self& brain);
+    template <class Self, bool kExact>
+    bool CanAttackRule(Self& brain, Unit* targetUnit, Unit* self);
+    template <class Self, bool kExact>
+    bool InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self);
+    template <class Self, bool kExact>
+    void UpdateBlockRule(Self& brain);
+    platform::Vector2 GetTargetAttackSpotRule(Unit* targetUnit, Unit* self);
+    void RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly);
+    float AiDistanceRule(Unit* targetUnit, Unit* self);
 };

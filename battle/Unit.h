@@ -121,7 +121,7 @@ public:
     // Game time now (s): the clock of every timer a unit keeps.
     static float Now() { return platform::Time::time(); }
 
-    // ---- instance fields, in declaration order (after the first six) ----
+    // ---- instance fields, laid out by how often a frame reads them ----
     // What other units read of this one when they choose and reach a target (alive, kind,
     // garrisoned, army, body, brain) comes first, so it shares one memory line beside the transform.
     float health = 100.0f;  // dead at 0 or below
@@ -130,30 +130,60 @@ public:
     Team* team = nullptr;  // the owning army (lives with the battle scene)
     platform::Ref<platform::Rigidbody2D> rigidbody2d;
     std::unique_ptr<Ai> ai;  // owned; replaced at every Init
-    int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)
-    bool _isSurvivalMode = false;
-    std::vector<Unit*> targetsToHitWithSplash;  // scratch list of one splash hit
+    // What the soldier's own frame and physics steps read of it each step comes next, so it
+    // fills the few lines after that one: skeleton and collider, facing, timers, status flags,
+    // drags, scales and the health bar's state.
+    // The skeleton: the template's link ("Body"), else found in the tree at the first Init.
+    platform::ObjectLink<platform::SkeletonAnimation> skeletonAnimation;
+    platform::Ref<platform::Collider2D> collider2d;        // first 2D collider in the tree
+    float maxHealth = 100.0f;
+    float directionFacing = 1.0f;       // +1 faces right, -1 left
+    float intendedRunDirection = 1.0f;  // direction of the last run command
+    float lastRunCommand = 0.0f;
+    float timeStunnedTill = 0.0f;
+    float blockTime = platform::Mathf::NegativeInfinity;  // last Block call (never: not blocking)
     float burnStartTime = platform::Mathf::NegativeInfinity;
     float burnLastBurn = platform::Mathf::NegativeInfinity;
     float slowStartTime = platform::Mathf::NegativeInfinity;
-    bool hasBeenSlowed = false;
     float freezeStartTime = platform::Mathf::NegativeInfinity;
+    bool hasBeenSlowed = false;
     bool hasBeenFrozen = false;
+    bool isBeingReaped = false;  // dragged away by a reaping effect; neither runs nor blocks
+    // What this unit last did to its health bar, so a frame that would change nothing leaves
+    // the bar alone: the status icon it asked for (kBarStatusUnknown: ask again; cleared when
+    // the bar shows, as its start hides the icon) and whether it hid the bar (only it shows it).
+    static constexpr std::uint8_t kBarStatusUnknown = 0xFF;
+    std::uint8_t barStatus_ = kBarStatusUnknown;
+    bool barHidden_ = false;
+    float healthBarShowTimeAfterChange = 5.0f;  // s
+    float lastHealthChange = 0.0f;
+    int poisonPerPeriod = 0;  // poison damage per tick (0 = not poisoned)
+    float poisonTimePeriod = 2.0f;
+    float lastPoisonTime = 0.0f;
+    int lifeStealed = 0;              // health to add at the next frame
+    float freezeTimeScale = 1.0f;                 // eased animation speed while frozen
+    float runPower = 50.0f;          // force limit of a run command
+    float runModifier = 1.7f;  // time scale of the run animation
+    float stoppingDrag = 0.0f;
+    float runningDrag = 0.0f;
+    float blockingDrag = 0.0f;
+    float staticDrag = 10.0f;  // after standing still for over 1 s
+    // A kind's body size from upgrades (1: none); the depth scale of each frame is multiplied by
+    // it, so an upgraded body keeps its size. InitBase resets it before the kind dresses the unit.
+    float upgradeScale = 1.0f;
+    platform::Vector3 originalScale{1, 1, 1};  // the skeleton object's template local scale
+    platform::Ref<HealthBar> healthBar;
+    int cfLevel = 0;  // unit level in the level-based modes; BuildUnit writes it (-1 = enemy level)
+    bool _isSurvivalMode = false;
+    std::vector<Unit*> targetsToHitWithSplash;  // scratch list of one splash hit
     bool isZombie = false;  // counts as undead for the zombie bonus
     int cost = 0;           // gold before discounts
     int buildTime = 0;      // s in the build queue
     float attackDamage = 50.0f;
-    float maxHealth = 100.0f;
-    float runModifier = 1.7f;  // time scale of the run animation
     int population = 1;
     Formation::Group formationGroup = Formation::Group::MEELEE;
     float userControlledDamageMultiplier = 2.0f;
-    // The skeleton: the template's link ("Body"), else found in the tree at the first Init.
-    platform::ObjectLink<platform::SkeletonAnimation> skeletonAnimation;
     platform::Ref<platform::Renderer> skeletonRenderer;  // a renderer in the skeleton's tree, if any
-    float directionFacing = 1.0f;       // +1 faces right, -1 left
-    float intendedRunDirection = 1.0f;  // direction of the last run command
-    platform::Ref<platform::Collider2D> collider2d;        // first 2D collider in the tree
     platform::Ref<platform::BoxCollider2D> boxCollider2d;  // first box collider; places the bar
     float attackRange = 1.5f;            // hit reach in x
     float attackRangeSecondLine = 1.5f;  // reach from the second column of a formation
@@ -177,22 +207,14 @@ public:
     std::vector<std::string> blockAnimations;
     std::vector<std::string> idleAnimations;
     std::vector<std::string> fallAnimations;
-    float stoppingDrag = 0.0f;
-    float runningDrag = 0.0f;
-    float blockingDrag = 0.0f;
-    float staticDrag = 10.0f;  // after standing still for over 1 s
     float lastIdleAnimationPlayTime = 0.0f;
     float idleAnimationChance = 0.0001f;  // per frame
     float idleAnimationGapTime = 8.0f;    // s between idle animations; 0 loops the idle animation
     std::string unitSelectedAnimation = "Control-Unit1";
     int id = -1;  // battle-unique number from Game.unitId
     Type prefabType = Type::MINION;  // kind whose skin choice applies
-    float runPower = 50.0f;          // force limit of a run command
-    float lastRunCommand = 0.0f;
-    float timeStunnedTill = 0.0f;
     // The skeleton slots "root" (selection star) and "Swoosh"; -1 when the skeleton lacks them.
     int starSlot = -1;
-    float blockTime = platform::Mathf::NegativeInfinity;  // last Block call (never: not blocking)
     bool hasHit = true;  // the current swing has hit already
     bool hasInited = false;
     std::string slot_helm;
@@ -200,12 +222,7 @@ public:
     std::string slot_arrow1;
     std::string slot_bag;
     std::string slot_quiver;
-    platform::Vector3 originalScale{1, 1, 1};  // the skeleton object's template local scale
     platform::Vector3 initScale{1, 1, 1};      // the unit object's template local scale
-    // A kind's body size from upgrades (1: none); the depth scale of each frame is multiplied by
-    // it, so an upgraded body keeps its size. InitBase resets it before the kind dresses the unit.
-    float upgradeScale = 1.0f;
-    platform::Ref<HealthBar> healthBar;
     float healthBarHeadOffset = 0.08f;  // bar height above the box collider
     float headShotBonusDamage = 30.0f;
     float healthMutliplier = 1.0f;
@@ -222,24 +239,10 @@ public:
     float lastGarrisonHealthTime = 0.0f;
     float garrisonHealRatePerSecond = 4.0f;
     float garrisonTimePeriod = 2.0f;  // s
-    int lifeStealed = 0;              // health to add at the next frame
     float healthPercentageToSkirmishUntil = 0.8f;
-    float lastHealthChange = 0.0f;
-    // What this unit last did to its health bar, so a frame that would change nothing leaves
-    // the bar alone: the status icon it asked for (kBarStatusUnknown: ask again; cleared when
-    // the bar shows, as its start hides the icon) and whether it hid the bar (only it shows it).
-    static constexpr std::uint8_t kBarStatusUnknown = 0xFF;
-    std::uint8_t barStatus_ = kBarStatusUnknown;
-    bool barHidden_ = false;
-    float healthBarShowTimeAfterChange = 5.0f;  // s
     float attackRangeMultiplier = 1.0f;
     int swooshSlot = -1;
-    int poisonPerPeriod = 0;  // poison damage per tick (0 = not poisoned)
-    float poisonTimePeriod = 2.0f;
-    float lastPoisonTime = 0.0f;
-    bool isBeingReaped = false;  // dragged away by a reaping effect; neither runs nor blocks
     platform::Ref<Tarnfold::Skin> currentSkin;    // the skin whose perks apply; null: not set yet
-    float freezeTimeScale = 1.0f;                 // eased animation speed while frozen
 
     // The template's numbers, kept at the first Init and restored by InitBase.
     bool hasOriginalValues = false;
@@ -555,6 +558,9 @@ private:
     // PlayAnimation(name, true, timeScale, 0, false) for a name `playing` says is on track 0:
     // nothing to do when it plays at that speed already.
     void PlayLoopOnBody(const std::string& name, bool playing, float timeScale);
+    // Step 7 for a running body that goes on running: what RunAnimationName and PlayLoopOnBody
+    // would do, when the body plays one of the chosen run list; false (nothing done) otherwise.
+    bool KeepRunning();
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);

@@ -266,6 +266,25 @@ void Unit::PlayLoopOnBody(const std::string& name, bool playing, float timeScale
     PlayAnimation(name, true, timeScale, 0, false);
 }
 
+bool Unit::KeepRunning() {
+    // RunAnimationName and PlayLoopOnBody for the usual case, the body's entry fetched once:
+    // the lists interned at their places and the body playing one of the chosen list.
+    if (!IsInternedAt(kRunList, runAnimations) || !IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
+        return false;
+    platform::TrackEntry* e = Current(0);
+    if (!e) return false;
+    const bool useBlocking = !runWhileBlockingAnimations.empty() && IsBlocking();
+    const std::size_t at = useBlocking ? kRunWhileBlockingList : kRunList;
+    const std::vector<std::string>& names = useBlocking ? runWhileBlockingAnimations : runAnimations;
+    if (!((MembershipOf(e, 0) >> at) & 1u)) return false;
+    const std::size_t place = membership_[0].place[at];
+    if (place >= names.size() || names[place].empty()) return false;
+    // The entry plays names[place] (same interned id): only a change of speed restarts it.
+    const float timeScale = GetRunModifier();
+    if (e->timeScale != timeScale) PlayAnimation(names[place], true, timeScale, 0, false);
+    return true;
+}
+
 void Unit::PlayStand() {
     bool playing = false;
     const std::string& stand = StandAnimationName(&playing);
@@ -318,7 +337,7 @@ void Unit::UpdateBodyAnimation(float speed) {
     if (IsRunning()) {
         if (speed < 0.1f) {
             PlayStand();
-        } else {
+        } else if (!KeepRunning()) {
             bool playing = false;
             const std::string& run = RunAnimationName(&playing);
             if (!run.empty()) PlayLoopOnBody(run, playing, GetRunModifier());

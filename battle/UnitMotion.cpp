@@ -16,7 +16,10 @@ using platform::Vector3;
 
 // ---------------------------------------------------------------- frame and physics steps
 
-float Unit::Speed() const { return rigidbody2d ? rigidbody2d->velocity().magnitude() : 0.0f; }
+float Unit::Speed() const {
+    const platform::Rigidbody2D* body = rigidbody2d.get();
+    return body ? body->velocity().magnitude() : 0.0f;
+}
 
 void Unit::SetBodyX(float x) {
     // The transform is read, not the body: a transform moved since the last step (a spawn, a
@@ -141,7 +144,7 @@ void Unit::PhysicsDragAndBounds() {
             transform()->SetPosition({p.x, y, p.z});
     }
     // Units never collide with each other.
-    if (collider2d) collider2d->SetEnabled(false);
+    if (platform::Collider2D* collider = collider2d.get()) collider->SetEnabled(false);
     UpdateDrag();
 }
 
@@ -183,7 +186,7 @@ void Unit::BaseRun(float x, float y, bool shouldFaceDirection) {
     x = Mathf::Clamp(x, -a, a);
     if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
     y = Mathf::Clamp(y, -a, a) / 1.5f;
-    if (rigidbody2d) rigidbody2d->AddForce({x, y});
+    if (platform::Rigidbody2D* body = rigidbody2d.get()) body->AddForce({x, y});
     lastRunCommand = Now();
 }
 

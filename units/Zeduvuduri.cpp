@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/AiStep.h"
 #include "battle/Game.h"
 #include "battle/Team.h"
 #include "battle/spells/EmpowerSpells.h"
@@ -208,10 +209,11 @@ void Zeduvuduri::SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Sk
 ZeduvuduriAi::ZeduvuduriAi(Zeduvuduri* owner) : Ai(owner), rigidbody2d(owner ? owner->rigidbody2d : nullptr), zeduvuduri_(owner) {}
 
 void ZeduvuduriAi::Update() {
-    Zeduvuduri* z = zeduvuduri_.get();
-    Unit* t = target.get();
-    platform::Rigidbody2D* body = rigidbody2d.get();
-    if (z && t && body && colInFormation <= 1) {
+    // The column first: it needs no lookup, and most soldiers stand further back.
+    Zeduvuduri* z = colInFormation <= 1 ? zeduvuduri_.get() : nullptr;
+    Unit* t = z ? target.get() : nullptr;
+    platform::Rigidbody2D* body = t ? rigidbody2d.get() : nullptr;
+    if (z && t && body) {
         const float vx = body->velocity().x;
         if (std::fabs(vx) > 2.0f) {
             // Where the target will stand to be struck one second from now, against where this
@@ -223,5 +225,6 @@ void ZeduvuduriAi::Update() {
             if (std::fabs(spotX - (p.x + vx)) < 0.05f && depthGap < 0.3f) z->JumpAttack();
         }
     }
-    Ai::Update();
+    // Ai::Update's step, with the operations this brain keeps run inline.
+    Step<ZeduvuduriAi, true>(*this);
 }

@@ -86,7 +86,7 @@ private:
     bool rageEffectHidden_ = false;
 };
 
-class ZeduvuduriAi : public Ai {
+class ZeduvuduriAi final : public Ai {
 public:
     explicit ZeduvuduriAi(Zeduvuduri* unit);
 

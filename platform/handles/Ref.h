@@ -15,8 +15,12 @@ namespace platform {
 class Object;
 
 struct ObjectId {
-    std::uint32_t slot = 0;
+    // The slot's place in the table in bytes (its index times the slot size), so a resolve
+    // adds it to the table without scaling; slot() is the index.
+    std::uint32_t offset = 0;
     std::uint32_t generation = 0;  // 0 is the null id
+    static constexpr std::uint32_t kSlotBytes = 16;
+    std::uint32_t slot() const { return offset / kSlotBytes; }
     bool IsNull() const { return generation == 0; }
     friend bool operator==(const ObjectId&, const ObjectId&) = default;
     friend auto operator<=>(const ObjectId&, const ObjectId&) = default;
@@ -37,20 +41,25 @@ public:
     // table never shrinks), or the null id, whose slot 0 is never used and keeps generation 0,
     // so it resolves to null (before the first registration through the one empty slot below).
     static Object* Resolve(ObjectId id) {
-        const Slot& s = slots_[id.slot];
+        const Slot& s = At(id);
         return s.generation == id.generation ? s.object : nullptr;
     }
     // Asks the processor to fetch the id's slot ahead of a Resolve (no effect on any result).
-    static void PrefetchSlot(ObjectId id) { __builtin_prefetch(&slots_[id.slot]); }
+    static void PrefetchSlot(ObjectId id) { __builtin_prefetch(&At(id)); }
     // Number of live registrations (for leak checks in engine tests).
     static std::size_t LiveCount();
 
 private:
+    static const Slot& At(ObjectId id) {
+        return *reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(slots_) + id.offset);
+    }
     // The table's slots as last published by Register (the storage moves when it grows);
     // until then the null slot alone.
     static const Slot noSlots_[1];
     static const Slot* slots_;
 };
+
+static_assert(sizeof(ObjectTable::Slot) == ObjectId::kSlotBytes);
 
 inline const ObjectTable::Slot ObjectTable::noSlots_[1]{};
 inline const ObjectTable::Slot* ObjectTable::slots_ = ObjectTable::noSlots_;
@@ -111,6 +120,6 @@ private:
 template <typename T>
 struct std::hash<platform::Ref<T>> {
     std::size_t operator()(const platform::Ref<T>& r) const noexcept {
-        return (std::size_t(r.Identity().slot) << 32) ^ r.Identity().generation;
+        return (std::size_t(r.Identity().slot()) << 32) ^ r.Identity().generation;
     }
 };

@@ -45,16 +45,16 @@ ObjectId ObjectTable::Register(Object* object) {
     s.object = object;
     if (++s.generation == 0) s.generation = 1;
     ++t.live;
-    return {slot, s.generation};
+    return {slot * ObjectId::kSlotBytes, s.generation};
 }
 
 void ObjectTable::Unregister(ObjectId id) {
     Table& t = table();
-    if (id.IsNull() || id.slot >= t.slots.size()) return;
-    Slot& s = t.slots[id.slot];
+    if (id.IsNull() || id.slot() >= t.slots.size()) return;
+    Slot& s = t.slots[id.slot()];
     if (s.generation != id.generation || !s.object) return;
     s.object = nullptr;
-    t.free.push_back(id.slot);
+    t.free.push_back(id.slot());
     --t.live;
 }
 

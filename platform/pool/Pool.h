@@ -100,7 +100,7 @@ public:
 
 private:
     friend class Pool;
-    static std::uint64_t Key(const ObjectId& id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
+    static std::uint64_t Key(const ObjectId& id) { return (std::uint64_t(id.slot()) << 32) | id.generation; }
 
     std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools_;
     std::unordered_map<std::uint64_t, Pool*> owners_;  // every live copy -> its pool

@@ -171,12 +171,12 @@ private:
     static void ApplySettings(const Rigidbody2D& rb);
     // What only the world step reads (damping, gravity scale, bullet): applied by Sync, which
     // runs before every step, where they changed.
-    static void ApplyStepSettings(const Rigidbody2D& rb);
+    static inline void ApplyStepSettings(const Rigidbody2D& rb);
     static void ApplyMass(const Rigidbody2D& rb);
     // The shapes on the record's body changed: its component's mass is applied again.
     void MarkMassDirty(const BodyRecord& r);
-    void PushPose(BodyRecord& r, const Transform* t);
-    void NoteSynced(BodyRecord& r, const Transform* t);
+    inline void PushPose(BodyRecord& r, const Transform* t);
+    inline void NoteSynced(BodyRecord& r, const Transform* t);
     void SyncCollider(int index, bool full);
     BuiltShape ShapeInBody(const Collider2D& c, const Transform* bodyTransform) const;
     void ApplyMoves(float h);

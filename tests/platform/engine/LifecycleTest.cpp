@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lifecycle/Lifecycle.h"
@@ -254,6 +255,33 @@ TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeAndStopAtTimeScaleZero) {
     Time::SetTimeScale(2);
     Frames(60);
     EXPECT_EQ(t->physics, 150);
+}
+
+// Records the clocks as its steps see them.
+class ClockReader : public Component {
+public:
+    ClockReader() { UseSteps(kStepUpdate | kStepFixedUpdate); }
+    std::vector<std::pair<float, float>> fixed, frame;  // (time, deltaTime)
+
+protected:
+    void Update() override { frame.emplace_back(Time::time(), Time::deltaTime()); }
+    void FixedUpdate() override { fixed.emplace_back(Time::time(), Time::deltaTime()); }
+};
+
+TEST_F(LifecycleTest, APhysicsStepReadsThePhysicsClockAndTheFrameReadsItsOwn) {
+    auto* r = GameObject::Create("clock")->AddComponent<ClockReader>();
+    Frames(3);  // physics steps are owed at 0.02 and 0.04: in frames 2 and 3
+    ASSERT_EQ(r->fixed.size(), 2u);
+    EXPECT_EQ(r->fixed[0], std::make_pair(0.02f, 0.02f));
+    EXPECT_EQ(r->fixed[1], std::make_pair(0.04f, 0.02f));
+    ASSERT_EQ(r->frame.size(), 3u);
+    const auto& t = engine().time();
+    EXPECT_EQ(r->frame[2], std::make_pair((float)t.time, (float)t.deltaTime)) << "back on the frame clock";
+    EXPECT_EQ(Time::time(), (float)t.time);
+    // A clock set on the engine is read at once.
+    engine().time().time = 12.5;
+    EXPECT_EQ(Time::time(), 12.5f);
+    EXPECT_EQ(Time::timeAsDouble(), 12.5);
 }
 
 TEST_F(LifecycleTest, ALongFrameRunsAtMostAThirdOfASecondOfPhysics) {
