@@ -67,7 +67,11 @@ float TrackEntry::WrappedTime(float length) const {
     if (time >= 0.0 && time < span * 536870912.0) {
         const double cycles = static_cast<double>(static_cast<std::int64_t>(time / span));  // floor: not negative
         const double rest = time - cycles * span;
-        if (rest >= 0.0 && rest < span) return static_cast<float>(rest);
+        if (rest >= 0.0 && rest < span) {
+            wrapBase_ = cycles * span;
+            wrapLength_ = length;
+            return static_cast<float>(rest);
+        }
     }
     return std::fmod(trackTime_, length);
 }
@@ -245,18 +249,35 @@ void AnimationState::Update(float delta) {
     }
     delta *= timeScale;
     for (int i = 0; i < static_cast<int>(tracks_.size()); ++i)
-        if (tracks_[i]) UpdateTrack(i, delta);
+        if (TrackEntry* entry = tracks_[i]; entry && !StepQuietly(*entry, delta)) UpdateTrack(i, delta);
     Drain();
 }
 
 // Most updates stay short of the entry's next event or completion: nothing to queue then.
+inline bool AnimationState::Quiet(const TrackEntry& entry, float to) {
+    return !entry.firstStep_ && entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+           entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ &&
+           entry.loop == entry.dueLoop_;
+}
+
 inline void AnimationState::Deliver(TrackEntry& entry, float to) {
-    if (!entry.firstStep_ && entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
-        entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ && entry.loop == entry.dueLoop_) {
+    if (Quiet(entry, to)) {
         entry.deliveredTo_ = to;
         return;
     }
     DeliverCrossed(entry, to);
+}
+
+// UpdateTrack for the common update of an entry that fades from nothing, waits for nothing,
+// has nothing queued, does not end and crosses no event or completion: true when it was one.
+inline bool AnimationState::StepQuietly(TrackEntry& entry, float delta) {
+    if (entry.mixingFrom_ || entry.delay > 0.0f || entry.next_) return false;
+    const float target = entry.trackTime_ + delta * entry.timeScale;
+    if (target >= entry.trackEnd || !Quiet(entry, target)) return false;
+    entry.stepped_ = true;
+    entry.deliveredTo_ = target;
+    entry.trackTime_ = target;
+    return true;
 }
 
 void AnimationState::AdvanceMix(TrackEntry* entry, float delta) {

@@ -92,6 +92,12 @@ public:
             if (length <= 0.0f) return animationStart;
             // Within the first cycle the wrapped time is the time itself.
             if (trackTime_ >= 0.0f && trackTime_ < length) return trackTime_ + animationStart;
+            // Still in the cycle of the last wrap: the time past that cycle's start (exact, see
+            // WrappedTime).
+            if (length == wrapLength_) {
+                const double rest = static_cast<double>(trackTime_) - wrapBase_;
+                if (rest >= 0.0 && rest < static_cast<double>(length)) return static_cast<float>(rest) + animationStart;
+            }
             return WrappedTime(length) + animationStart;
         }
         return std::min(trackTime_ + animationStart, animationEnd);
@@ -108,7 +114,8 @@ public:
 private:
     friend class AnimationState;
     TrackEntry(const Animation* animation, int trackIndex, bool loop);
-    // fmod(trackTime_, length), exactly, for a time past the first cycle.
+    // fmod(trackTime_, length), exactly, for a time past the first cycle; remembers the start
+    // of the cycle it falls in.
     float WrappedTime(float length) const;
     // Whether timeline i of this entry is held (see held_).
     bool IsHeld(std::size_t i) const {
@@ -127,6 +134,10 @@ private:
     TrackEntry* next_ = nullptr;
     TrackEntry* mixingFrom_ = nullptr;
     float mixTime_ = 0.0f;
+    // Start (track time, a whole number of cycles) and length of the cycle WrappedTime last
+    // found the time in.
+    mutable double wrapBase_ = 0.0;
+    mutable float wrapLength_ = 0.0f;
     // The first event or completion time (track time, as Deliver computes them) after
     // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
     // an update that stays short of it delivers nothing and needs no search.
@@ -225,6 +236,8 @@ private:
     void AdvanceMix(TrackEntry* entry, float delta);
     void Deliver(TrackEntry& entry, float toTrackTime);
     void DeliverCrossed(TrackEntry& entry, float toTrackTime);
+    static bool Quiet(const TrackEntry& entry, float toTrackTime);
+    bool StepQuietly(TrackEntry& entry, float delta);
     void EndEntry(TrackEntry* entry);
     void DisposeQueue(TrackEntry* entry);
     void ClearTrackHeld(int trackIndex);
