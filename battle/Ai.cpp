@@ -97,12 +97,8 @@ bool Ai::NeedsToRunAway() { return NeedsToRunAwayRule(); }
 bool Ai::DecideRunAway() {
     Unit* u = unit.get();
     Team* team = u ? u->team : nullptr;
+    // The attack stance is answered before this rule is asked (NeedsToRunAwayRule).
     if (!team) return false;
-    if (team->stance == Team::Stance::ATTACK) {
-        // Attacking, nobody retreats; the hysteresis flag clears unless the player steers the unit.
-        if (neededToRunAway && !u->IsUserControlled()) neededToRunAway = false;
-        return false;
-    }
     if (u->IsUserControlled()) return false;
     // Giants never retreat into the castle.
     if (team->stance == Team::Stance::GARRISON && u->formationGroup != Formation::GIANTS) return true;

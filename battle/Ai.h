@@ -108,7 +108,7 @@ protected:
     void Step(Self& brain);
 
 private:
-    // NeedsToRunAway's rule itself.
+    // NeedsToRunAway's rule itself, for every stance but the attack.
     bool DecideRunAway();
     // IsBeingUserControlledByPro's rule itself.
     bool DecideUserControlledByPro() const;

@@ -91,12 +91,14 @@ inline Ai::StepScope::~StepScope() {
 
 inline bool Ai::NeedsToRunAwayRule() {
     if (runAwayThisStep_ >= 0) return runAwayThisStep_ != 0;
-    bool runs;
-    const Unit* u = inStep_ ? step_.self : nullptr;
-    if (u && u->team && u->team->stance == Team::Stance::ATTACK && !neededToRunAway)
-        runs = false;  // DecideRunAway's answer there, with nothing to clear
-    else
+    bool runs = false;
+    const Unit* u = inStep_ ? step_.self : unit.get();
+    if (u && u->team && u->team->stance == Team::Stance::ATTACK) {
+        // Attacking, nobody retreats; the hysteresis flag clears unless the player steers the unit.
+        if (neededToRunAway && !u->IsUserControlled()) neededToRunAway = false;
+    } else {
         runs = DecideRunAway();
+    }
     if (inStep_) runAwayThisStep_ = runs ? 1 : 0;
     return runs;
 }
@@ -123,9 +125,9 @@ void Ai::Step(Self& brain) {
         strikes = brain.CanAttack(t, u);
     bool chases = false;
     if (!strikes) {
-        // Asked already of this target (only with no retreat to make): the same answer.
+        // The rule answers again from what it kept when the target choice asked it.
         if constexpr (AI_STEP_KEEPS(InAgroRange))
-            chases = t && step_.agroOf == t ? step_.agro : InAgroRangeRule<Self, kExact>(brain, t, u);
+            chases = InAgroRangeRule<Self, kExact>(brain, t, u);
         else
             chases = brain.InAgroRange(t, u);
     }

@@ -460,6 +460,13 @@ protected:
     // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
     // `running` (the running drag, which a kind may lighten).
     float DragRule(float running);
+    // IsFalling's rule: the body's entry `e` plays a fall and is within its first 90 %; `time`
+    // is then the entry's animation time.
+    bool FallsOn(const platform::TrackEntry* e, float& time) {
+        if (!e || !EntryPlaysList(e, 0, fallAnimations, kFallList)) return false;
+        time = e->AnimationTime();
+        return time < 0.9f * e->animationEnd;
+    }
     // Keeps the template's numbers the first time, restores them later.
     void RememberOrRestoreTemplateValues();
     // Calls f(live, original) for every template number and its `original...` field.

@@ -108,8 +108,8 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
 }
 
 bool Unit::IsFalling() {
-    platform::TrackEntry* e = Current(0);
-    return e && EntryPlaysList(e, 0, fallAnimations, kFallList) && e->AnimationTime() < 0.9f * e->animationEnd;
+    float time;
+    return FallsOn(Current(0), time);
 }
 
 bool Unit::IsRunning() {

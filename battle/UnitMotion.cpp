@@ -149,11 +149,8 @@ void Unit::PhysicsDragAndBounds() {
 }
 
 float Unit::DragRule(float running) {
-    // IsFalling, with the body's entry and its time read once.
-    if (const platform::TrackEntry* e = Current(0); e && EntryPlaysList(e, 0, fallAnimations, kFallList)) {
-        const float t = e->AnimationTime();
-        if (t < 0.9f * e->animationEnd) return t < 0.8f ? 0.0f : 4.0f;
-    }
+    // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
+    if (float t; FallsOn(Current(0), t)) return t < 0.8f ? 0.0f : 4.0f;
     const float now = Now();
     if (now < timeStunnedTill) return runningDrag;  // stunned
     const float sinceRun = now - lastRunCommand;

@@ -8,6 +8,19 @@
 
 namespace platform {
 namespace {
+
+// The start of the cycle of `length` that `time` lies in (base <= time < base + length), when
+// it is exact: whole cycles times a float length are exact in double below 2^29 cycles, and a
+// quotient rounded to the wrong whole number is caught. False otherwise (callers fall back to
+// fmod or to searching).
+bool CycleStart(double time, float length, double& base) {
+    const double span = length;
+    const double cycles = time / span;
+    if (!(cycles >= 0.0 && cycles < 536870912.0)) return false;
+    base = static_cast<double>(static_cast<std::int64_t>(cycles)) * span;  // floor: not negative
+    return base <= time && time < base + span;
+}
+
 // More cycles than this in one update means a broken time scale; the rest are skipped rather
 // than delivering millions of callbacks.
 constexpr double kMaxCyclesPerUpdate = 100000.0;
@@ -60,18 +73,11 @@ void TrackEntry::SetTrackTime(float time) {
 }
 
 float TrackEntry::WrappedTime(float length) const {
-    // Whole cycles times the length are exact in double below 2^29 cycles, so the rest is the
-    // exact remainder fmod gives once it lies in [0, length); a quotient rounded to the wrong
-    // whole number leaves it outside, and fmod answers.
-    const double time = trackTime_, span = length;
-    if (time >= 0.0 && time < span * 536870912.0) {
-        const double cycles = static_cast<double>(static_cast<std::int64_t>(time / span));  // floor: not negative
-        const double rest = time - cycles * span;
-        if (rest >= 0.0 && rest < span) {
-            wrapBase_ = cycles * span;
-            wrapLength_ = length;
-            return static_cast<float>(rest);
-        }
+    // The time past its cycle's start is exact, so it is the remainder fmod gives.
+    if (double base; CycleStart(trackTime_, length, base)) {
+        wrapBase_ = base;
+        wrapLength_ = length;
+        return static_cast<float>(trackTime_ - base);
     }
     return std::fmod(trackTime_, length);
 }
@@ -395,11 +401,8 @@ double AnimationState::NextDue(const TrackEntry& entry, float after) {
     }
     // Within the cycle `after` lies in (exact below 2^29 cycles): earlier cycles' times are
     // all at or before it, and this cycle's completion is after it.
-    const double cycles = after / static_cast<double>(length);
-    if (!(cycles >= 0.0 && cycles < 536870912.0)) return after;
-    const double cycle = static_cast<double>(static_cast<std::int64_t>(cycles));  // floor, as it is not negative
-    const double base = cycle * length;
-    if (!(base <= after && after < base + length)) return after;
+    double base;
+    if (!CycleStart(after, length, base)) return after;
     for (const SkeletonEvent& e : events) {
         if (!(e.time >= start && e.time <= end)) continue;
         const double t = base + (e.time - start);
