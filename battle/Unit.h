@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -329,9 +330,14 @@ public:
     virtual void Burn();
     virtual void Kill(bool isHeadShot, int dir, bool isSpearHeadShot);
     virtual bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections();
+    // The swing of the body (track 0): the frame step asks it once and reuses the answer while
+    // only track 1 changes (the archer's swing, on track 1, has its own frame step).
     virtual bool IsAttacking(bool checkIfCloseToFinishing);
     virtual bool IsAttackingWhileBlocking();
     virtual bool CanRun();
+    // CanRun, asked right after IsAttacking(false) answered `attacking`, with nothing changed
+    // since: a kind whose rule reads that answer uses it, the base asks CanRun.
+    virtual bool CanRunAfterSwing(bool /*attacking*/) { return CanRun(); }
     virtual bool UpdatePlayerInterface() { return false; }
     virtual void Stun(float t, bool shouldFall, bool isLightning);
     // Kinds with upgrade-dependent gear dress the unit here (friendly team only). Empty.
@@ -406,6 +412,8 @@ public:
     bool IsBeingDamaged() const;
     bool IsFalling();
     bool IsRunning();
+    // The same for the body's current entry (not null).
+    bool EntryPlaysRun(const platform::TrackEntry* e) const;
     bool IsInStandAnimation();
     bool IsInUnitSelectAnimation();
     bool IsInIdle();
@@ -538,6 +546,20 @@ protected:
     // A kind's own animation lists, interned with the unit's (none).
     virtual void AddKindAnimationLists(std::vector<const std::vector<std::string>*>& /*lists*/) const {}
 
+    // The bodies of DoUpdate, DoFixedUpdate, PhysicsDragAndBounds, Run and BaseRun for the kind
+    // K the unit is (battle/UnitSteps.h): a final kind instantiates them for itself, so its
+    // rules are called directly.
+    template <class K>
+    void UpdateAs(K& self);
+    template <class K>
+    void FixedUpdateAs(K& self);
+    template <class K>
+    void PhysicsDragAndBoundsAs(K& self);
+    template <class K>
+    void RunAs(K& self, float x, float y, bool shouldFaceDirection);
+    template <class K>
+    void BaseRunAs(K& self, float x, float y, bool shouldFaceDirection);
+
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -566,8 +588,9 @@ private:
     // nothing to do when it plays at that speed already.
     void PlayLoopOnBody(const std::string& name, bool playing, float timeScale);
     // Step 7 for a running body that goes on running: what RunAnimationName and PlayLoopOnBody
-    // would do, when the body plays one of the chosen run list; false (nothing done) otherwise.
-    bool KeepRunning();
+    // would do, when the body's entry `e` (current, not null) plays one of the chosen run list;
+    // false (nothing done) otherwise.
+    bool KeepRunning(platform::TrackEntry* e);
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);
@@ -578,8 +601,10 @@ private:
     void StopAtBarricades();
     void Regenerate();
     void HealInGarrison();
-    // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1.
-    void UpdateBlockOverlay();
+    // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1. Returns what
+    // IsAttacking(false) answered when it asked (it changes only track 1, so the answer holds
+    // after it), else nothing.
+    std::optional<bool> UpdateBlockOverlay();
     // Status timers of the physics step.
     void UpdateBurn();
     void UpdateFreeze();

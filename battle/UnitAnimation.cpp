@@ -114,7 +114,10 @@ bool Unit::IsFalling() {
 
 bool Unit::IsRunning() {
     const platform::TrackEntry* e = Current(0);
-    if (!e) return false;
+    return e && EntryPlaysRun(e);
+}
+
+bool Unit::EntryPlaysRun(const platform::TrackEntry* e) const {
     // Interned, both lists sit at fixed places, so one mask answers for both.
     if (IsInternedAt(kRunList, runAnimations) && IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
         return (MembershipOf(e, 0) & ((std::uint64_t{1} << kRunList) | (std::uint64_t{1} << kRunWhileBlockingList))) != 0;
@@ -266,13 +269,11 @@ void Unit::PlayLoopOnBody(const std::string& name, bool playing, float timeScale
     PlayAnimation(name, true, timeScale, 0, false);
 }
 
-bool Unit::KeepRunning() {
-    // RunAnimationName and PlayLoopOnBody for the usual case, the body's entry fetched once:
-    // the lists interned at their places and the body playing one of the chosen list.
+bool Unit::KeepRunning(platform::TrackEntry* e) {
+    // RunAnimationName and PlayLoopOnBody for the usual case: the lists interned at their
+    // places and the body playing one of the chosen list.
     if (!IsInternedAt(kRunList, runAnimations) || !IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
         return false;
-    platform::TrackEntry* e = Current(0);
-    if (!e) return false;
     const bool useBlocking = !runWhileBlockingAnimations.empty() && IsBlocking();
     const std::size_t at = useBlocking ? kRunWhileBlockingList : kRunList;
     const std::vector<std::string>& names = useBlocking ? runWhileBlockingAnimations : runAnimations;
@@ -334,10 +335,11 @@ bool Unit::EndOfGameAnimationUpdate() {
 }
 
 void Unit::UpdateBodyAnimation(float speed) {
-    if (IsRunning()) {
+    // The body's entry is fetched once for the running questions: nothing plays between them.
+    if (platform::TrackEntry* e = Current(0); e && EntryPlaysRun(e)) {
         if (speed < 0.1f) {
             PlayStand();
-        } else if (!KeepRunning()) {
+        } else if (!KeepRunning(e)) {
             bool playing = false;
             const std::string& run = RunAnimationName(&playing);
             if (!run.empty()) PlayLoopOnBody(run, playing, GetRunModifier());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/Barricade.h"
 #include "battle/Game.h"
@@ -52,15 +53,16 @@ bool Unit::CanBlockAttack() {
     return e && EntryPlaysList(e, 1, blockAnimations, kBlockList);
 }
 
-void Unit::UpdateBlockOverlay() {
+std::optional<bool> Unit::UpdateBlockOverlay() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!sa || !sa->state()) return;
+    if (!sa || !sa->state()) return std::nullopt;
     platform::AnimationState& state = *sa->state();
     platform::TrackEntry* overlay = state.GetCurrent(1);
     const bool blockedLately = Now() - blockTime < BLOCK_COOLDOWN;
     // Not blocking and nothing on the overlay track: every case below leaves the empty track
     // as it is (clearing an empty track does nothing), so the swing need not be asked about.
-    if (!blockedLately && !overlay) return;
+    if (!blockedLately && !overlay) return std::nullopt;
+    // Only track 1 changes below, so this stays the body's answer.
     const bool attacking = IsAttacking(false);
     // IsBlocking, from the swing just asked about.
     const bool blocking = !attacking && blockedLately;
@@ -74,15 +76,15 @@ void Unit::UpdateBlockOverlay() {
             state.ClearTrack(1);
         else if (attacking)
             state.ClearTrack(1);
-        return;
+        return attacking;
     }
     if (attacking) {
         state.ClearTrack(1);
-        return;
+        return attacking;
     }
     if (blockAnimations.empty()) {
         PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);
-        return;
+        return attacking;
     }
     const int last = static_cast<int>(blockAnimations.size()) - 1;
     const int index = IsUserControlled() ? 0 : std::min(last, ai ? ai->colInFormation : 0);
@@ -91,6 +93,7 @@ void Unit::UpdateBlockOverlay() {
         PlayAnimation(block, true, 1.0f, 1, false);
     else
         PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);  // the shield goes up
+    return attacking;
 }
 
 void Unit::Block() {

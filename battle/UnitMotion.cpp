@@ -1,6 +1,7 @@
 // The unit's frame and physics steps and its motion: walls, barricades, the walkable strip, the
 // drag rule, run commands, facing and position.
 #include "battle/Unit.h"
+#include "battle/UnitSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,52 +34,9 @@ void Unit::SetBodyX(float x) {
     }
 }
 
-void Unit::DoUpdate() {
-    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
-    if (platform::Time::timeScale() == 0.0f) {
-        PhysicsDragAndBounds();
-        return;
-    }
-    UpdateHealthBar();
-    if (IsFrozen()) return;
-    UpdateBlockOverlay();
+void Unit::DoUpdate() { UpdateAs(*this); }
 
-    const float speed = Speed();
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (speed > 0.2f && Now() - lastRunCommand < 0.5f && !IsAttacking(false)) directionFacing = intendedRunDirection;
-    if (sa && sa->skeleton()) {
-        sa->skeleton()->SetFlipX(directionFacing == -1.0f);
-        sa->transform()->SetLocalScale(originalScale * (Game::BattlefieldScale(transform()->position().y) * upgradeScale));
-    }
-    Game::SetRenderLayer(gameObject(), transform()->position().y);
-
-    if (CanRun()) UpdateBodyAnimation(speed);
-    if (!Current(0)) PlayStand();
-    PhysicsDragAndBounds();
-    ApplyLifeSteal();
-}
-
-void Unit::DoFixedUpdate() {
-    if (!team) return;
-    UpdateBurn();
-    UpdateSlow();
-    UpdateFreeze();
-    if (MustRunAtFullTimeScale())
-        if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
-    if (IsFrozen()) return;
-
-    const int d = team->direction;
-    Game* game = Game::instance();
-    if (isBeingReaped && !(game && game->winningTeam)) BaseRun(static_cast<float>(d) * 1000.0f, 0.0f, true);
-    if (!HasUserInterface()) return;
-
-    PushOutOfOwnWall();
-    StopAtEnemyWall();
-    StopAtBarricades();
-    Regenerate();
-    HealInGarrison();
-    UpdatePoison();
-}
+void Unit::DoFixedUpdate() { FixedUpdateAs(*this); }
 
 void Unit::PushOutOfOwnWall() {
     platform::GameObject* wall = team->wall.get();
@@ -131,22 +89,7 @@ void Unit::HealInGarrison() {
     lastGarrisonHealthTime = Now();
 }
 
-void Unit::PhysicsDragAndBounds() {
-    // Read from the transform: it is where the unit is, also when moved since the last step.
-    const Vector3 p = transform()->position();
-    const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP
-                    : p.y < Game::BATTLEFIELD_BOTTOM ? Game::BATTLEFIELD_BOTTOM
-                                                     : p.y;
-    if (y != p.y) {
-        if (platform::Rigidbody2D* body = rigidbody2d.get())
-            body->SetPosition({p.x, y});
-        else
-            transform()->SetPosition({p.x, y, p.z});
-    }
-    // Units never collide with each other.
-    if (platform::Collider2D* collider = collider2d.get()) collider->SetEnabled(false);
-    UpdateDrag();
-}
+void Unit::PhysicsDragAndBounds() { PhysicsDragAndBoundsAs(*this); }
 
 float Unit::DragRule(float running) {
     // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
@@ -171,21 +114,9 @@ void Unit::UpdateDrag() {
     body->drag = drag;
 }
 
-void Unit::Run(float x, float y, bool shouldFaceDirection) {
-    if (!isBeingReaped) BaseRun(x, y, shouldFaceDirection);
-}
+void Unit::Run(float x, float y, bool shouldFaceDirection) { RunAs(*this, x, y, shouldFaceDirection); }
 
-void Unit::BaseRun(float x, float y, bool shouldFaceDirection) {
-    if (!CanRun() || (x == 0.0f && y == 0.0f)) return;
-    float a = runPower;
-    if (IsUserControlled() && (SkinHas(&Tarnfold::Skin::hasUserControlledExtraSpeed) || SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed)))
-        a *= USER_CONTROLLED_EXTRA_SPEED;
-    x = Mathf::Clamp(x, -a, a);
-    if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
-    y = Mathf::Clamp(y, -a, a) / 1.5f;
-    if (platform::Rigidbody2D* body = rigidbody2d.get()) body->AddForce({x, y});
-    lastRunCommand = Now();
-}
+void Unit::BaseRun(float x, float y, bool shouldFaceDirection) { BaseRunAs(*this, x, y, shouldFaceDirection); }
 
 bool Unit::CanRun() {
     if (IsStunned() || IsFrozen() || IsDead()) return false;

@@ -5,6 +5,7 @@
 #include "battle/AiStep.h"
 #include "battle/Game.h"
 #include "battle/Team.h"
+#include "battle/UnitSteps.h"
 #include "battle/spells/EmpowerSpells.h"
 #include "economy/AchievementsData.h"
 #include "economy/SkinData.h"
@@ -101,8 +102,12 @@ void Zeduvuduri::DoFixedUpdate() {
             body->AddForce({runPower * directionFacing, 0.0f});
         }
     }
-    Unit::DoFixedUpdate();
+    FixedUpdateAs(*this);
 }
+
+void Zeduvuduri::DoUpdate() { UpdateAs(*this); }
+
+void Zeduvuduri::Run(float x, float y, bool shouldFaceDirection) { RunAs(*this, x, y, shouldFaceDirection); }
 
 void Zeduvuduri::UpdateDrag() {
     // The shared rule, the rage lightening the running drag (not the stunned or blocking one).

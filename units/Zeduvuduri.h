@@ -50,11 +50,12 @@ public:
     void Init(Team* team) override;
     // The rage effect follows the spell; during a jump the body is pushed along its facing.
     void DoFixedUpdate() override;
-    void DoUpdate() override { Unit::DoUpdate(); }
+    void DoUpdate() override;
     // The base rule without the animation-speed scaling, and less drag for a run (not behind a
     // raised shield) while raging.
     void UpdateDrag() override;
-    void Run(float x, float y, bool shouldFaceDirection) override { Unit::Run(x, y, shouldFaceDirection); }
+    // The base steps, instantiated for this kind (battle/UnitSteps.h).
+    void Run(float x, float y, bool shouldFaceDirection) override;
     // The base attack; the swing plays at the rage spell's speed while it runs.
     void Attack() override;
     // The swing's one blow: jumpAttackDamage during a jump, else attackDamage; times the rage
@@ -65,7 +66,8 @@ public:
     bool IsAttacking(bool checkIfCloseToFinishing) override;
     // The base rule. This kind's swing check answers false without a body entry, as the base
     // rule's early "no entry: may run" does, so the entry is fetched once.
-    bool CanRun() override { return !(IsStunned() || IsFrozen() || IsDead()) && !IsAttacking(false); }
+    bool CanRun() override { return IsFreeToRun() && !IsAttacking(false); }
+    bool CanRunAfterSwing(bool attacking) override { return IsFreeToRun() && !attacking; }
     // Helmet at "zeduvuduri_speed", sword at "zeduvuduri_sword", for a worn skin other than none.
     void SetSlotsFromCampaignData(platform::SkeletonAnimation* skeletonAnimation) override;
     void SetSlotsForSkinSelect(platform::Skeleton* s, const Tarnfold::Skin* skin, int level) override;
@@ -79,6 +81,8 @@ public:
     bool IsInJumpAttack(const platform::TrackEntry* e) const;
 
 private:
+    // CanRun's rule before the swing: neither stunned, frozen nor dead.
+    bool IsFreeToRun() const { return !(IsStunned() || IsFrozen() || IsDead()); }
     bool IsRaging() const;
     void ShowRageEffect(bool show);
     // The effect was hidden by ShowRageEffect and nothing else shows it, so hiding it again is

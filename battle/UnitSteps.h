@@ -1,0 +1,106 @@
+#pragma once
+// The bodies of the unit's frame step, physics step and run command, written once for the kind K
+// the unit is. The base instantiates them for Unit (its own rules called virtually, as any kind
+// may override them); a final kind instantiates them for itself, so the rules it keeps or
+// overrides are called directly and can be inlined. Included by the definitions of the steps
+// only (UnitMotion.cpp and the final kinds' sources).
+#include <optional>
+
+#include "battle/Game.h"
+#include "battle/Team.h"
+#include "battle/Unit.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/time/Time.h"
+
+template <class K>
+void Unit::UpdateAs(K& self) {
+    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (platform::Time::timeScale() == 0.0f) {
+        PhysicsDragAndBoundsAs(self);
+        return;
+    }
+    self.UpdateHealthBar();
+    if (IsFrozen()) return;
+    // The swing is asked once: nothing from the overlay's step to CanRun changes the body's
+    // animation.
+    std::optional<bool> attacking = UpdateBlockOverlay();
+
+    const float speed = Speed();
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    if (speed > 0.2f && Now() - lastRunCommand < 0.5f) {
+        if (!attacking) attacking = self.IsAttacking(false);
+        if (!*attacking) directionFacing = intendedRunDirection;
+    }
+    // Read once: the skeleton's scale and flip leave the unit's own position as it is.
+    const float y = transform()->position().y;
+    if (sa && sa->skeleton()) {
+        sa->skeleton()->SetFlipX(directionFacing == -1.0f);
+        sa->transform()->SetLocalScale(originalScale * (Game::BattlefieldScale(y) * upgradeScale));
+    }
+    Game::SetRenderLayer(gameObject(), y);
+
+    if (attacking ? self.CanRunAfterSwing(*attacking) : self.CanRun()) UpdateBodyAnimation(speed);
+    if (!Current(0)) PlayStand();
+    PhysicsDragAndBoundsAs(self);
+    ApplyLifeSteal();
+}
+
+template <class K>
+void Unit::FixedUpdateAs(K& self) {
+    if (!team) return;
+    UpdateBurn();
+    self.UpdateSlow();
+    UpdateFreeze();
+    if (self.MustRunAtFullTimeScale())
+        if (platform::SkeletonAnimation* sa = skeletonAnimation.get()) sa->timeScale = 1.0f;
+    if (IsFrozen()) return;
+
+    const int d = team->direction;
+    Game* game = Game::instance();
+    if (isBeingReaped && !(game && game->winningTeam)) BaseRunAs(self, static_cast<float>(d) * 1000.0f, 0.0f, true);
+    if (!HasUserInterface()) return;
+
+    PushOutOfOwnWall();
+    StopAtEnemyWall();
+    StopAtBarricades();
+    Regenerate();
+    HealInGarrison();
+    UpdatePoison();
+}
+
+template <class K>
+void Unit::PhysicsDragAndBoundsAs(K& self) {
+    // Read from the transform: it is where the unit is, also when moved since the last step.
+    const platform::Vector3 p = transform()->position();
+    const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP
+                    : p.y < Game::BATTLEFIELD_BOTTOM ? Game::BATTLEFIELD_BOTTOM
+                                                     : p.y;
+    if (y != p.y) {
+        if (platform::Rigidbody2D* body = rigidbody2d.get())
+            body->SetPosition({p.x, y});
+        else
+            transform()->SetPosition({p.x, y, p.z});
+    }
+    // Units never collide with each other.
+    if (platform::Collider2D* collider = collider2d.get()) collider->SetEnabled(false);
+    self.UpdateDrag();
+}
+
+template <class K>
+void Unit::RunAs(K& self, float x, float y, bool shouldFaceDirection) {
+    if (!isBeingReaped) BaseRunAs(self, x, y, shouldFaceDirection);
+}
+
+template <class K>
+void Unit::BaseRunAs(K& self, float x, float y, bool shouldFaceDirection) {
+    if ((x == 0.0f && y == 0.0f) || !self.CanRun()) return;
+    float a = runPower;
+    if (IsUserControlled() && (SkinHas(&Tarnfold::Skin::hasUserControlledExtraSpeed) ||
+                               SkinHas(&Tarnfold::Skin::hasUserControlledSpeedAndAttackSpeed)))
+        a *= USER_CONTROLLED_EXTRA_SPEED;
+    x = platform::Mathf::Clamp(x, -a, a);
+    if (shouldFaceDirection) intendedRunDirection = x >= 0.0f ? 1.0f : -1.0f;
+    y = platform::Mathf::Clamp(y, -a, a) / 1.5f;
+    if (platform::Rigidbody2D* body = rigidbody2d.get()) body->AddForce({x, y});
+    lastRunCommand = Now();
+}
