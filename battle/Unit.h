@@ -298,7 +298,7 @@ public:
     // The same for a skeleton drawn in the user interface.
     virtual void SetSlot(platform::Skeleton* s, std::string_view slot, std::string_view attachment);
     // Dead or falling: the skeleton runs at time scale 1 whatever the status effects.
-    virtual bool MustRunAtFullTimeScale();
+    virtual bool MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
     virtual void DoFixedUpdate();
     virtual void Poison(int amount);
     // Every frame from DoUpdate: the bar shows for a while after a health change.
@@ -410,14 +410,18 @@ public:
     bool IsPoisoned() const { return poisonPerPeriod > 0; }
     bool IsZombie() const { return isZombie; }
     bool IsBeingDamaged() const;
-    bool IsFalling();
+    bool IsFalling() {
+        float time;
+        return FallsOn(Current(0), time);
+    }
     bool IsRunning();
     // The same for the body's current entry (not null).
     bool EntryPlaysRun(const platform::TrackEntry* e) const;
     bool IsInStandAnimation();
     bool IsInUnitSelectAnimation();
     bool IsInIdle();
-    bool IsBlocking();
+    // The clock first: a unit that has not blocked lately needs no look at its animation.
+    bool IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttacking(false); }
     bool IsInBlockAnimation();
     // The player steers this unit directly (UserInterface.unitSelected). A live unit is the
     // steered one exactly when the steering handle is its own, so its handle is not resolved.

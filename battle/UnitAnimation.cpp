@@ -14,6 +14,17 @@
 
 using platform::Vector3;
 
+namespace {
+
+// Sound S at a position in a mixer group (nothing for an empty name).
+void PlayGroupSound(std::string_view sound, const Vector3& position, float volume, bool onlyIfOnScreen, int priority,
+                    SoundManager::MIXER_GROUP group) {
+    if (sound.empty()) return;
+    SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority, group);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- animation
 
 void Unit::RefreshAnimationIds() {
@@ -107,11 +118,6 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
     return entry;
 }
 
-bool Unit::IsFalling() {
-    float time;
-    return FallsOn(Current(0), time);
-}
-
 bool Unit::IsRunning() {
     const platform::TrackEntry* e = Current(0);
     return e && EntryPlaysRun(e);
@@ -139,8 +145,6 @@ bool Unit::IsInIdle() {
     platform::TrackEntry* e = Current(0);
     return e && EntryPlaysList(e, 0, idleAnimations, kIdleList) && (e->AnimationTime() < 0.95f * e->animationEnd || e->loop);
 }
-
-bool Unit::MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
 
 bool Unit::IsGiantWithGroundSlam() const {
     return type == Type::GIANT || type == Type::GIANT_BOSS || IsGiantLeader();
@@ -191,22 +195,24 @@ void Unit::OnAnimationEvent(platform::TrackEntry&, const platform::SkeletonEvent
             sound = cleaned;
         }
         const float volume = e.floatValue == 0.0f ? 1.0f : e.floatValue;
+        // The groups by value: these sounds come many times a second.
+        using Group = SoundManager::MIXER_GROUP;
+        const Vector3 at = transform()->position();
         if (sound == "Step") {
             if (type == Type::GIANT)
-                PlaySound("FootstepGiant", volume, false, 255, "DUCK3");
+                PlayGroupSound("FootstepGiant", at, volume, false, 255, Group::DUCK3);
             else if (type == Type::GIANT_BOSS || IsGiantLeader())
-                PlaySound("FootstepBossGiant", volume, false, 255, "DUCK1");
+                PlayGroupSound("FootstepBossGiant", at, volume, false, 255, Group::DUCK1);
             sound = "FootstepGrass";
         }
-        PlaySound(sound, volume, false, 200, "DUCK2");
+        PlayGroupSound(sound, at, volume, false, 200, Group::DUCK2);
     }
 }
 
 void Unit::PlaySoundAt(std::string_view sound, const platform::Vector3& position, float volume, bool onlyIfOnScreen,
                        int priority, std::string_view mixerGroup) {
     if (sound.empty()) return;
-    SoundManager::PlayRandomSound(sound, position, volume, onlyIfOnScreen, priority,
-                                  SoundManager::MixerGroupFromName(mixerGroup));
+    PlayGroupSound(sound, position, volume, onlyIfOnScreen, priority, SoundManager::MixerGroupFromName(mixerGroup));
 }
 
 void Unit::PlaySound(std::string_view sound, float volume, bool onlyIfOnScreen, int priority,

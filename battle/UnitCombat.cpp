@@ -38,9 +38,6 @@ bool Unit::IsInAttackSwingBetween(float from, float to) {
 
 bool Unit::IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() { return IsInAttackSwingBetween(0.4f, 0.8f); }
 
-// The clock first: a unit that has not blocked lately needs no look at its animation.
-bool Unit::IsBlocking() { return Now() - blockTime < BLOCK_COOLDOWN && !IsAttacking(false); }
-
 bool Unit::IsInBlockAnimation() {
     platform::TrackEntry* overlay = Current(1);
     platform::TrackEntry* body = Current(0);
@@ -72,7 +69,7 @@ std::optional<bool> Unit::UpdateBlockOverlay() {
             state.ClearTrack(1);
         else if (IsInBlockAnimation() && !attacking)
             PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);  // the shield comes down
-        else if (overlay && TrackPlays(1, neutralAnimationAfterBlocking) && overlay->trackTime() > 0.98f)
+        else if (overlay && overlay->animation().name() == neutralAnimationAfterBlocking && overlay->trackTime() > 0.98f)
             state.ClearTrack(1);
         else if (attacking)
             state.ClearTrack(1);
@@ -88,10 +85,17 @@ std::optional<bool> Unit::UpdateBlockOverlay() {
     }
     const int last = static_cast<int>(blockAnimations.size()) - 1;
     const int index = IsUserControlled() ? 0 : std::min(last, ai ? ai->colInFormation : 0);
-    const std::string& block = blockAnimations[static_cast<std::size_t>(std::max(0, index))];
-    if (Current(1) || neutralAnimationAfterBlocking.empty())
+    const std::size_t at = static_cast<std::size_t>(std::max(0, index));
+    const std::string& block = blockAnimations[at];
+    if (platform::TrackEntry* shield = state.GetCurrent(1)) {
+        // The shield held already: when its entry plays that name (same interned id) at speed 1,
+        // PlayAnimation would leave it alone, so it is not asked to compare the names.
+        const bool held = !block.empty() && IsInternedAt(kBlockList, blockAnimations) &&
+                          animationIds_[kBlockList][at] == shield->animation().nameId() && shield->timeScale == 1.0f;
+        if (!held) PlayAnimation(block, true, 1.0f, 1, false);
+    } else if (neutralAnimationAfterBlocking.empty()) {
         PlayAnimation(block, true, 1.0f, 1, false);
-    else
+    } else
         PlayAnimation(neutralAnimationAfterBlocking, false, 1.0f, 1, false);  // the shield goes up
     return attacking;
 }
@@ -121,7 +125,7 @@ void Unit::Block() {
             PlayAnimation(RandomOf(standWhileBlockingAnimations), false, 1.0f, 0, false);
     }
     blockTime = Now();
-    if (Speed() < 0.5f && !IsUserControlled() && !IsAtEndOfAttackAnimationAndSoCanNotChangeDirections()) {
+    if (!IsUserControlled() && Speed() < 0.5f && !IsAtEndOfAttackAnimationAndSoCanNotChangeDirections()) {
         Unit* target = ai ? ai->target.get() : nullptr;
         float d = team ? static_cast<float>(team->direction) : directionFacing;
         if (target) d = target->transform()->position().x - transform()->position().x >= 0.0f ? 1.0f : -1.0f;

@@ -83,8 +83,7 @@ void Zeduvuduri::Init(Team* newTeam) {
 
 bool Zeduvuduri::IsRaging() const { return team && team->IsSpellActive(ShopItem::ZEDUVUDURI_RAGE); }
 
-void Zeduvuduri::ShowRageEffect(bool show) {
-    if (!show && rageEffectHidden_) return;
+void Zeduvuduri::SetRageEffect(bool show) {
     platform::GameObject* effect = rageParticleEffect.get();
     if (!effect) return;
     if (effect->activeSelf() != show) effect->SetActive(show);

@@ -84,7 +84,12 @@ private:
     // CanRun's rule before the swing: neither stunned, frozen nor dead.
     bool IsFreeToRun() const { return !(IsStunned() || IsFrozen() || IsDead()); }
     bool IsRaging() const;
-    void ShowRageEffect(bool show);
+    // Hiding the effect it hid already is nothing, so that case stays inline: every physics
+    // step of a swordsman outside its army's rage asks it.
+    void ShowRageEffect(bool show) {
+        if (show || !rageEffectHidden_) SetRageEffect(show);
+    }
+    void SetRageEffect(bool show);
     // The effect was hidden by ShowRageEffect and nothing else shows it, so hiding it again is
     // nothing (cleared whenever it is shown, at Init and at a template read).
     bool rageEffectHidden_ = false;
