@@ -62,8 +62,6 @@ bool Unit::TournamentAvatarIs(Type kind) {
     }
 }
 
-bool Unit::HasUserInterface() { return UserInterface::instance() != nullptr; }
-
 Unit::Unit() = default;
 
 Unit::~Unit() {

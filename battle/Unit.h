@@ -415,8 +415,6 @@ public:
         return FallsOn(Current(0), time);
     }
     bool IsRunning();
-    // The same for the body's current entry (not null).
-    bool EntryPlaysRun(const platform::TrackEntry* e) const;
     bool IsInStandAnimation();
     bool IsInUnitSelectAnimation();
     bool IsInIdle();
@@ -439,7 +437,10 @@ public:
     // canCure ends a poison; isLifeSteal has no effect.
     void Heal(int amount, bool canCure, bool isLifeSteal);
     void AddLifeSteal(int amount) { lifeStealed += amount; }
-    void ApplyLifeSteal();
+    void ApplyLifeSteal() {
+        if (lifeStealed > 0) Heal(lifeStealed, false, true);
+        lifeStealed = 0;
+    }
 
     // Every arrow stuck in the unit's tree goes back to its pool.
     void RemoveAllArrows();
@@ -471,7 +472,15 @@ protected:
     void InitBase(Team* team);
     // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
     // `running` (the running drag, which a kind may lighten).
-    float DragRule(float running);
+    float DragRule(float running) {
+        // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
+        if (float t; FallsOn(Current(0), t)) return t < 0.8f ? 0.0f : 4.0f;
+        const float now = Now();
+        if (now < timeStunnedTill) return runningDrag;  // stunned
+        const float sinceRun = now - lastRunCommand;
+        if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
+        return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
+    }
     // IsFalling's rule: the body's entry `e` plays a fall and is within its first 90 %; `time`
     // is then the entry's animation time.
     bool FallsOn(const platform::TrackEntry* e, float& time) {
@@ -595,6 +604,9 @@ private:
     // would do, when the body's entry `e` (current, not null) plays one of the chosen run list;
     // false (nothing done) otherwise.
     bool KeepRunning(platform::TrackEntry* e);
+    // IsRunning for the body's current entry (not null). It and KeepRunning are inlined into
+    // their callers in UnitAnimation.cpp, which alone calls them.
+    bool EntryPlaysRun(const platform::TrackEntry* e) const;
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);
@@ -619,7 +631,7 @@ private:
     // The inflictor is its team's steered unit.
     static bool IsTeamSteered(const Unit* unit);
     // The battle input exists: units act and draw their health bars only in a battle scene with one.
-    static bool HasUserInterface();
+    static bool HasUserInterface() { return UserInterface::instance() != nullptr; }
     // The interned names of an animation list of this unit, or null (not one, or not interned).
     const std::vector<platform::NameId>* AnimationIdsOf(const std::vector<std::string>& names) const {
         for (std::size_t i = 0; i < internedLists_.size(); ++i)

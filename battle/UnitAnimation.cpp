@@ -118,17 +118,17 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
     return entry;
 }
 
-bool Unit::IsRunning() {
-    const platform::TrackEntry* e = Current(0);
-    return e && EntryPlaysRun(e);
-}
-
-bool Unit::EntryPlaysRun(const platform::TrackEntry* e) const {
+[[gnu::always_inline]] inline bool Unit::EntryPlaysRun(const platform::TrackEntry* e) const {
     // Interned, both lists sit at fixed places, so one mask answers for both.
     if (IsInternedAt(kRunList, runAnimations) && IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
         return (MembershipOf(e, 0) & ((std::uint64_t{1} << kRunList) | (std::uint64_t{1} << kRunWhileBlockingList))) != 0;
     return EntryPlaysList(e, 0, runAnimations, kRunList) ||
            EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList);
+}
+
+bool Unit::IsRunning() {
+    const platform::TrackEntry* e = Current(0);
+    return e && EntryPlaysRun(e);
 }
 
 bool Unit::IsInStandAnimation() {
@@ -275,7 +275,7 @@ void Unit::PlayLoopOnBody(const std::string& name, bool playing, float timeScale
     PlayAnimation(name, true, timeScale, 0, false);
 }
 
-bool Unit::KeepRunning(platform::TrackEntry* e) {
+[[gnu::always_inline]] inline bool Unit::KeepRunning(platform::TrackEntry* e) {
     // RunAnimationName and PlayLoopOnBody for the usual case: the lists interned at their
     // places and the body playing one of the chosen list.
     if (!IsInternedAt(kRunList, runAnimations) || !IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))

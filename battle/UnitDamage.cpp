@@ -175,11 +175,6 @@ void Unit::Heal(int amount, bool canCure, bool) {
     if (canCure) poisonPerPeriod = 0;
 }
 
-void Unit::ApplyLifeSteal() {
-    if (lifeStealed > 0) Heal(lifeStealed, false, true);
-    lifeStealed = 0;
-}
-
 void Unit::StopAsDead() {
     hasBeenSlowed = false;
     slowStartTime = Mathf::NegativeInfinity;

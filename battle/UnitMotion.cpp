@@ -91,16 +91,6 @@ void Unit::HealInGarrison() {
 
 void Unit::PhysicsDragAndBounds() { PhysicsDragAndBoundsAs(*this); }
 
-float Unit::DragRule(float running) {
-    // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
-    if (float t; FallsOn(Current(0), t)) return t < 0.8f ? 0.0f : 4.0f;
-    const float now = Now();
-    if (now < timeStunnedTill) return runningDrag;  // stunned
-    const float sinceRun = now - lastRunCommand;
-    if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
-    return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
-}
-
 void Unit::UpdateDrag() {
     platform::Rigidbody2D* body = rigidbody2d.get();
     if (!body) return;
