@@ -611,9 +611,9 @@ private:
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
     void UpdateBodyAnimation(float speed);
     void MaybePlayIdle();
-    // The physics-step rules of DoFixedUpdate (the unit has a team).
-    void PushOutOfOwnWall();
-    void StopAtEnemyWall();
+    // The physics-step rules of DoFixedUpdate (the unit has a team); x is the unit's x now.
+    void PushOutOfOwnWall(float x);
+    void StopAtEnemyWall(float x);
     void StopAtBarricades();
     void Regenerate();
     void HealInGarrison();

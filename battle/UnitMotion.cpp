@@ -38,7 +38,7 @@ void Unit::DoUpdate() { UpdateAs(*this); }
 
 void Unit::DoFixedUpdate() { FixedUpdateAs(*this); }
 
-void Unit::PushOutOfOwnWall() {
+void Unit::PushOutOfOwnWall(float x) {
     platform::GameObject* wall = team->wall.get();
     if (!wall) return;
     const bool steered = IsUserControlled();
@@ -46,19 +46,19 @@ void Unit::PushOutOfOwnWall() {
     const float d = static_cast<float>(team->direction);
     // The 0.6 is added unscaled by d: the left army is pushed up to 0.6 in front of its wall,
     // the right army only while more than 0.6 behind it.
-    if (transform()->position().x * d >= wall->transform()->position().x * d + 0.6f * d) return;
+    if (x * d >= wall->transform()->position().x * d + 0.6f * d) return;
     const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
     const float sign = vx >= 0.0f ? 1.0f : -1.0f;
     if (sign != d || steered) Run(runPower * d, 0.0f, true);
 }
 
-void Unit::StopAtEnemyWall() {
+void Unit::StopAtEnemyWall(float x) {
     Team* other = team->enemyTeam;
     platform::GameObject* wall = other ? other->wall.get() : nullptr;
     if (!wall) return;
     const float d = static_cast<float>(team->direction);
     const float limit = wall->transform()->position().x + static_cast<float>(other->direction) * 1.2f;
-    if (transform()->position().x * d > limit * d) SetBodyX(limit);
+    if (x * d > limit * d) SetBodyX(limit);
 }
 
 void Unit::StopAtBarricades() {

@@ -60,8 +60,10 @@ void Unit::FixedUpdateAs(K& self) {
     if (isBeingReaped && !(game && game->winningTeam)) BaseRunAs(self, static_cast<float>(d) * 1000.0f, 0.0f, true);
     if (!HasUserInterface()) return;
 
-    PushOutOfOwnWall();
-    StopAtEnemyWall();
+    // The unit's x, read once for both walls: the push out of the own wall only adds a force.
+    const float x = transform()->position().x;
+    PushOutOfOwnWall(x);
+    StopAtEnemyWall(x);
     StopAtBarricades();
     Regenerate();
     HealInGarrison();
