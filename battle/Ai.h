@@ -132,6 +132,13 @@ private:
         const Unit* velocityOf = nullptr;  // the x speed of this unit's body (and whether it has one)
         float velocityX = 0.0f;
         bool hasBody = false;
+        // An exact step only (Step with kExact, where every operation is this class's rule and
+        // the rules ask only pure things until the strike or the run order): where the unit
+        // stood at the step's start, and where one other unit stood when first asked. The
+        // rules read them only up to that strike or run order.
+        platform::Vector3 selfPosition{0, 0, 0};
+        const Unit* positionOf = nullptr;
+        platform::Vector3 position{0, 0, 0};
     };
     mutable StepFacts step_;
     // Opens a step (Update) and closes it, forgetting what the step kept.
@@ -151,6 +158,12 @@ private:
     float StepWallX() const;
     bool StepBehindWall() const;
     bool StepPro();
+    // Positions as the rules of a step read them: with kExact the ones the step kept (the unit
+    // is then always the step's own), else read from the transforms.
+    template <bool kExact>
+    platform::Vector3 StepSelfPosition(const Unit* self) const;
+    template <bool kExact>
+    platform::Vector3 StepPositionOf(const Unit* u);
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);
@@ -170,4 +183,10 @@ private:
     platform::Vector2 GetTargetAttackSpotRule(Unit* targetUnit, Unit* self);
     void RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly);
     float AiDistanceRule(Unit* targetUnit, Unit* self);
+    // The same rules over positions already read: the target's at tp, the unit's at up / p / selfX.
+    platform::Vector2 GetTargetAttackSpotAt(const Unit* targetUnit, const platform::Vector3& tp, const Unit* self,
+                                            const platform::Vector3& up);
+    void RunToTargetAt(Unit* self, const platform::Vector3& p, platform::Vector2 goal, bool adjustYEarly);
+    float AiDistanceAt(const Unit* targetUnit, const platform::Vector3& tp, float selfX) const;
+    static bool AtWaypointAt(const platform::Vector3& p, platform::Vector2 at);
 };

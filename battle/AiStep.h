@@ -15,6 +15,7 @@
 #include "battle/Game.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "battle/tournament/Personality.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/random/Random.h"
@@ -62,6 +63,17 @@ inline bool Ai::StepPro() {
     return pro;
 }
 
+inline bool Ai::DecideUserControlledByPro() const {
+    // Every test is pure; the cheapest come first (most battles have no opponent personality).
+    Level* level = Level::instance();
+    if (!level) return false;
+    const Personality* opponent = level->personality.get();
+    if (!opponent || opponent->userControlSkill != Personality::UserControlSkill::PRO) return false;
+    if (level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    const Unit* u = unit.get();
+    return u && u->team && u->team->UnitSelected() == u;
+}
+
 inline bool Ai::BodyVelocityX(const Unit* u, float& vx) {
     if (inStep_ && step_.velocityOf == u) {
         vx = step_.velocityX;
@@ -77,10 +89,39 @@ inline bool Ai::BodyVelocityX(const Unit* u, float& vx) {
     return body != nullptr;
 }
 
+template <bool kExact>
+inline platform::Vector3 Ai::StepSelfPosition(const Unit* self) const {
+    if constexpr (kExact)
+        return step_.selfPosition;
+    else
+        return self->transform()->position();
+}
+
+template <bool kExact>
+inline platform::Vector3 Ai::StepPositionOf(const Unit* u) {
+    if constexpr (kExact) {
+        if (u == step_.positionOf) return step_.position;
+        const platform::Vector3 p = u->transform()->position();
+        step_.positionOf = u;
+        step_.position = p;
+        return p;
+    } else {
+        return u->transform()->position();
+    }
+}
+
 inline Ai::StepScope::StepScope(Ai& a) : ai(a) {
     ai.inStep_ = true;
     ai.runAwayThisStep_ = -1;
-    ai.step_ = {};
+    // Only the keys: each value is written before it is read.
+    StepFacts& f = ai.step_;
+    f.self = nullptr;
+    f.wallKnown = false;
+    f.behindWall = -1;
+    f.pro = -1;
+    f.agroOf = nullptr;
+    f.velocityOf = nullptr;
+    f.positionOf = nullptr;
 }
 
 // What the step kept is read only while inStep_ holds, so it need not be wiped here.
@@ -110,6 +151,7 @@ void Ai::Step(Self& brain) {
     if (!u || u->hasBeenFrozen) return;
     step_.self = u;
     step_.direction = u->team ? u->team->direction : 1;
+    if constexpr (kExact) step_.selfPosition = u->transform()->position();
     Unit* t;
     if constexpr (AI_STEP_KEEPS(UpdateTarget)) {
         t = UpdateTargetRule<Self, kExact>(brain);
@@ -138,7 +180,7 @@ void Ai::Step(Self& brain) {
     } else if (chases) {
         platform::Vector2 spot;
         if constexpr (AI_STEP_KEEPS(GetTargetAttackSpot))
-            spot = GetTargetAttackSpotRule(t, u);
+            spot = GetTargetAttackSpotAt(t, StepPositionOf<kExact>(t), u, StepSelfPosition<kExact>(u));
         else
             spot = brain.GetTargetAttackSpot(t, u);
         // Never leave the castle to chase something behind it.
@@ -146,7 +188,7 @@ void Ai::Step(Self& brain) {
         if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
         step_.velocityOf = nullptr;
         if constexpr (AI_STEP_KEEPS(RunToTarget))
-            RunToTargetRule(u, spot, false);
+            RunToTargetAt(u, StepSelfPosition<kExact>(u), spot, false);
         else
             brain.RunToTarget(u, spot, false);
         const platform::Vector3 p = u->transform()->position();
@@ -154,9 +196,11 @@ void Ai::Step(Self& brain) {
         if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(platform::Mathf::Sign(dx)));
     } else {
         bool endsStep = false;
-        if (FollowFormation(endsStep)) {
+        // Without a leader to stay behind formation following does not apply (FollowFormation's
+        // other tests are pure).
+        if (unitToStayBehind.get() && FollowFormation(endsStep)) {
             if (endsStep) return;
-        } else if (!AtWaypoint(u, waypoint)) {
+        } else if (!AtWaypointAt(StepSelfPosition<kExact>(u), waypoint)) {
             platform::Vector2 goal = waypoint;
             Game* game = Game::instance();
             Team* enemy = u->team ? u->team->enemyTeam : nullptr;
@@ -169,7 +213,7 @@ void Ai::Step(Self& brain) {
                 goal = {enemy->unitStatue->transform()->position().x, personalityControlledY};
             }
             if constexpr (AI_STEP_KEEPS(RunToTarget))
-                RunToTargetRule(u, goal, true);
+                RunToTargetAt(u, StepSelfPosition<kExact>(u), goal, true);
             else
                 brain.RunToTarget(u, goal, true);
             return;
@@ -213,22 +257,33 @@ Unit* Ai::UpdateTargetRule(Self& brain) {
             !(candidate->isGarrisoned && candidate->IsGarrisoned())) {
             float current = std::numeric_limits<float>::max(), reach;
             if constexpr (AI_STEP_KEEPS(AiDistance)) {
-                if (t) current = AiDistanceRule(t, u);
-                reach = AiDistanceRule(candidate, u);
+                const float ux = StepSelfPosition<kExact>(u).x;
+                if (t) current = AiDistanceAt(t, StepPositionOf<kExact>(t), ux);
+                // Read once: should it win, the step's later asks of the target find it kept.
+                const platform::Vector3 cp = candidate->transform()->position();
+                reach = AiDistanceAt(candidate, cp, ux);
+                if (current > factor * reach) {
+                    target = platform::Ref<Unit>(candidate);
+                    t = candidate;
+                    if constexpr (kExact) {
+                        step_.positionOf = candidate;
+                        step_.position = cp;
+                    }
+                }
             } else {
                 if (t) current = brain.AiDistance(t, u);
                 reach = brain.AiDistance(candidate, u);
-            }
-            if (current > factor * reach) {
-                target = platform::Ref<Unit>(candidate);
-                t = candidate;
+                if (current > factor * reach) {
+                    target = platform::Ref<Unit>(candidate);
+                    t = candidate;
+                }
             }
         }
     }
 
     Game* game = Game::instance();
     if (!team || team->stance != Team::Stance::ATTACK || !game || game->barricades.empty()) return t;
-    const float ux = u->transform()->position().x;
+    const float ux = StepSelfPosition<kExact>(u).x;
     for (const platform::Ref<Barricade>& ref : game->barricades) {
         Unit* barricade = ref.get();
         if (!barricade) continue;
@@ -255,12 +310,12 @@ bool Ai::CanAttackRule(Self& brain, Unit* targetUnit, Unit* self) {
     }
     const float reach = colInFormation == 1 ? self->attackRangeSecondLine : self->attackRange * self->attackRangeMultiplier;
     if (StepBehindWall()) return false;
-    const platform::Vector3 tp = targetUnit->transform()->position();
-    const platform::Vector3 up = self->transform()->position();
+    const platform::Vector3 tp = StepPositionOf<kExact>(targetUnit);
+    const platform::Vector3 up = StepSelfPosition<kExact>(self);
     if (StepPro()) {
         platform::Vector2 spot;
         if constexpr (AI_STEP_KEEPS(GetTargetAttackSpot))
-            spot = GetTargetAttackSpotRule(targetUnit, self);
+            spot = GetTargetAttackSpotAt(targetUnit, tp, self, up);
         else
             spot = brain.GetTargetAttackSpot(targetUnit, self);
         return std::fabs(spot.x - up.x) <= 0.15f * reach && std::fabs(spot.y - up.y) <= 0.1f;
@@ -286,7 +341,7 @@ template <class Self, bool kExact>
     const bool memo = inStep_ && self == step_.self;
     if (memo && step_.agroOf == targetUnit) return step_.agro;
     const float d = static_cast<float>(StepDirection());
-    const bool in = self->transform()->position().x * d + AGRO_RANGE > targetUnit->transform()->position().x * d;
+    const bool in = StepSelfPosition<kExact>(self).x * d + AGRO_RANGE > StepPositionOf<kExact>(targetUnit).x * d;
     if (memo) {
         step_.agroOf = targetUnit;
         step_.agro = in;
@@ -307,10 +362,13 @@ void Ai::UpdateBlockRule(Self& brain) {
     if (!runs) u->Block();
 }
 
-[[gnu::always_inline]] inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* self) {
+inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return waypoint;
-    const platform::Vector3 tp = targetUnit->transform()->position();
-    const platform::Vector3 up = self->transform()->position();
+    return GetTargetAttackSpotAt(targetUnit, targetUnit->transform()->position(), self, self->transform()->position());
+}
+
+[[gnu::always_inline]] inline platform::Vector2 Ai::GetTargetAttackSpotAt(const Unit* targetUnit, const platform::Vector3& tp,
+                                                                        const Unit* self, const platform::Vector3& up) {
     float x = tp.x;
     if (float vx; BodyVelocityX(targetUnit, vx)) {
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
@@ -319,9 +377,13 @@ void Ai::UpdateBlockRule(Self& brain) {
     return {x, targetUnit->type == Unit::Type::BARRICADE ? up.y : tp.y};
 }
 
-[[gnu::always_inline]] inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
+inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
     if (!self) return;
-    const platform::Vector3 p = self->transform()->position();
+    RunToTargetAt(self, self->transform()->position(), goal, adjustYEarly);
+}
+
+[[gnu::always_inline]] inline void Ai::RunToTargetAt(Unit* self, const platform::Vector3& p, platform::Vector2 goal,
+                                                   bool adjustYEarly) {
     const float dx = goal.x - p.x;
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
     const float want = platform::Mathf::Sign(dx);
@@ -350,15 +412,23 @@ void Ai::UpdateBlockRule(Self& brain) {
 
 inline float Ai::AiDistanceRule(Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return platform::Mathf::Infinity;
+    return AiDistanceAt(targetUnit, targetUnit->transform()->position(), self->transform()->position().x);
+}
+
+inline float Ai::AiDistanceAt(const Unit* targetUnit, const platform::Vector3& t, float selfX) const {
     float w = 3.0f;  // miners
     if (targetUnit->type == Unit::Type::STATUE)
         w = 15.0f;
     else if (targetUnit->IsMilitaryUnit())
         w = 1.0f;
-    const platform::Vector3 t = targetUnit->transform()->position();
     const float dy = 10.0f * (t.y - formationY);
-    const float dx = w * (t.x - self->transform()->position().x);
+    const float dx = w * (t.x - selfX);
     return std::sqrt(dy * dy + dx * dx);
+}
+
+inline bool Ai::AtWaypointAt(const platform::Vector3& p, platform::Vector2 at) {
+    const float dx = p.x - at.x, dy = p.y - at.y;
+    return std::sqrt(dx * dx + dy * dy) < 0.1f;
 }
 
 #undef AI_STEP_KEEPS

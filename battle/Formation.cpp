@@ -63,13 +63,25 @@ void Formation::Remove(Unit* unit) {
 
 void Formation::FilterDownARandomRow() {
     if (!team_) return;
+    const int n = Count();
+    if (n <= UNITS_PER_COLUMN) return;
     int direction = team_->direction;
+    // The pass only reorders the list and nothing moves meanwhile, so each unit is resolved and
+    // its x times the direction taken once, and both travel with it when it swaps.
+    live_.resize(static_cast<std::size_t>(n));
+    aheadX_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const Unit* u = units[k].get();
+        live_[k] = u != nullptr;
+        aheadX_[k] = u ? u->transform()->position().x * direction : 0.0f;
+    }
     for (int r = 0; r < UNITS_PER_COLUMN; ++r) {
-        for (int i = r; i < Count() - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
-            Unit* front = units[i].get();
-            Unit* back = units[i + UNITS_PER_COLUMN].get();
-            if (front && back && back->transform()->position().x * direction > front->transform()->position().x * direction)
-                std::swap(units[i], units[i + UNITS_PER_COLUMN]);
+        for (int i = r; i < n - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
+            const int j = i + UNITS_PER_COLUMN;
+            if (live_[i] && live_[j] && aheadX_[j] > aheadX_[i]) {
+                std::swap(units[i], units[j]);
+                std::swap(aheadX_[i], aheadX_[j]);
+            }
         }
     }
 }

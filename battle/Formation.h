@@ -35,4 +35,7 @@ public:
 
 private:
     Team* team_;
+    // FilterDownARandomRow's scratch, by index: the unit is live, and its x times the direction.
+    std::vector<char> live_;
+    std::vector<float> aheadX_;
 };
