@@ -24,42 +24,49 @@
 // True when the brain is exactly a Self and Self keeps Ai's own operation Op.
 #define AI_STEP_KEEPS(Op) (kExact && std::is_same_v<decltype(&Self::Op), decltype(&Ai::Op)>)
 
+template <bool kExact>
 inline int Ai::StepDirection() const {
-    if (inStep_ && step_.self) return step_.direction;
+    if (kExact || (inStep_ && step_.self)) return step_.direction;
     const Unit* u = unit.get();
     return u && u->team ? u->team->direction : 1;
 }
 
+template <bool kExact>
 inline float Ai::StepWallX() const {
-    if (inStep_ && step_.wallKnown) return step_.wallX;
-    const Unit* u = inStep_ ? step_.self : unit.get();
+    const bool inStep = kExact || inStep_;
+    if (inStep && step_.wallKnown) return step_.wallX;
+    const Unit* u = inStep ? step_.self : unit.get();
     if (!u) return 0.0f;
     float x;
     if (platform::GameObject* wall = u->team ? u->team->wall.get() : nullptr)
         x = wall->transform()->position().x;
     else
         x = u->transform()->position().x;
-    if (inStep_) {
+    if (inStep) {
         step_.wallKnown = true;
         step_.wallX = x;
     }
     return x;
 }
 
+template <bool kExact>
 inline bool Ai::StepBehindWall() const {
-    if (inStep_ && step_.behindWall >= 0) return step_.behindWall != 0;
-    const Unit* u = inStep_ ? step_.self : unit.get();
+    const bool inStep = kExact || inStep_;
+    if (inStep && step_.behindWall >= 0) return step_.behindWall != 0;
+    const Unit* u = inStep ? step_.self : unit.get();
     if (!u) return false;
-    const float d = static_cast<float>(StepDirection());
-    const bool behind = StepWallX() * d > u->transform()->position().x * d;
-    if (inStep_) step_.behindWall = behind ? 1 : 0;
+    const float d = static_cast<float>(StepDirection<kExact>());
+    const bool behind = StepWallX<kExact>() * d > StepSelfPosition<kExact>(u).x * d;
+    if (inStep) step_.behindWall = behind ? 1 : 0;
     return behind;
 }
 
+template <bool kExact>
 inline bool Ai::StepPro() {
-    if (inStep_ && step_.pro >= 0) return step_.pro != 0;
+    const bool inStep = kExact || inStep_;
+    if (inStep && step_.pro >= 0) return step_.pro != 0;
     const bool pro = DecideUserControlledByPro();
-    if (inStep_) step_.pro = pro ? 1 : 0;
+    if (inStep) step_.pro = pro ? 1 : 0;
     return pro;
 }
 
@@ -74,14 +81,16 @@ inline bool Ai::DecideUserControlledByPro() const {
     return u && u->team && u->team->UnitSelected() == u;
 }
 
+template <bool kExact>
 inline bool Ai::BodyVelocityX(const Unit* u, float& vx) {
-    if (inStep_ && step_.velocityOf == u) {
+    const bool inStep = kExact || inStep_;
+    if (inStep && step_.velocityOf == u) {
         vx = step_.velocityX;
         return step_.hasBody;
     }
     const platform::Rigidbody2D* body = u->rigidbody2d.get();
     vx = body ? body->velocity().x : 0.0f;
-    if (inStep_) {
+    if (inStep) {
         step_.velocityOf = u;
         step_.velocityX = vx;
         step_.hasBody = body != nullptr;
@@ -90,7 +99,7 @@ inline bool Ai::BodyVelocityX(const Unit* u, float& vx) {
 }
 
 template <bool kExact>
-inline platform::Vector3 Ai::StepSelfPosition(const Unit* self) const {
+inline Ai::StepPosition<kExact> Ai::StepSelfPosition(const Unit* self) const {
     if constexpr (kExact)
         return step_.selfPosition;
     else
@@ -98,13 +107,13 @@ inline platform::Vector3 Ai::StepSelfPosition(const Unit* self) const {
 }
 
 template <bool kExact>
-inline platform::Vector3 Ai::StepPositionOf(const Unit* u) {
+inline Ai::StepPosition<kExact> Ai::StepPositionOf(const Unit* u) {
     if constexpr (kExact) {
-        if (u == step_.positionOf) return step_.position;
-        const platform::Vector3 p = u->transform()->position();
-        step_.positionOf = u;
-        step_.position = p;
-        return p;
+        if (u != step_.positionOf) {
+            step_.positionOf = u;
+            step_.position = u->transform()->position();
+        }
+        return step_.position;
     } else {
         return u->transform()->position();
     }
@@ -130,17 +139,19 @@ inline Ai::StepScope::~StepScope() {
     ai.runAwayThisStep_ = -1;
 }
 
+template <bool kExact>
 inline bool Ai::NeedsToRunAwayRule() {
     if (runAwayThisStep_ >= 0) return runAwayThisStep_ != 0;
     bool runs = false;
-    const Unit* u = inStep_ ? step_.self : unit.get();
+    const bool inStep = kExact || inStep_;
+    const Unit* u = inStep ? step_.self : unit.get();
     if (u && u->team && u->team->stance == Team::Stance::ATTACK) {
         // Attacking, nobody retreats; the hysteresis flag clears unless the player steers the unit.
         if (neededToRunAway && !u->IsUserControlled()) neededToRunAway = false;
     } else {
         runs = DecideRunAway();
     }
-    if (inStep_) runAwayThisStep_ = runs ? 1 : 0;
+    if (inStep) runAwayThisStep_ = runs ? 1 : 0;
     return runs;
 }
 
@@ -159,7 +170,7 @@ void Ai::Step(Self& brain) {
         brain.UpdateTarget();
         t = target.get();
     }
-    const float d = static_cast<float>(StepDirection());
+    const float d = static_cast<float>(StepDirection<kExact>());
     bool strikes;
     if constexpr (AI_STEP_KEEPS(CanAttack))
         strikes = CanAttackRule<Self, kExact>(brain, t, u);
@@ -180,15 +191,15 @@ void Ai::Step(Self& brain) {
     } else if (chases) {
         platform::Vector2 spot;
         if constexpr (AI_STEP_KEEPS(GetTargetAttackSpot))
-            spot = GetTargetAttackSpotAt(t, StepPositionOf<kExact>(t), u, StepSelfPosition<kExact>(u));
+            spot = GetTargetAttackSpotAt<kExact>(t, StepPositionOf<kExact>(t), u, StepSelfPosition<kExact>(u));
         else
             spot = brain.GetTargetAttackSpot(t, u);
         // Never leave the castle to chase something behind it.
-        const float wallX = StepWallX();
+        const float wallX = StepWallX<kExact>();
         if (spot.x * d < wallX * d) spot.x = wallX + 0.1f * d;
         step_.velocityOf = nullptr;
         if constexpr (AI_STEP_KEEPS(RunToTarget))
-            RunToTargetAt(u, StepSelfPosition<kExact>(u), spot, false);
+            RunToTargetAt<kExact>(u, StepSelfPosition<kExact>(u), spot, false);
         else
             brain.RunToTarget(u, spot, false);
         const platform::Vector3 p = u->transform()->position();
@@ -204,7 +215,7 @@ void Ai::Step(Self& brain) {
             platform::Vector2 goal = waypoint;
             Game* game = Game::instance();
             Team* enemy = u->team ? u->team->enemyTeam : nullptr;
-            if (StepPro() && game && game->barricades.empty() && enemy && enemy->unitStatue) {
+            if (StepPro<kExact>() && game && game->barricades.empty() && enemy && enemy->unitStatue) {
                 const float now = platform::Time::time();
                 if (now > personalityNextYControlShift) {
                     personalityControlledY = platform::Random::Range(Game::BATTLEFIELD_TOP, Game::BATTLEFIELD_BOTTOM);
@@ -213,12 +224,12 @@ void Ai::Step(Self& brain) {
                 goal = {enemy->unitStatue->transform()->position().x, personalityControlledY};
             }
             if constexpr (AI_STEP_KEEPS(RunToTarget))
-                RunToTargetAt(u, StepSelfPosition<kExact>(u), goal, true);
+                RunToTargetAt<kExact>(u, StepSelfPosition<kExact>(u), goal, true);
             else
                 brain.RunToTarget(u, goal, true);
             return;
         } else {
-            FaceDirection(StepDirection());
+            FaceDirection(StepDirection<kExact>());
         }
     }
     hasMadeItToFormationAfterSpawn = true;
@@ -304,27 +315,27 @@ template <class Self, bool kExact>
 bool Ai::CanAttackRule(Self& brain, Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return false;
     if constexpr (AI_STEP_KEEPS(NeedsToRunAway)) {
-        if (NeedsToRunAwayRule()) return false;
+        if (NeedsToRunAwayRule<kExact>()) return false;
     } else {
         if (brain.NeedsToRunAway()) return false;
     }
     const float reach = colInFormation == 1 ? self->attackRangeSecondLine : self->attackRange * self->attackRangeMultiplier;
-    if (StepBehindWall()) return false;
-    const platform::Vector3 tp = StepPositionOf<kExact>(targetUnit);
-    const platform::Vector3 up = StepSelfPosition<kExact>(self);
-    if (StepPro()) {
+    if (StepBehindWall<kExact>()) return false;
+    const StepPosition<kExact> tp = StepPositionOf<kExact>(targetUnit);
+    const StepPosition<kExact> up = StepSelfPosition<kExact>(self);
+    if (StepPro<kExact>()) {
         platform::Vector2 spot;
         if constexpr (AI_STEP_KEEPS(GetTargetAttackSpot))
-            spot = GetTargetAttackSpotAt(targetUnit, tp, self, up);
+            spot = GetTargetAttackSpotAt<kExact>(targetUnit, tp, self, up);
         else
             spot = brain.GetTargetAttackSpot(targetUnit, self);
         return std::fabs(spot.x - up.x) <= 0.15f * reach && std::fabs(spot.y - up.y) <= 0.1f;
     }
     const bool barricade = targetUnit->type == Unit::Type::BARRICADE;
     // A barricade is struck from 1.5 short of its x, at any depth.
-    const float tx = barricade ? tp.x - 1.5f * static_cast<float>(StepDirection()) : tp.x;
+    const float tx = barricade ? tp.x - 1.5f * static_cast<float>(StepDirection<kExact>()) : tp.x;
     float f = 0.8f;
-    if (float vx; BodyVelocityX(targetUnit, vx)) {
+    if (float vx; BodyVelocityX<kExact>(targetUnit, vx)) {
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x) && std::fabs(vx) > 1.0f) f = 0.25f;  // escaping
     }
     return std::fabs(tx - up.x) < reach * f && (std::fabs(tp.y - up.y) < 0.2f || barricade);
@@ -334,13 +345,13 @@ template <class Self, bool kExact>
 [[gnu::always_inline]] inline bool Ai::InAgroRangeRule(Self& brain, Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return false;
     if constexpr (AI_STEP_KEEPS(NeedsToRunAway)) {
-        if (NeedsToRunAwayRule()) return false;
+        if (NeedsToRunAwayRule<kExact>()) return false;
     } else {
         if (brain.NeedsToRunAway()) return false;
     }
     const bool memo = inStep_ && self == step_.self;
     if (memo && step_.agroOf == targetUnit) return step_.agro;
-    const float d = static_cast<float>(StepDirection());
+    const float d = static_cast<float>(StepDirection<kExact>());
     const bool in = StepSelfPosition<kExact>(self).x * d + AGRO_RANGE > StepPositionOf<kExact>(targetUnit).x * d;
     if (memo) {
         step_.agroOf = targetUnit;
@@ -356,7 +367,7 @@ void Ai::UpdateBlockRule(Self& brain) {
     if (u->IsRunning() || !IsUnderThreat()) return;
     bool runs;
     if constexpr (AI_STEP_KEEPS(NeedsToRunAway))
-        runs = NeedsToRunAwayRule();
+        runs = NeedsToRunAwayRule<kExact>();
     else
         runs = brain.NeedsToRunAway();
     if (!runs) u->Block();
@@ -364,13 +375,14 @@ void Ai::UpdateBlockRule(Self& brain) {
 
 inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* self) {
     if (!targetUnit || !self) return waypoint;
-    return GetTargetAttackSpotAt(targetUnit, targetUnit->transform()->position(), self, self->transform()->position());
+    return GetTargetAttackSpotAt<false>(targetUnit, targetUnit->transform()->position(), self, self->transform()->position());
 }
 
+template <bool kExact>
 [[gnu::always_inline]] inline platform::Vector2 Ai::GetTargetAttackSpotAt(const Unit* targetUnit, const platform::Vector3& tp,
                                                                         const Unit* self, const platform::Vector3& up) {
     float x = tp.x;
-    if (float vx; BodyVelocityX(targetUnit, vx)) {
+    if (float vx; BodyVelocityX<kExact>(targetUnit, vx)) {
         if (platform::Mathf::Sign(vx) == platform::Mathf::Sign(tp.x - up.x)) x += 0.8f * vx;
     }
     x += self->attackRangeMultiplier * platform::Mathf::Sign(up.x - x) * self->attackRange * 0.7f;
@@ -379,9 +391,10 @@ inline platform::Vector2 Ai::GetTargetAttackSpotRule(Unit* targetUnit, Unit* sel
 
 inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly) {
     if (!self) return;
-    RunToTargetAt(self, self->transform()->position(), goal, adjustYEarly);
+    RunToTargetAt<false>(self, self->transform()->position(), goal, adjustYEarly);
 }
 
+template <bool kExact>
 [[gnu::always_inline]] inline void Ai::RunToTargetAt(Unit* self, const platform::Vector3& p, platform::Vector2 goal,
                                                    bool adjustYEarly) {
     const float dx = goal.x - p.x;
@@ -391,8 +404,8 @@ inline void Ai::RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustY
     Ai* selfAi = self->ai.get();
     const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
     float wallX = p.x;
-    if (self == step_.self && inStep_)
-        wallX = StepWallX();
+    if (kExact || (self == step_.self && inStep_))
+        wallX = StepWallX<kExact>();
     else if (platform::GameObject* wall = self->team ? self->team->wall.get() : nullptr)
         wallX = wall->transform()->position().x;
     const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
