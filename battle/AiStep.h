@@ -241,7 +241,7 @@ void Ai::Step(Self& brain) {
 
 template <class Self, bool kExact>
 Unit* Ai::UpdateTargetRule(Self& brain) {
-    Unit* u = inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
+    Unit* u = kExact || inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
     if (!u) return target.get();
     Team* team = u->team;
     Team* enemy = team ? team->enemyTeam : nullptr;
@@ -349,7 +349,7 @@ template <class Self, bool kExact>
     } else {
         if (brain.NeedsToRunAway()) return false;
     }
-    const bool memo = inStep_ && self == step_.self;
+    const bool memo = kExact || (inStep_ && self == step_.self);
     if (memo && step_.agroOf == targetUnit) return step_.agro;
     const float d = static_cast<float>(StepDirection<kExact>());
     const bool in = StepSelfPosition<kExact>(self).x * d + AGRO_RANGE > StepPositionOf<kExact>(targetUnit).x * d;
@@ -362,7 +362,7 @@ template <class Self, bool kExact>
 
 template <class Self, bool kExact>
 void Ai::UpdateBlockRule(Self& brain) {
-    Unit* u = inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
+    Unit* u = kExact || inStep_ ? const_cast<Unit*>(step_.self) : unit.get();
     if (!u) return;
     if (u->IsRunning() || !IsUnderThreat()) return;
     bool runs;

@@ -1,6 +1,7 @@
 #include "battle/Formation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "battle/Team.h"
 #include "battle/Unit.h"
@@ -67,20 +68,20 @@ void Formation::FilterDownARandomRow() {
     if (n <= UNITS_PER_COLUMN) return;
     int direction = team_->direction;
     // The pass only reorders the list and nothing moves meanwhile, so each unit is resolved and
-    // its x times the direction taken once, and both travel with it when it swaps.
-    live_.resize(static_cast<std::size_t>(n));
+    // its x times the direction taken once, and the value travels with the unit when it swaps.
+    // An empty place gets NaN, which is never ahead nor behind: no swap, as with a missing unit.
     aheadX_.resize(static_cast<std::size_t>(n));
+    float* ahead = aheadX_.data();
     for (int k = 0; k < n; ++k) {
         const Unit* u = units[k].get();
-        live_[k] = u != nullptr;
-        aheadX_[k] = u ? u->transform()->position().x * direction : 0.0f;
+        ahead[k] = u ? u->transform()->position().x * direction : std::numeric_limits<float>::quiet_NaN();
     }
     for (int r = 0; r < UNITS_PER_COLUMN; ++r) {
         for (int i = r; i < n - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
             const int j = i + UNITS_PER_COLUMN;
-            if (live_[i] && live_[j] && aheadX_[j] > aheadX_[i]) {
+            if (ahead[j] > ahead[i]) {
                 std::swap(units[i], units[j]);
-                std::swap(aheadX_[i], aheadX_[j]);
+                std::swap(ahead[i], ahead[j]);
             }
         }
     }

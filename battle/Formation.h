@@ -35,7 +35,6 @@ public:
 
 private:
     Team* team_;
-    // FilterDownARandomRow's scratch, by index: the unit is live, and its x times the direction.
-    std::vector<char> live_;
+    // FilterDownARandomRow's scratch, by index: the unit's x times the direction.
     std::vector<float> aheadX_;
 };
