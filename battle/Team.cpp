@@ -378,7 +378,8 @@ void Team::FixedUpdate() {
         for (std::size_t i = 0; i < units.size(); ++i) {
             Unit* u = units[i].get();
             if (!u) continue;
-            // ShouldUnitCheer answers false while nobody has won, so it is asked only once somebody has.
+            // ShouldUnitCheer answers false while nobody has won (the base rule and every level's own),
+            // so it is asked only once somebody has.
             bool skipAi = u->IsUserControlled() ||
                           (level && ((game->winningTeam && level->ShouldUnitCheer(u)) || level->ShouldUnitStandStill(u)));
             if (!skipAi && u->ai) u->ai->Update();
