@@ -490,14 +490,10 @@ void Unit::LoadLevel() {
 
 // ---------------------------------------------------------------- health bar
 
-void Unit::UpdateHealthBar() {
-    // The icon HealthBar::UpdateStatus picks (slowed, burning, poisoned, none).
+void Unit::RefreshHealthBar() {
     const float now = Now();
-    const bool burnt = now - burnStartTime < BURN_PERIOD;  // IsBurnt
-    const std::uint8_t status = IsSlowed() ? 1 : burnt ? 2 : IsPoisoned() ? 3 : 0;
-    const bool settled = health >= maxHealth - 1.0f || now - lastHealthChange >= healthBarShowTimeAfterChange;
-    // Hidden by this unit, with the same icon asked for: the step would change nothing.
-    if (settled && barHidden_ && status == barStatus_) return;
+    const std::uint8_t status = BarStatus(now);
+    const bool settled = BarSettled(now);
     HealthBar* bar = healthBar.get();
     if (!bar || !HasUserInterface()) return;
     if (status != barStatus_) {

@@ -301,8 +301,11 @@ public:
     virtual bool MustRunAtFullTimeScale() { return IsDead() || IsFalling(); }
     virtual void DoFixedUpdate();
     virtual void Poison(int amount);
-    // Every frame from DoUpdate: the bar shows for a while after a health change.
-    virtual void UpdateHealthBar();
+    // Every frame from DoUpdate: the bar shows for a while after a health change. A frame that
+    // would change nothing is answered here (BarUnchanged), the rest by RefreshHealthBar.
+    virtual void UpdateHealthBar() {
+        if (!BarUnchanged()) RefreshHealthBar();
+    }
     virtual float GetRunModifier() { return runModifier; }
     virtual void DoLateUpdate() {}
     virtual void DoUpdate();
@@ -620,7 +623,27 @@ private:
     // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1. Returns what
     // IsAttacking(false) answered when it asked (it changes only track 1, so the answer holds
     // after it), else nothing.
-    std::optional<bool> UpdateBlockOverlay();
+    std::optional<bool> UpdateBlockOverlay() {
+        // Not blocking and nothing on the overlay track (or no skeleton): nothing changes and
+        // the swing is not asked, as in StepBlockOverlay.
+        if (Now() - blockTime >= BLOCK_COOLDOWN && !Current(1)) return std::nullopt;
+        return StepBlockOverlay();
+    }
+    std::optional<bool> StepBlockOverlay();
+    // The icon HealthBar::UpdateStatus picks: 1 slowed, 2 burning, 3 poisoned, 0 none.
+    std::uint8_t BarStatus(float now) const {
+        return IsSlowed() ? 1 : now - burnStartTime < BURN_PERIOD ? 2 : IsPoisoned() ? 3 : 0;
+    }
+    // The bar's full-health or quiet time: it hides.
+    bool BarSettled(float now) const {
+        return health >= maxHealth - 1.0f || now - lastHealthChange >= healthBarShowTimeAfterChange;
+    }
+    // Hidden by this unit, settled, with the same icon asked for: UpdateHealthBar would change nothing.
+    bool BarUnchanged() const {
+        const float now = Now();
+        return barHidden_ && BarSettled(now) && BarStatus(now) == barStatus_;
+    }
+    void RefreshHealthBar();
     // Status timers of the physics step.
     void UpdateBurn();
     void UpdateFreeze();

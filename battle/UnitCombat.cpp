@@ -50,7 +50,7 @@ bool Unit::CanBlockAttack() {
     return e && EntryPlaysList(e, 1, blockAnimations, kBlockList);
 }
 
-std::optional<bool> Unit::UpdateBlockOverlay() {
+std::optional<bool> Unit::StepBlockOverlay() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (!sa || !sa->state()) return std::nullopt;
     platform::AnimationState& state = *sa->state();
