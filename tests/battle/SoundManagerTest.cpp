@@ -151,6 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"first voice less important than the request", AllAt50Except({{7, 255}, {12, 200}}), 100, 7},
                       VoiceCase{"none less important", AllAt50Except({{7, 100}}), 100, -1}), testing_support::CaseIndexName());
 
+// A dropped request says nothing of the next ones once a voice stops or pauses, nor of a more
+// important request.
+TEST_F(SoundManagerTest, AVoiceFreedAfterADroppedRequestTakesTheNextOne) {
+    SoundManager& player = StartPlayer();
+    for (const auto& voice : player.audioSources) {
+        voice->clip = Audio::FindClip("StatueDestroy");  // 3.2 s, outlasts the test
+        voice->priority = 128;
+        voice->Play();
+    }
+    auto request = [](int priority) { SoundManager::PlayRandomSound("UnitSelected", {0, 0, 0}, 1.0f, false, priority); };
+    auto takes = [&](std::size_t i) {
+        const AudioSource* voice = player.audioSources[i].get();
+        return voice->isPlaying() && SoundManager::GroupName(voice->clip->name) == "UnitSelected";
+    };
+    const std::size_t before = plays().size();
+    request(200);
+    request(255);
+    EXPECT_EQ(plays().size(), before);
+    player.audioSources[4]->Stop();
+    request(200);
+    EXPECT_TRUE(takes(4));
+    request(200);
+    EXPECT_EQ(plays().size(), before + 1);
+    player.audioSources[11]->Pause();
+    request(255);
+    EXPECT_TRUE(takes(11));
+    request(255);
+    request(100);
+    EXPECT_TRUE(takes(0));
+    EXPECT_EQ(plays().size(), before + 3);
+}
+
 struct ScreenCase {
     float cameraX;
     float x;
