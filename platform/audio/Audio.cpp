@@ -337,6 +337,8 @@ void AudioSystem::OnPhase(EnginePhase phase) {
                                   [](const Ref<AudioSource>& r) { return !r || !r->playing_; }),
                    playing_.end());
 
+    // Only an open sound card hears the voices (SyncAudioOutput does nothing without one).
+    if (!AudioOutput::isOpen()) return;
     std::vector<OutputVoice> voices;
     voices.reserve(playing_.size());
     for (const Ref<AudioSource>& r : playing_) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SoundManager.h"
@@ -181,6 +182,25 @@ TEST_F(SoundManagerTest, AVoiceFreedAfterADroppedRequestTakesTheNextOne) {
     request(100);
     EXPECT_TRUE(takes(0));
     EXPECT_EQ(plays().size(), before + 3);
+}
+
+// "ShootBow", "PickAxe", "GemDestroy" and the unknown "ShootBaw" share a slot of the table of
+// groups found lately: each request still plays its own group, and the unknown one none.
+TEST_F(SoundManagerTest, NamesSharingARecentSlotEachFindTheirOwnGroup) {
+    StartPlayer();
+    int played = 0;
+    for (const char* name : {"ShootBow", "PickAxe", "ShootBow", "ShootBaw", "GemDestroy", "PickAxe", "ShootBow"}) {
+        const std::size_t before = plays().size();
+        SoundManager::PlayRandomSound(name, {0, 0, 0});
+        if (std::string_view(name) == "ShootBaw") {
+            EXPECT_EQ(plays().size(), before);
+            continue;
+        }
+        ASSERT_EQ(plays().size(), before + 1) << name;
+        EXPECT_EQ(SoundManager::GroupName(plays().back().clip), name);
+        ++played;
+    }
+    EXPECT_EQ(played, 6);
 }
 
 struct ScreenCase {
