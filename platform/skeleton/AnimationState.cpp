@@ -418,7 +418,7 @@ bool AnimationState::WalkPose(Visitor& visit) const {
     for (std::size_t t = 0; t < trackCount; ++t) {
         const TrackEntry* entry = tracks[t];
         // An entry held back by its delay keys and poses nothing, nor does what it fades from.
-        if (!entry || entry->delay > 0.0f) continue;
+        if (!Plays(entry)) continue;
         if (!visit.Keyed(entry->animation_)) return false;
         float alpha = entry->alpha;
         if (const TrackEntry* from = entry->mixingFrom_) {
@@ -462,7 +462,37 @@ bool AnimationState::Record(PosePlan& plan) {
         }
     } recorder{plan};
     WalkPose(recorder);
+    // Layers other than the entries' own are those of entries fading out.
+    plan.entryLayers = true;
+    for (const TrackEntry* entry : tracks_)
+        if (Plays(entry) && entry->mixingFrom_) plan.entryLayers = false;
     return !plan.layers.empty();
+}
+
+bool AnimationState::RefreshEntryLayers(PosePlan& plan) const {
+    PosePlan::Layer* const layers = plan.layers.begin();
+    const std::size_t layerCount = plan.layers.size();
+    TrackEntry* const* const tracks = tracks_.begin();
+    const std::size_t trackCount = tracks_.size();
+    // The walk of WalkPose, which here keys and layers each playing entry's animation alone.
+    std::size_t n = 0;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const TrackEntry* entry = tracks[t];
+        if (!Plays(entry)) continue;
+        if (entry->mixingFrom_ || n == layerCount || layers[n].animation != entry->animation_) return false;
+        ++n;
+    }
+    if (n != layerCount) return false;
+    n = 0;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const TrackEntry* entry = tracks[t];
+        if (!Plays(entry)) continue;
+        PosePlan::Layer& layer = layers[n++];
+        layer.time = entry->AnimationTime();
+        layer.alpha = entry->alpha;
+        layer.heldAlpha = entry->alpha;
+    }
+    return true;
 }
 
 bool AnimationState::Refresh(PosePlan& plan) const {
@@ -501,7 +531,9 @@ bool AnimationState::DeferApply(Skeleton& skeleton) {
     // Most frames the tracks play what they played at the last one, which waits unread: that
     // plan only takes the new times and weights.
     if (pendingReset_.empty())
-        if (PosePlan* pending = skeleton.PendingPlan(); pending && Refresh(*pending)) return !pending->layers.empty();
+        if (PosePlan* pending = skeleton.PendingPlan();
+            pending && (pending->entryLayers ? RefreshEntryLayers(*pending) : Refresh(*pending)))
+            return !pending->layers.empty();
     const bool applied = Record(skeleton.PlanToRecord());
     skeleton.DeferRecordedPose();
     return applied;

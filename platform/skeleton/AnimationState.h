@@ -262,6 +262,11 @@ private:
     // the times and weights of now (making it what Record would make) and is true; otherwise
     // false, the plan unchanged.
     bool Refresh(PosePlan& plan) const;
+    // Refresh for a plan of entry layers, in the case that keeps it one: each playing entry
+    // fades from nothing and plays its layer's animation.
+    bool RefreshEntryLayers(PosePlan& plan) const;
+    // An entry that poses: not held back by its delay.
+    static bool Plays(const TrackEntry* entry) { return entry && !(entry->delay > 0.0f); }
 
     AnimationStateData data_;
     // The tracks' current entries, kept in the state itself while there are few (a frame asks

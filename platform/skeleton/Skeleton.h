@@ -197,6 +197,9 @@ struct PosePlan {
     std::vector<std::uint8_t> held;
     // Every layer's animation is among `keyed`.
     bool layersKeyed = true;
+    // Every layer is a playing entry's own, none an entry fading out: `keyed` lists the layers'
+    // animations in order, and each layer has its entry's alpha throughout.
+    bool entryLayers = false;
 
     void Clear() {
         resets.clear();
@@ -204,6 +207,7 @@ struct PosePlan {
         layers.clear();
         held.clear();
         layersKeyed = true;
+        entryLayers = false;
     }
     // Poses the skeleton's bones (the plan's animations are of its data).
     void ApplyTo(Skeleton& skeleton) const;
