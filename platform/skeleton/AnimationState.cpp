@@ -575,12 +575,20 @@ void AnimationState::DrainQueue() {
             case Kind::Complete:
                 if (e.silenced_) break;
                 e.Complete.Emit(e);
-                Complete.Emit(e);
+                if (relayedComplete_)
+                    Complete.EmitAfter([relay = relayedComplete_](TrackEntry& entry) { relay->Emit(entry); }, e);
+                else
+                    Complete.Emit(e);
                 break;
             case Kind::Event:
                 if (e.silenced_) break;
                 e.AnimationEvent.Emit(e, *q.event);
-                AnimationEvent.Emit(e, *q.event);
+                if (relayedAnimationEvent_)
+                    AnimationEvent.EmitAfter([relay = relayedAnimationEvent_](TrackEntry& entry,
+                                                                              const SkeletonEvent& event) { relay->Emit(entry, event); },
+                                             e, *q.event);
+                else
+                    AnimationEvent.Emit(e, *q.event);
                 break;
         }
     }

@@ -212,6 +212,13 @@ public:
             if (const TrackEntry* e = tracks_[i]) __builtin_prefetch(e);
     }
 
+    // Where an owning component relays every animation event and completion (to its own
+    // events): delivered after the entry's handlers, before the state's. Null stops it.
+    void Relay(Event<TrackEntry&, const SkeletonEvent&>* animationEvent, Event<TrackEntry&>* complete) {
+        relayedAnimationEvent_ = animationEvent;
+        relayedComplete_ = complete;
+    }
+
     // Every entry's callbacks, after the entry's own handlers.
     Event<TrackEntry&> Start;
     Event<TrackEntry&> Interrupt;
@@ -307,6 +314,8 @@ private:
     std::vector<PosePlan::Reset> pendingReset_;
     PosePlan plan_;  // reused for each recording
     bool draining_ = false;
+    Event<TrackEntry&, const SkeletonEvent&>* relayedAnimationEvent_ = nullptr;
+    Event<TrackEntry&>* relayedComplete_ = nullptr;
 };
 
 }  // namespace platform
