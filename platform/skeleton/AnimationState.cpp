@@ -70,6 +70,7 @@ void TrackEntry::SetTrackTime(float time) {
     trackTime_ = time;
     deliveredTo_ = time;
     firstStep_ = true;
+    dueValid_ = false;
 }
 
 float TrackEntry::WrappedTime(float length) const {
@@ -249,19 +250,32 @@ void AnimationState::ClearTracks() {
 }
 
 void AnimationState::Update(float delta) {
-    if (!retiredEarlier_.empty() || !retired_.empty()) {
-        retiredEarlier_.clear();
-        std::swap(retired_, retiredEarlier_);
-    }
+    if (holdsRetired_) ReleaseRetired();
     delta *= timeScale;
-    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i)
-        if (TrackEntry* entry = tracks_[i]; entry && !StepQuietly(*entry, delta)) UpdateTrack(i, delta);
+    // No callback runs before Drain, so the tracks stay where they are meanwhile.
+    TrackEntry* const* const tracks = tracks_.begin();
+    const std::size_t trackCount = tracks_.size();
+    for (std::size_t i = 0; i < trackCount; ++i)
+        if (TrackEntry* entry = tracks[i]; entry && !StepQuietly(*entry, delta)) return UpdateFrom(i, delta);
     Drain();
+}
+
+void AnimationState::UpdateFrom(std::size_t first, float delta) {
+    UpdateTrack(static_cast<int>(first), delta);
+    for (std::size_t i = first + 1; i < tracks_.size(); ++i)
+        if (TrackEntry* entry = tracks_[i]; entry && !StepQuietly(*entry, delta)) UpdateTrack(static_cast<int>(i), delta);
+    Drain();
+}
+
+void AnimationState::ReleaseRetired() {
+    retiredEarlier_.clear();
+    std::swap(retired_, retiredEarlier_);
+    holdsRetired_ = !retiredEarlier_.empty();
 }
 
 // Most updates stay short of the entry's next event or completion: nothing to queue then.
 inline bool AnimationState::Quiet(const TrackEntry& entry, float to) {
-    return !entry.firstStep_ && entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+    return entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
            entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ &&
            entry.loop == entry.dueLoop_;
 }
@@ -543,6 +557,7 @@ void AnimationState::Retire(TrackEntry* entry) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].get() != entry) continue;
         retired_.push_back(std::move(entries_[i]));
+        holdsRetired_ = true;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }

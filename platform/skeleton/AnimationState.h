@@ -140,7 +140,8 @@ private:
     mutable float wrapLength_ = 0.0f;
     // The first event or completion time (track time, as Deliver computes them) after
     // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
-    // an update that stays short of it delivers nothing and needs no search.
+    // an update that stays short of it delivers nothing and needs no search. Never valid
+    // while firstStep_ holds.
     double due_ = 0.0;
     float dueStart_ = 0.0f, dueEnd_ = 0.0f;
     bool dueLoop_ = false;
@@ -240,6 +241,10 @@ private:
     TrackEntry* NewEntry(int trackIndex, const Animation* animation, bool loop, const TrackEntry* last);
     void SetCurrent(int trackIndex, TrackEntry* entry, bool interrupt);
     void UpdateTrack(int trackIndex, float delta);
+    // The rest of Update from the first track whose entry needs more than a quiet step.
+    void UpdateFrom(std::size_t first, float delta);
+    // Frees the entries retired two updates ago.
+    void ReleaseRetired();
     void AdvanceMix(TrackEntry* entry, float delta);
     void Deliver(TrackEntry& entry, float toTrackTime);
     void DeliverCrossed(TrackEntry& entry, float toTrackTime);
@@ -310,6 +315,7 @@ private:
     // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
     std::vector<std::unique_ptr<TrackEntry>> retired_;
     std::vector<std::unique_ptr<TrackEntry>> retiredEarlier_;
+    bool holdsRetired_ = false;  // either list holds an entry
     std::vector<Queued> queue_;
     std::vector<PosePlan::Reset> pendingReset_;
     PosePlan plan_;  // reused for each recording

@@ -280,15 +280,6 @@ void Skeleton::PoseDeferred() {
     worldDeferred_ = world;
 }
 
-void Skeleton::DeferWorldTransform() {
-    worldDeferred_ = true;
-    localsKept_ = false;
-    deferredX_ = x;
-    deferredY_ = y;
-    deferredScaleX_ = scaleX;
-    deferredScaleY_ = scaleY;
-}
-
 void Skeleton::ResolveDeferred() {
     PoseDeferred();
     if (!worldDeferred_) return;

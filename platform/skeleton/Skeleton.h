@@ -322,7 +322,14 @@ public:
     void DeferRecordedPose();
     // UpdateWorldTransform as of now, of the local pose as it is when the bones or slots are
     // next asked for (the caller changes no local value before that).
-    void DeferWorldTransform();
+    void DeferWorldTransform() {
+        worldDeferred_ = true;
+        localsKept_ = false;
+        deferredX_ = x;
+        deferredY_ = y;
+        deferredScaleX_ = scaleX;
+        deferredScaleY_ = scaleY;
+    }
     // A deferred computation is dropped: the caller poses the bones and defers again before
     // anything can read them.
     void DropDeferredWorldTransform() {
