@@ -140,25 +140,9 @@ void Ai::FaceDirection(int direction) {
     lastDirectionChangeTime = now;
 }
 
-bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) {
-    if (!u) return false;
-    const platform::Vector3 p = u->transform()->position();
-    const float dx = p.x - at.x, dy = p.y - at.y;
-    return std::sqrt(dx * dx + dy * dy) < 0.1f;
-}
+bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) { return u && AtWaypointAt(u->transform()->position(), at); }
 
 bool Ai::IsBeingUserControlledByPro() { return StepPro(); }
-
-bool Ai::DecideUserControlledByPro() const {
-    // Every test is pure; the cheapest come first (most battles have no opponent personality).
-    Level* level = Level::instance();
-    if (!level) return false;
-    const Personality* opponent = level->personality.get();
-    if (!opponent || opponent->userControlSkill != Personality::UserControlSkill::PRO) return false;
-    if (level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
-    Unit* u = unit.get();
-    return u && u->team && u->team->UnitSelected() == u;
-}
 
 bool Ai::IsUnderThreat() {
     Unit* u = unit.get();

@@ -6,6 +6,8 @@
 //
 // Distances are world units, times game-clock seconds. "Ahead" means a larger x times the
 // direction of the unit's team (+1 for the left-hand army, -1 for the right-hand one).
+#include <type_traits>
+
 #include "platform/handles/Ref.h"
 #include "platform/math/Vector.h"
 
@@ -132,6 +134,13 @@ private:
         const Unit* velocityOf = nullptr;  // the x speed of this unit's body (and whether it has one)
         float velocityX = 0.0f;
         bool hasBody = false;
+        // An exact step only (Step with kExact, where every operation is this class's rule and
+        // the rules ask only pure things until the strike or the run order): where the unit
+        // stood at the step's start, and where one other unit stood when first asked. The
+        // rules read them only up to that strike or run order.
+        platform::Vector3 selfPosition{0, 0, 0};
+        const Unit* positionOf = nullptr;
+        platform::Vector3 position{0, 0, 0};
     };
     mutable StepFacts step_;
     // Opens a step (Update) and closes it, forgetting what the step kept.
@@ -142,21 +151,37 @@ private:
     };
     // The brain is a plain Ai (no kind of its own), found at the first step.
     signed char plain_ = -1;
+    // The helpers and rules below take kExact as Step does: with it they run inside an exact
+    // step (inStep_ holds, the unit is the step's own and its kept positions are good).
     // Whether a unit has a body and its x speed (`vx`, 0 without one), read once per step and
     // unit until a strike or a run order.
+    template <bool kExact = false>
     bool BodyVelocityX(const Unit* u, float& vx);
     // Direction, OwnWallX, IsBehindOwnWall and IsBeingUserControlledByPro themselves, inline
     // (battle/AiStep.h); within a step they read the unit the step found and keep their answers.
+    template <bool kExact = false>
     int StepDirection() const;
+    template <bool kExact = false>
     float StepWallX() const;
+    template <bool kExact = false>
     bool StepBehindWall() const;
+    template <bool kExact = false>
     bool StepPro();
+    // Positions as the rules of a step read them: with kExact the ones the step kept (the unit
+    // is then always the step's own), else read from the transforms.
+    template <bool kExact>
+    using StepPosition = std::conditional_t<kExact, const platform::Vector3&, platform::Vector3>;
+    template <bool kExact>
+    StepPosition<kExact> StepSelfPosition(const Unit* self) const;
+    template <bool kExact>
+    StepPosition<kExact> StepPositionOf(const Unit* u);
     // Step 5 of Update: follows the leader of the group ahead. False when formation following
     // does not apply; `endsStep` is set when the step ends without the block test.
     bool FollowFormation(bool& endsStep);
 
     // The rules of the virtual operations (battle/AiStep.h), the virtual ones call them. The
     // templates ask the other operations as Step does: Self's own or, kept, the rule itself.
+    template <bool kExact = false>
     bool NeedsToRunAwayRule();
     // Answers the target it leaves.
     template <class Self, bool kExact>
@@ -170,4 +195,12 @@ private:
     platform::Vector2 GetTargetAttackSpotRule(Unit* targetUnit, Unit* self);
     void RunToTargetRule(Unit* self, platform::Vector2 goal, bool adjustYEarly);
     float AiDistanceRule(Unit* targetUnit, Unit* self);
+    // The same rules over positions already read: the target's at tp, the unit's at up / p / selfX.
+    template <bool kExact>
+    platform::Vector2 GetTargetAttackSpotAt(const Unit* targetUnit, const platform::Vector3& tp, const Unit* self,
+                                            const platform::Vector3& up);
+    template <bool kExact>
+    void RunToTargetAt(Unit* self, const platform::Vector3& p, platform::Vector2 goal, bool adjustYEarly);
+    float AiDistanceAt(const Unit* targetUnit, const platform::Vector3& tp, float selfX) const;
+    static bool AtWaypointAt(const platform::Vector3& p, platform::Vector2 at);
 };

@@ -1,6 +1,7 @@
 #include "battle/Formation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "battle/Team.h"
 #include "battle/Unit.h"
@@ -63,13 +64,25 @@ void Formation::Remove(Unit* unit) {
 
 void Formation::FilterDownARandomRow() {
     if (!team_) return;
+    const int n = Count();
+    if (n <= UNITS_PER_COLUMN) return;
     int direction = team_->direction;
+    // The pass only reorders the list and nothing moves meanwhile, so each unit is resolved and
+    // its x times the direction taken once, and the value travels with the unit when it swaps.
+    // An empty place gets NaN, which is never ahead nor behind: no swap, as with a missing unit.
+    aheadX_.resize(static_cast<std::size_t>(n));
+    float* ahead = aheadX_.data();
+    for (int k = 0; k < n; ++k) {
+        const Unit* u = units[k].get();
+        ahead[k] = u ? u->transform()->position().x * direction : std::numeric_limits<float>::quiet_NaN();
+    }
     for (int r = 0; r < UNITS_PER_COLUMN; ++r) {
-        for (int i = r; i < Count() - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
-            Unit* front = units[i].get();
-            Unit* back = units[i + UNITS_PER_COLUMN].get();
-            if (front && back && back->transform()->position().x * direction > front->transform()->position().x * direction)
-                std::swap(units[i], units[i + UNITS_PER_COLUMN]);
+        for (int i = r; i < n - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
+            const int j = i + UNITS_PER_COLUMN;
+            if (ahead[j] > ahead[i]) {
+                std::swap(units[i], units[j]);
+                std::swap(ahead[i], ahead[j]);
+            }
         }
     }
 }

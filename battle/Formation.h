@@ -35,4 +35,6 @@ public:
 
 private:
     Team* team_;
+    // FilterDownARandomRow's scratch, by index: the unit's x times the direction.
+    std::vector<float> aheadX_;
 };

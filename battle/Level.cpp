@@ -307,9 +307,11 @@ void Level::LoadAi() {
 }
 
 bool Level::ShouldRunHome(Unit* unit) {
+    // Every test is pure; the level's own kind first (most levels are no defence).
+    if (levelType != LEVEL_TYPE::DEFENCE) return false;
     Game* game = Game::instance();
-    return game && levelType == LEVEL_TYPE::DEFENCE && unit && unit->team == game->enemyTeam.get() &&
-           game->winningTeam && game->winningTeam == game->friendlyTeam.get();
+    return game && unit && unit->team == game->enemyTeam.get() && game->winningTeam &&
+           game->winningTeam == game->friendlyTeam.get();
 }
 
 bool Level::ShouldUnitCheer(Unit* unit) {

@@ -378,7 +378,10 @@ void Team::FixedUpdate() {
         for (std::size_t i = 0; i < units.size(); ++i) {
             Unit* u = units[i].get();
             if (!u) continue;
-            bool skipAi = u->IsUserControlled() || (level && (level->ShouldUnitCheer(u) || level->ShouldUnitStandStill(u)));
+            // ShouldUnitCheer answers false while nobody has won (the base rule and every level's own),
+            // so it is asked only once somebody has.
+            bool skipAi = u->IsUserControlled() ||
+                          (level && ((game->winningTeam && level->ShouldUnitCheer(u)) || level->ShouldUnitStandStill(u)));
             if (!skipAi && u->ai) u->ai->Update();
             Unit* front = mostForwardUnit.get();
             if (!front || u->transform()->position().x * direction > front->transform()->position().x * direction)

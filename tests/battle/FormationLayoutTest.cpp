@@ -105,4 +105,34 @@ TEST_F(FormationLayoutTest, GarrisonSendsAllButGiantsBehindTheWall) {
     EXPECT_NEAR(giant->ai->waypoint.x, castle + 15 * team.direction + team.GetXOffsetFromY(0, y), 1e-4);
 }
 
+TEST_F(FormationLayoutTest, AUnitAheadOfTheOneInFrontMovesUpItsRowAndAnEmptyPlaceStaysPut) {
+    Team& team = friendly();
+    std::vector<Unit*> melee;
+    for (int i = 0; i < 12; ++i) melee.push_back(Build(team, UnitTypes::ZEDUVUDURI));
+    Formation& f = team.formations.at(Formation::MEELEE);
+    ASSERT_EQ(f.Count(), 12);
+    std::vector<Unit*> before;
+    for (int k = 0; k < 12; ++k) before.push_back(f.units[k].get());
+    const float d = static_cast<float>(team.direction);
+    auto place = [&](int k, float ahead) { before[k]->transform()->SetPosition({ahead * d, -2.0f, 0.0f}); };
+    // Row 0, front to back: the last one is furthest ahead, so one pass carries it to the front
+    // and the others each move back one column.
+    place(0, 1.0f), place(4, 2.0f), place(8, 3.0f);
+    // Row 1: an empty place between two units never swaps, whoever is ahead.
+    place(1, 1.0f), place(5, 5.0f), place(9, 9.0f);
+    f.units[5] = nullptr;
+    // Rows 2 and 3 are in order already.
+    place(2, 3.0f), place(6, 2.0f), place(10, 1.0f);
+    place(3, 3.0f), place(7, 3.0f), place(11, 1.0f);
+
+    f.FilterDownARandomRow();
+
+    std::vector<Unit*> after;
+    for (int k = 0; k < 12; ++k) after.push_back(f.units[k].get());
+    const std::vector<Unit*> expected{before[4], before[1], before[2], before[3],  // front column
+                                      before[8], nullptr,   before[6], before[7],
+                                      before[0], before[9], before[10], before[11]};
+    EXPECT_EQ(after, expected);
+}
+
 }  // namespace
