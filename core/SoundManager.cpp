@@ -1,5 +1,6 @@
 #include "core/SoundManager.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/Battlefield.h"
@@ -68,6 +69,7 @@ void SoundManager::Start() {
     instance = platform::Ref<SoundManager>(this);
 
     audioSources.clear();
+    noVoiceVersion_ = 0;
     for (int i = 0; i < NUM_AUDIO_SOURCES; ++i) {
         platform::GameObject* child = platform::GameObject::Create("AudioSource");
         child->transform()->SetParent(transform(), false);
@@ -90,6 +92,9 @@ void SoundManager::OnDestroy() {
 void SoundManager::LoadSounds() {
     sounds.clear();
     for (const auto& clip : platform::Audio::library().clips()) sounds[GroupName(clip->name)].push_back(clip);
+    groupIndex_.clear();
+    recentGroups_ = {};
+    for (const auto& [name, clips] : sounds) groupIndex_.emplace(std::string_view(name), &clips);
     hasLoaded = true;
 }
 
@@ -130,14 +135,35 @@ SoundManager::MIXER_GROUP SoundManager::MixerGroupFromName(std::string_view name
     return static_cast<MIXER_GROUP>(-1);
 }
 
+const std::vector<std::shared_ptr<const platform::AudioClip>>* SoundManager::FindGroup(std::string_view sound) const {
+    RecentGroup* recent = nullptr;
+    if (!sound.empty()) {
+        recent = &recentGroups_[(sound.size() * 31u + static_cast<unsigned char>(sound.front()) +
+                                 static_cast<unsigned char>(sound.back()) * 7u) % recentGroups_.size()];
+        if (recent->clips && recent->name == sound) return recent->clips;
+    }
+    auto it = groupIndex_.find(sound);
+    if (it == groupIndex_.end()) return nullptr;
+    if (recent) *recent = {it->first, it->second};
+    return it->second;
+}
+
 platform::AudioSource* SoundManager::ChooseVoice(int priority) const {
+    const std::uint64_t version = platform::AudioSource::StateVersion();
+    if (noVoiceVersion_ == version && priority >= noVoicePriority_) return nullptr;
     // One pass: the first idle voice, else the first less important one seen on the way.
     platform::AudioSource* lessImportant = nullptr;
+    int largest = 0;
     for (const auto& ref : audioSources) {
         platform::AudioSource* voice = ref.get();
         if (!voice) continue;
         if (!voice->isPlaying()) return voice;
         if (!lessImportant && voice->priority > priority) lessImportant = voice;
+        largest = std::max(largest, voice->priority);
+    }
+    if (!lessImportant) {
+        noVoiceVersion_ = version;
+        noVoicePriority_ = largest;
     }
     return lessImportant;
 }
@@ -149,8 +175,8 @@ void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vecto
     if (!hasInit) Init();
     SoundManager* player = instance.get();
     if (!hasLoaded || !player) return;
-    auto group = player->sounds.find(sound);
-    if (group == player->sounds.end() || group->second.empty()) {
+    const auto* group = player->FindGroup(sound);
+    if (!group || group->empty()) {
         if (!sound.empty() && WarnedNames().emplace(sound).second)
             platform::Log::Warning("sound", "no sound named '%s' in the sound list; it is not played",
                                    std::string(sound).c_str());
@@ -158,7 +184,7 @@ void SoundManager::PlayRandomSound(std::string_view sound, const platform::Vecto
     }
     if (onlyIfOnScreen && !IsOnScreen(position)) return;
 
-    const auto& clips = group->second;
+    const auto& clips = *group;
     const int count = static_cast<int>(clips.size());
     const int pick = platform::Random::Cosmetic().Range(0, count);
     const auto& clip = clips[static_cast<std::size_t>(pick)];

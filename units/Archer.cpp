@@ -270,11 +270,19 @@ void Archer::UpdateAim() {
     }
     if (!hasReleased || HoldPlays()) currentAim += 0.1f * (targetAim - currentAim);
     if (Now() - timeReleased > 0.5f) currentAim += 0.05f * (targetAim - currentAim);
-    if (!sa || !sa->skeleton()) return;
-    if (platform::Bone* arm = sa->skeleton()->FindBone(AIM_BONE)) {
-        arm->rotation = currentAim;
-        sa->skeleton()->UpdateWorldTransform();
+    platform::Skeleton* skeleton = sa ? sa->skeleton() : nullptr;
+    if (!skeleton) return;
+    if (aimBoneData_ != skeleton->sharedData()) {
+        aimBoneData_ = skeleton->sharedData();
+        aimBoneIndex_ = skeleton->FindBoneIndex(AIM_BONE);
     }
+    if (aimBoneIndex_ < 0) return;
+    // The arm turns in the posed skeleton (a waiting pose is posed first). Its world transforms
+    // are those of now, computed when next read: every later change of the pose reads the bones
+    // first, which computes them. So one waiting from before is dropped, as the turn changes it.
+    skeleton->DropDeferredWorldTransform();
+    skeleton->bones()[static_cast<std::size_t>(aimBoneIndex_)].rotation = currentAim;
+    skeleton->DeferWorldTransform();
 }
 
 // ---------------------------------------------------------------- steps

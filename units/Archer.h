@@ -10,6 +10,7 @@
 // ArcherAi aims with the ballistic low-trajectory angle for the arrow speed ARROW_SPEED under
 // the world gravity, draws while the target is in reach and releases once fully drawn and aimed.
 // Distances are world units, angles degrees, times game-clock seconds.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "battle/Ai.h"
 
 class Arrow;
+
+namespace platform {
+class SkeletonData;
+}
 
 class Archer : public Unit, public DirectControlledBow {
 public:
@@ -102,6 +107,11 @@ private:
     // The draw step shared by DrawBow and DrawBowGradually.
     void MoveDrawPower(float power, float share);
     bool HoldPlays() const;
+
+    // The index of AIM_BONE in the skeletons of aimBoneData_ (-1: none), looked up once per
+    // skeleton data; the data is held, so it is the same data while it is compared.
+    std::shared_ptr<const platform::SkeletonData> aimBoneData_;
+    int aimBoneIndex_ = -1;
 };
 
 class ArcherAi : public Ai {

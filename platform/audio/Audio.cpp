@@ -198,6 +198,7 @@ void AudioSource::Play() {
     priority = std::clamp(priority, 0, 256);
     playing_ = true;
     paused_ = false;
+    ++stateVersion_;
     time_ = 0;
     lastAdvance_ = Time::unscaledTimeAsDouble();
     playSerial_ = ++nextPlaySerial;
@@ -229,6 +230,7 @@ void AudioSource::Finish(bool completed) {
     hasRecord_ = false;
     playing_ = false;
     paused_ = false;
+    ++stateVersion_;
     time_ = 0;
     if (destroyWhenDone_ && gameObject() && !gameObject()->IsDestroying()) Object::Destroy(gameObject());
 }
@@ -241,12 +243,16 @@ void AudioSource::Pause() {
     if (!playing_ || paused_) return;
     // What was heard up to now still counts.
     Advance(Time::unscaledTimeAsDouble());
-    if (playing_) paused_ = true;
+    if (playing_) {
+        paused_ = true;
+        ++stateVersion_;
+    }
 }
 
 void AudioSource::UnPause() {
     if (!playing_ || !paused_) return;
     paused_ = false;
+    ++stateVersion_;
     lastAdvance_ = Time::unscaledTimeAsDouble();
 }
 
@@ -331,6 +337,8 @@ void AudioSystem::OnPhase(EnginePhase phase) {
                                   [](const Ref<AudioSource>& r) { return !r || !r->playing_; }),
                    playing_.end());
 
+    // Only an open sound card hears the voices (SyncAudioOutput does nothing without one).
+    if (!AudioOutput::isOpen()) return;
     std::vector<OutputVoice> voices;
     voices.reserve(playing_.size());
     for (const Ref<AudioSource>& r : playing_) {

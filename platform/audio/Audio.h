@@ -217,6 +217,10 @@ public:
     void UnPause();
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return playing_ && paused_; }
+    // Changes whenever any source of the process starts, stops, pauses or resumes (and so at
+    // every change of isPlaying), never repeating a value: a caller that judged sources by
+    // isPlaying and the priorities they were played with can tell that nothing has changed.
+    static std::uint64_t StateVersion() { return stateVersion_; }
     // Position in the clip, seconds at pitch 1.
     float time() const { return static_cast<float>(time_); }
     // Seeks within the clip (clamped to its length).
@@ -252,6 +256,7 @@ private:
     std::uint64_t recordEpoch_ = 0;
     std::size_t recordIndex_ = 0;
     bool hasRecord_ = false;
+    static inline std::uint64_t stateVersion_ = 1;
 };
 
 // The running engine's audio state. Each is created on first use; the library and the mixer

@@ -15,10 +15,12 @@ namespace {
 
 bool Live(const GameObject* go) { return go && !go->IsDestroying() && go->activeInHierarchy(); }
 
-// The subtree in depth-first order, parent first, as handles (hooks may restructure it).
-std::vector<Ref<GameObject>> Subtree(GameObject* root) {
-    std::vector<Ref<GameObject>> out;
-    std::vector<GameObject*> stack{root};
+// The subtree in depth-first order, parent first, as handles (hooks may restructure it), into
+// `out` (emptied first) with `stack` as working space.
+void CollectSubtree(GameObject* root, std::vector<Ref<GameObject>>& out, std::vector<GameObject*>& stack) {
+    out.clear();
+    stack.clear();
+    stack.push_back(root);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -26,13 +28,24 @@ std::vector<Ref<GameObject>> Subtree(GameObject* root) {
         const auto& kids = go->transform()->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
+}
+
+std::vector<Ref<GameObject>> Subtree(GameObject* root) {
+    std::vector<Ref<GameObject>> out;
+    std::vector<GameObject*> stack;
+    CollectSubtree(root, out, stack);
     return out;
+}
+
+void CollectComponents(GameObject* go, std::vector<Ref<Component>>& out) {
+    out.clear();
+    for (auto& c : go->components()) out.emplace_back(c.get());
 }
 
 std::vector<Ref<Component>> ComponentsOf(GameObject* go) {
     std::vector<Ref<Component>> out;
     out.reserve(go->components().size());
-    for (auto& c : go->components()) out.emplace_back(c.get());
+    CollectComponents(go, out);
     return out;
 }
 
@@ -101,11 +114,20 @@ void Lifecycle::List(Component* c) {
 }
 
 void Lifecycle::RefreshSubtree(GameObject* root) {
-    for (auto& goRef : Subtree(root)) {
-        GameObject* go = goRef.get();
+    if (refreshDepth_ == refreshLists_.size()) refreshLists_.push_back(std::make_unique<RefreshLists>());
+    RefreshLists& lists = *refreshLists_[refreshDepth_];
+    struct Level {
+        std::size_t& depth;
+        explicit Level(std::size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(refreshDepth_);
+    CollectSubtree(root, lists.tree, lists.stack);
+    for (std::size_t i = 0; i < lists.tree.size(); ++i) {
+        GameObject* go = lists.tree[i].get();
         if (!go || go->building_) continue;
-        for (auto& cRef : ComponentsOf(go)) {
-            Component* c = cRef.get();
+        CollectComponents(go, lists.components);
+        for (std::size_t k = 0; k < lists.components.size(); ++k) {
+            Component* c = lists.components[k].get();
             if (!c || c->IsDestroying()) continue;
             if (Live(go)) {
                 Activate(c);

@@ -3,6 +3,7 @@
 // (physics, frame, after-frame) in creation order and walks each by index over a snapshot:
 // components made during a step begin at the next step, destroyed ones are skipped by flag.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/handles/Ref.h"
@@ -68,6 +69,15 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     bool needsCompact_ = false;
+    // RefreshSubtree's working lists, one set per nesting level (the hooks it runs may refresh
+    // other trees), kept so that a refresh allocates nothing once they have grown.
+    struct RefreshLists {
+        std::vector<Ref<GameObject>> tree;
+        std::vector<GameObject*> stack;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<std::unique_ptr<RefreshLists>> refreshLists_;
+    std::size_t refreshDepth_ = 0;
 };
 
 }  // namespace platform

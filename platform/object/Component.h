@@ -87,6 +87,7 @@ protected:
 private:
     friend class GameObject;
     friend class Lifecycle;
+    friend class RoutineScheduler;
     void ChangeEnabled(bool enabled);
 
     GameObject* gameObject_ = nullptr;  // the owner; outlives the component
@@ -102,6 +103,8 @@ private:
     bool startDormant_ = false;  // switched off before its start step; waits apart
     std::uint64_t startOrder_ = 0;  // when it first waited for its start step
     bool finalized_ = false;     // OnDestroy has run
+    // The scheduler's tasks that carry this component as owner (started, not yet collected).
+    std::uint32_t routineTasks_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/object/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/engine/Engine.h"
 #include "platform/json/Fields.h"
@@ -13,6 +15,18 @@ namespace {
 Vector3 Divide(const Vector3& a, const Vector3& b) {
     auto safe = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
     return Vector3(safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z));
+}
+
+// q * v. The identity rotation, stored as (+0, +0, +0, 1) or inverted as (-0, -0, -0, 1), gives
+// the product's matrix exactly 1 on its diagonal and +0 elsewhere, so the product comes out of
+// the same sums without building the matrix: v.x + 0 * v.y + 0 * v.z and so on, bit for bit
+// (1 * x is x; the zero products keep the signs of zero and the NaNs of the full product).
+Vector3 Rotated(const Quaternion& q, const Vector3& v) {
+    const std::uint32_t x = std::bit_cast<std::uint32_t>(q.x);
+    if (q.w == 1.0f && (x == 0u || x == 0x80000000u) && std::bit_cast<std::uint32_t>(q.y) == x &&
+        std::bit_cast<std::uint32_t>(q.z) == x)
+        return Vector3((v.x + 0.0f * v.y) + 0.0f * v.z, (0.0f * v.x + v.y) + 0.0f * v.z, (0.0f * v.x + 0.0f * v.y) + v.z);
+    return q * v;
 }
 }  // namespace
 
@@ -137,13 +151,13 @@ Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    Vector3 p = Rotated(localRotation_, Vector3::Scale(localScale_, local)) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return Divide(Quaternion::Inverse(localRotation_) * (p - localPosition_), localScale_);
+    return Divide(Rotated(Quaternion::Inverse(localRotation_), p - localPosition_), localScale_);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }

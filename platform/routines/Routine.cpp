@@ -22,7 +22,10 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
         if (p.task) p.task->leaf = p.parent;
         return p.parent;
     }
-    if (p.task) p.task->finished = true;
+    if (p.task) {
+        p.task->finished = true;
+        p.task->scheduler->NoteEnded(*p.task);
+    }
     return std::noop_coroutine();
 }
 
@@ -34,7 +37,10 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Error("routine", "a routine threw an unknown exception and was ended");
     }
-    if (task) task->stopRequested = true;
+    if (task) {
+        task->stopRequested = true;
+        task->scheduler->NoteEnded(*task);
+    }
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
@@ -43,7 +49,7 @@ std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
     child.task = caller.promise().task;
     if (child.task) {
         child.task->leaf = handle_;
-        child.task->wait = RoutineWait::Ready;
+        child.task->scheduler->waits_[child.task->slot].kind = RoutineWait::Ready;
     }
     return handle_;
 }
@@ -54,11 +60,12 @@ void SetWait(Routine::Handle h, RoutineWait wait, double seconds, std::function<
     if (!task) return;
     const TimeState* time = Engine::Current() ? &Engine::Current()->time() : nullptr;
     task->leaf = h;
-    task->wait = wait;
+    RoutineScheduler::Wait& w = task->scheduler->waits_[task->slot];
+    w.kind = wait;
     task->condition = std::move(condition);
-    task->waitFrame = time ? time->frameCount : 0;
-    if (wait == RoutineWait::GameSeconds) task->until = (time ? time->time : 0) + seconds;
-    if (wait == RoutineWait::RealSeconds) task->until = (time ? time->unscaledTime : 0) + seconds;
+    w.frame = time ? time->frameCount : 0;
+    if (wait == RoutineWait::GameSeconds) w.until = (time ? time->time : 0) + seconds;
+    if (wait == RoutineWait::RealSeconds) w.until = (time ? time->unscaledTime : 0) + seconds;
 }
 }  // namespace detail
 
@@ -79,9 +86,13 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     task->root = routine.Release();
     task->root.promise().task = task.get();
     task->leaf = task->root;
+    task->scheduler = this;
+    task->slot = tasks_.size();
     RoutineTask& t = *task;
     ownerIds_.push_back(owner ? owner->id() : ObjectId{});
+    waits_.emplace_back();
     tasks_.push_back(std::move(task));
+    if (owner) ++owner->routineTasks_;
     RoutineHandle handle{t.id};
     Resume(t);
     Collect();
@@ -91,7 +102,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
 void RoutineScheduler::Resume(RoutineTask& task) {
     if (task.finished || task.stopRequested || !task.leaf) return;
     task.running = true;
-    task.wait = RoutineWait::Ready;
+    waits_[task.slot].kind = RoutineWait::Ready;
     task.condition = nullptr;
     ++depth_;
     task.leaf.resume();
@@ -117,25 +128,46 @@ void RoutineScheduler::Destroy(RoutineTask& task) {
 
 void RoutineScheduler::Collect() {
     if (depth_ > 0) return;  // a routine is running; its frames may be on the stack
-    for (auto& t : tasks_)
-        if ((t->finished || t->stopRequested) && !t->running) Destroy(*t);
-    // Both lists close up in order.
+    // Every task that finished or was asked to stop was marked ended when it did, so without
+    // a mark there is nothing to destroy or drop.
+    if (!collectPending_) return;
+    collectPending_ = false;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (!waits_[i].ended) continue;
+        RoutineTask& t = *tasks_[i];
+        if ((t.finished || t.stopRequested) && !t.running) Destroy(t);
+    }
+    // The lists close up in order.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < tasks_.size(); ++i) {
-        if (tasks_[i]->finished && !tasks_[i]->running) continue;
+        if (waits_[i].ended) {
+            const RoutineTask& t = *tasks_[i];
+            if (t.finished && !t.running) {
+                if (!ownerIds_[i].IsNull())
+                    if (Object* o = ObjectTable::Resolve(ownerIds_[i])) --static_cast<Component*>(o)->routineTasks_;
+                continue;
+            }
+            collectPending_ = true;  // still running: collected by a later pass
+        }
         if (kept != i) {
             tasks_[kept] = std::move(tasks_[i]);
+            tasks_[kept]->slot = kept;
+            waits_[kept] = waits_[i];
             ownerIds_[kept] = ownerIds_[i];
         }
         ++kept;
     }
     tasks_.resize(kept);
+    waits_.resize(kept);
     ownerIds_.resize(kept);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     for (auto& t : tasks_)
-        if (t->id == handle.id) t->stopRequested = true;
+        if (t->id == handle.id) {
+            t->stopRequested = true;
+            NoteEnded(*t);
+        }
     Collect();
 }
 
@@ -143,12 +175,14 @@ void RoutineScheduler::StopAll(const Component* owner) {
     // A live owner's routines are those that carry its id. Outside a pass nothing waits to be
     // collected (every pass and every start collects as it ends), so without a match there is
     // nothing to do.
-    if (!owner || !Object::IsAlive(owner)) return;
+    // The owner's count of tasks says whether any carries its id.
+    if (!owner || !Object::IsAlive(owner) || owner->routineTasks_ == 0) return;
     const ObjectId id = owner->id();
     bool any = false;
     for (std::size_t i = 0; i < ownerIds_.size(); ++i)
         if (ownerIds_[i] == id) {
             tasks_[i]->stopRequested = true;
+            NoteEnded(*tasks_[i]);
             any = true;
         }
     if (any) Collect();
@@ -163,10 +197,12 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 void RoutineScheduler::ResumeAfterPhysicsStep() {
     std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n && i < tasks_.size(); ++i) {
+        if (waits_[i].kind != RoutineWait::PhysicsStep) continue;
         RoutineTask& t = *tasks_[i];
-        if (t.finished || t.stopRequested || t.wait != RoutineWait::PhysicsStep) continue;
+        if (t.finished || t.stopRequested) continue;
         if (OwnerGone(t)) {
             t.stopRequested = true;
+            NoteEnded(t);
             continue;
         }
         Resume(t);
@@ -180,32 +216,38 @@ void RoutineScheduler::ResumeFramePass(Clock clock) {
     const TimeState& time = engine->time();
     std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n && i < tasks_.size(); ++i) {
-        RoutineTask& t = *tasks_[i];
-        if (t.finished || t.stopRequested) continue;
+        // Timed waits are judged from the compact list alone; the task is read once one is due.
+        const Wait& w = waits_[i];
         bool due = false;
-        switch (t.wait) {
+        switch (w.kind) {
             case RoutineWait::NextFrame:
-                due = clock == Clock::Game && time.frameCount > t.waitFrame;
+                due = clock == Clock::Game && time.frameCount > w.frame;
                 break;
             case RoutineWait::GameSeconds:
-                due = clock == Clock::Game && time.frameCount > t.waitFrame && time.time >= t.until - kClockTolerance;
+                due = clock == Clock::Game && time.frameCount > w.frame && time.time >= w.until - kClockTolerance;
                 break;
             case RoutineWait::RealSeconds:
-                due = clock == Clock::Real && time.frameCount > t.waitFrame && time.unscaledTime >= t.until - kClockTolerance;
+                due = clock == Clock::Real && time.frameCount > w.frame && time.unscaledTime >= w.until - kClockTolerance;
                 break;
             case RoutineWait::Until:
-                due = clock == Clock::Game && t.condition && t.condition();
+            case RoutineWait::While: {
+                if (clock != Clock::Game) break;
+                RoutineTask& t = *tasks_[i];
+                if (t.finished || t.stopRequested) continue;
+                // The condition may start or stop routines: `w` is not read after it.
+                due = w.kind == RoutineWait::Until ? t.condition && t.condition() : !t.condition || !t.condition();
                 break;
-            case RoutineWait::While:
-                due = clock == Clock::Game && (!t.condition || !t.condition());
-                break;
+            }
             case RoutineWait::Ready:
             case RoutineWait::PhysicsStep:
                 break;
         }
         if (!due) continue;
+        RoutineTask& t = *tasks_[i];
+        if (t.finished || t.stopRequested) continue;
         if (OwnerGone(t)) {
             t.stopRequested = true;
+            NoteEnded(t);
             continue;
         }
         Resume(t);
@@ -214,9 +256,15 @@ void RoutineScheduler::ResumeFramePass(Clock clock) {
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& t : tasks_) Destroy(*t);
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        Destroy(*tasks_[i]);
+        if (!ownerIds_[i].IsNull())
+            if (Object* o = ObjectTable::Resolve(ownerIds_[i])) --static_cast<Component*>(o)->routineTasks_;
+    }
     tasks_.clear();
+    waits_.clear();
     ownerIds_.clear();
+    collectPending_ = false;
 }
 
 int Timers::Add(Object* owner, double delay, double interval, Clock clock, std::function<void()> call) {

@@ -144,20 +144,21 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
-// One started routine.
+class RoutineScheduler;
+
+// One started routine. Its wait lives in the scheduler's list beside it (RoutineScheduler::Wait).
 struct RoutineTask {
     std::uint64_t id = 0;
     Ref<Component> owner;
     bool hasOwner = false;
     Routine::Handle root;
     std::coroutine_handle<> leaf;  // the innermost suspended routine
-    RoutineWait wait = RoutineWait::Ready;
-    double until = 0;            // for timed waits, on the wait's clock
-    std::int64_t waitFrame = 0;  // frame in which the wait began
     std::function<bool()> condition;
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
+    RoutineScheduler* scheduler = nullptr;
+    std::size_t slot = 0;  // its index in the scheduler's lists
 };
 
 enum class Clock { Game, Real };
@@ -180,17 +181,39 @@ public:
     void Clear();
 
 private:
+    friend class Routine;
+    friend void detail::SetWait(Routine::Handle h, RoutineWait wait, double seconds, std::function<bool()> condition);
+    friend struct Routine::FinalAwaiter;
+    friend struct Routine::promise_type;
+
+    // A task's wait, kept in a compact list beside the tasks so that a pass reads the tasks
+    // themselves only where a wait is due.
+    struct Wait {
+        RoutineWait kind = RoutineWait::Ready;
+        bool ended = false;          // finished or asked to stop: Collect looks at the task
+        std::int64_t frame = 0;      // frame in which the wait began
+        double until = 0;            // for timed waits, on the wait's clock
+    };
+
     void Resume(RoutineTask& task);
     bool OwnerGone(const RoutineTask& task) const;
     void Destroy(RoutineTask& task);
+    // Marks the task finished or asked to stop (the flag is set by the caller) for Collect.
+    void NoteEnded(const RoutineTask& task) {
+        waits_[task.slot].ended = true;
+        collectPending_ = true;
+    }
     void Collect();
 
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
-    // The owners' ids beside the tasks (null for none), so stopping a component's routines
-    // reads one compact list instead of every task.
+    // Beside the tasks, index for index: their waits, and their owners' ids (null for none), so
+    // stopping a component's routines reads one compact list instead of every task.
+    std::vector<Wait> waits_;
     std::vector<ObjectId> ownerIds_;
     std::uint64_t nextId_ = 1;
     int depth_ = 0;
+    // Some task is marked ended and not yet collected; without one Collect has nothing to do.
+    bool collectPending_ = false;
 };
 
 // Delayed and repeated calls, each with an optional owner whose death drops it.

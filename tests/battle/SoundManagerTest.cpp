@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SoundManager.h"
@@ -150,6 +151,57 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"all busy, more important request", Busy(20, 128), 100, 0},
                       VoiceCase{"first voice less important than the request", AllAt50Except({{7, 255}, {12, 200}}), 100, 7},
                       VoiceCase{"none less important", AllAt50Except({{7, 100}}), 100, -1}), testing_support::CaseIndexName());
+
+// A dropped request says nothing of the next ones once a voice stops or pauses, nor of a more
+// important request.
+TEST_F(SoundManagerTest, AVoiceFreedAfterADroppedRequestTakesTheNextOne) {
+    SoundManager& player = StartPlayer();
+    for (const auto& voice : player.audioSources) {
+        voice->clip = Audio::FindClip("StatueDestroy");  // 3.2 s, outlasts the test
+        voice->priority = 128;
+        voice->Play();
+    }
+    auto request = [](int priority) { SoundManager::PlayRandomSound("UnitSelected", {0, 0, 0}, 1.0f, false, priority); };
+    auto takes = [&](std::size_t i) {
+        const AudioSource* voice = player.audioSources[i].get();
+        return voice->isPlaying() && SoundManager::GroupName(voice->clip->name) == "UnitSelected";
+    };
+    const std::size_t before = plays().size();
+    request(200);
+    request(255);
+    EXPECT_EQ(plays().size(), before);
+    player.audioSources[4]->Stop();
+    request(200);
+    EXPECT_TRUE(takes(4));
+    request(200);
+    EXPECT_EQ(plays().size(), before + 1);
+    player.audioSources[11]->Pause();
+    request(255);
+    EXPECT_TRUE(takes(11));
+    request(255);
+    request(100);
+    EXPECT_TRUE(takes(0));
+    EXPECT_EQ(plays().size(), before + 3);
+}
+
+// "ShootBow", "PickAxe", "GemDestroy" and the unknown "ShootBaw" share a slot of the table of
+// groups found lately: each request still plays its own group, and the unknown one none.
+TEST_F(SoundManagerTest, NamesSharingARecentSlotEachFindTheirOwnGroup) {
+    StartPlayer();
+    int played = 0;
+    for (const char* name : {"ShootBow", "PickAxe", "ShootBow", "ShootBaw", "GemDestroy", "PickAxe", "ShootBow"}) {
+        const std::size_t before = plays().size();
+        SoundManager::PlayRandomSound(name, {0, 0, 0});
+        if (std::string_view(name) == "ShootBaw") {
+            EXPECT_EQ(plays().size(), before);
+            continue;
+        }
+        ASSERT_EQ(plays().size(), before + 1) << name;
+        EXPECT_EQ(SoundManager::GroupName(plays().back().clip), name);
+        ++played;
+    }
+    EXPECT_EQ(played, 6);
+}
 
 struct ScreenCase {
     float cameraX;

@@ -154,6 +154,28 @@ TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
     EXPECT_EQ(calls, (V{"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnEnable"}));
 }
 
+// A hook of a tree being switched on switches on another tree: that one is refreshed whole
+// inside the hook, and the first goes on where it stood.
+TEST_F(LifecycleTest, ARefreshInsideAHookLeavesTheOuterRefreshWhereItStood) {
+    auto inactiveTree = [](const char* name, const char* parentLabel, const char* childLabel) {
+        GameObject* root = GameObject::Create(name);
+        root->SetActive(false);
+        GameObject* child = GameObject::Create(std::string(name) + "c");
+        child->transform()->SetParent(root->transform());
+        auto* first = root->AddComponent<Recorder>(parentLabel);
+        child->AddComponent<Recorder>(childLabel);
+        return std::pair{root, first};
+    };
+    auto [a, a1] = inactiveTree("a", "A1", "A2");
+    auto [b, b1] = inactiveTree("b", "B1", "B2");
+    (void)b1;
+    GameObject* other = b;
+    a1->onAwake = [other](Recorder&) { other->SetActive(true); };
+    a->SetActive(true);
+    EXPECT_EQ(calls, (V{"A1.Awake", "B1.Awake", "B1.OnEnable", "B2.Awake", "B2.OnEnable", "A1.OnEnable", "A2.Awake",
+                        "A2.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndDisabledComponentsGetNoSteps) {
     GameObject* parent = GameObject::Create("p");
     GameObject* child = GameObject::Create("c");

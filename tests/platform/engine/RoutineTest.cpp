@@ -110,6 +110,26 @@ TEST_F(RoutineTest, StopsWithItsComponentAndWithDeactivation) {
     EXPECT_FALSE(host->StartCoroutine(Forever(a)));
 }
 
+// A component's routines that ended (finished or stopped) leave the count of its routines;
+// those still running stop with it however many came and went before.
+TEST_F(RoutineTest, DeactivationStopsWhatRunsAfterEarlierRoutinesEnded) {
+    int a = 0, b = 0, game = 0;
+    host->StartCoroutine(GameThenGame(game));
+    host->StopCoroutine(host->StartCoroutine(Forever(a)));
+    Frames(5);
+    EXPECT_EQ(game, 1);
+    EXPECT_EQ(engine().routines().Count(), 0u);
+    host->StartCoroutine(Forever(b));
+    host->StartCoroutine(Forever(a));
+    Frames(2);
+    EXPECT_EQ(b, 3);
+    host->gameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(engine().routines().Count(), 0u);
+}
+
 TEST_F(RoutineTest, StopCoroutineEndsOnlyThatRoutine) {
     int a = 0, b = 0;
     RoutineHandle ha = host->StartCoroutine(Forever(a));
