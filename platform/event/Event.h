@@ -83,6 +83,18 @@ public:
         for (auto& e : snapshot) Deliver(e, args...);
     }
     void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
+    // Calls `first(args...)`, then the handlers as Emit would, as if `first` were connected
+    // ahead of them all: the handlers are those connected when this is called.
+    template <typename First>
+    void EmitAfter(First&& first, Args... args) const {
+        if (!state_ || state_->entries.empty()) {
+            first(args...);
+            return;
+        }
+        auto snapshot = state_->entries;
+        first(args...);
+        for (auto& e : snapshot) Deliver(e, args...);
+    }
 
     bool HasHandlers() const { return state_ && !state_->entries.empty(); }
     std::size_t HandlerCount() const { return state_ ? state_->entries.size() : 0; }

@@ -70,6 +70,7 @@ void TrackEntry::SetTrackTime(float time) {
     trackTime_ = time;
     deliveredTo_ = time;
     firstStep_ = true;
+    dueValid_ = false;
 }
 
 float TrackEntry::WrappedTime(float length) const {
@@ -249,19 +250,32 @@ void AnimationState::ClearTracks() {
 }
 
 void AnimationState::Update(float delta) {
-    if (!retiredEarlier_.empty() || !retired_.empty()) {
-        retiredEarlier_.clear();
-        std::swap(retired_, retiredEarlier_);
-    }
+    if (holdsRetired_) ReleaseRetired();
     delta *= timeScale;
-    for (int i = 0; i < static_cast<int>(tracks_.size()); ++i)
-        if (TrackEntry* entry = tracks_[i]; entry && !StepQuietly(*entry, delta)) UpdateTrack(i, delta);
+    // No callback runs before Drain, so the tracks stay where they are meanwhile.
+    TrackEntry* const* const tracks = tracks_.begin();
+    const std::size_t trackCount = tracks_.size();
+    for (std::size_t i = 0; i < trackCount; ++i)
+        if (TrackEntry* entry = tracks[i]; entry && !StepQuietly(*entry, delta)) return UpdateFrom(i, delta);
     Drain();
+}
+
+void AnimationState::UpdateFrom(std::size_t first, float delta) {
+    UpdateTrack(static_cast<int>(first), delta);
+    for (std::size_t i = first + 1; i < tracks_.size(); ++i)
+        if (TrackEntry* entry = tracks_[i]; entry && !StepQuietly(*entry, delta)) UpdateTrack(static_cast<int>(i), delta);
+    Drain();
+}
+
+void AnimationState::ReleaseRetired() {
+    retiredEarlier_.clear();
+    std::swap(retired_, retiredEarlier_);
+    holdsRetired_ = !retiredEarlier_.empty();
 }
 
 // Most updates stay short of the entry's next event or completion: nothing to queue then.
 inline bool AnimationState::Quiet(const TrackEntry& entry, float to) {
-    return !entry.firstStep_ && entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+    return entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
            entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ &&
            entry.loop == entry.dueLoop_;
 }
@@ -418,7 +432,7 @@ bool AnimationState::WalkPose(Visitor& visit) const {
     for (std::size_t t = 0; t < trackCount; ++t) {
         const TrackEntry* entry = tracks[t];
         // An entry held back by its delay keys and poses nothing, nor does what it fades from.
-        if (!entry || entry->delay > 0.0f) continue;
+        if (!Plays(entry)) continue;
         if (!visit.Keyed(entry->animation_)) return false;
         float alpha = entry->alpha;
         if (const TrackEntry* from = entry->mixingFrom_) {
@@ -462,7 +476,37 @@ bool AnimationState::Record(PosePlan& plan) {
         }
     } recorder{plan};
     WalkPose(recorder);
+    // Layers other than the entries' own are those of entries fading out.
+    plan.entryLayers = true;
+    for (const TrackEntry* entry : tracks_)
+        if (Plays(entry) && entry->mixingFrom_) plan.entryLayers = false;
     return !plan.layers.empty();
+}
+
+bool AnimationState::RefreshEntryLayers(PosePlan& plan) const {
+    PosePlan::Layer* const layers = plan.layers.begin();
+    const std::size_t layerCount = plan.layers.size();
+    TrackEntry* const* const tracks = tracks_.begin();
+    const std::size_t trackCount = tracks_.size();
+    // The walk of WalkPose, which here keys and layers each playing entry's animation alone.
+    std::size_t n = 0;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const TrackEntry* entry = tracks[t];
+        if (!Plays(entry)) continue;
+        if (entry->mixingFrom_ || n == layerCount || layers[n].animation != entry->animation_) return false;
+        ++n;
+    }
+    if (n != layerCount) return false;
+    n = 0;
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const TrackEntry* entry = tracks[t];
+        if (!Plays(entry)) continue;
+        PosePlan::Layer& layer = layers[n++];
+        layer.time = entry->AnimationTime();
+        layer.alpha = entry->alpha;
+        layer.heldAlpha = entry->alpha;
+    }
+    return true;
 }
 
 bool AnimationState::Refresh(PosePlan& plan) const {
@@ -501,7 +545,9 @@ bool AnimationState::DeferApply(Skeleton& skeleton) {
     // Most frames the tracks play what they played at the last one, which waits unread: that
     // plan only takes the new times and weights.
     if (pendingReset_.empty())
-        if (PosePlan* pending = skeleton.PendingPlan(); pending && Refresh(*pending)) return !pending->layers.empty();
+        if (PosePlan* pending = skeleton.PendingPlan();
+            pending && (pending->entryLayers ? RefreshEntryLayers(*pending) : Refresh(*pending)))
+            return !pending->layers.empty();
     const bool applied = Record(skeleton.PlanToRecord());
     skeleton.DeferRecordedPose();
     return applied;
@@ -511,6 +557,7 @@ void AnimationState::Retire(TrackEntry* entry) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].get() != entry) continue;
         retired_.push_back(std::move(entries_[i]));
+        holdsRetired_ = true;
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
         return;
     }
@@ -543,12 +590,20 @@ void AnimationState::DrainQueue() {
             case Kind::Complete:
                 if (e.silenced_) break;
                 e.Complete.Emit(e);
-                Complete.Emit(e);
+                if (relayedComplete_)
+                    Complete.EmitAfter([relay = relayedComplete_](TrackEntry& entry) { relay->Emit(entry); }, e);
+                else
+                    Complete.Emit(e);
                 break;
             case Kind::Event:
                 if (e.silenced_) break;
                 e.AnimationEvent.Emit(e, *q.event);
-                AnimationEvent.Emit(e, *q.event);
+                if (relayedAnimationEvent_)
+                    AnimationEvent.EmitAfter([relay = relayedAnimationEvent_](TrackEntry& entry,
+                                                                              const SkeletonEvent& event) { relay->Emit(entry, event); },
+                                             e, *q.event);
+                else
+                    AnimationEvent.Emit(e, *q.event);
                 break;
         }
     }

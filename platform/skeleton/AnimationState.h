@@ -140,7 +140,8 @@ private:
     mutable float wrapLength_ = 0.0f;
     // The first event or completion time (track time, as Deliver computes them) after
     // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
-    // an update that stays short of it delivers nothing and needs no search.
+    // an update that stays short of it delivers nothing and needs no search. Never valid
+    // while firstStep_ holds.
     double due_ = 0.0;
     float dueStart_ = 0.0f, dueEnd_ = 0.0f;
     bool dueLoop_ = false;
@@ -212,6 +213,13 @@ public:
             if (const TrackEntry* e = tracks_[i]) __builtin_prefetch(e);
     }
 
+    // Where an owning component relays every animation event and completion (to its own
+    // events): delivered after the entry's handlers, before the state's. Null stops it.
+    void Relay(Event<TrackEntry&, const SkeletonEvent&>* animationEvent, Event<TrackEntry&>* complete) {
+        relayedAnimationEvent_ = animationEvent;
+        relayedComplete_ = complete;
+    }
+
     // Every entry's callbacks, after the entry's own handlers.
     Event<TrackEntry&> Start;
     Event<TrackEntry&> Interrupt;
@@ -233,6 +241,10 @@ private:
     TrackEntry* NewEntry(int trackIndex, const Animation* animation, bool loop, const TrackEntry* last);
     void SetCurrent(int trackIndex, TrackEntry* entry, bool interrupt);
     void UpdateTrack(int trackIndex, float delta);
+    // The rest of Update from the first track whose entry needs more than a quiet step.
+    void UpdateFrom(std::size_t first, float delta);
+    // Frees the entries retired two updates ago.
+    void ReleaseRetired();
     void AdvanceMix(TrackEntry* entry, float delta);
     void Deliver(TrackEntry& entry, float toTrackTime);
     void DeliverCrossed(TrackEntry& entry, float toTrackTime);
@@ -262,6 +274,11 @@ private:
     // the times and weights of now (making it what Record would make) and is true; otherwise
     // false, the plan unchanged.
     bool Refresh(PosePlan& plan) const;
+    // Refresh for a plan of entry layers, in the case that keeps it one: each playing entry
+    // fades from nothing and plays its layer's animation.
+    bool RefreshEntryLayers(PosePlan& plan) const;
+    // An entry that poses: not held back by its delay.
+    static bool Plays(const TrackEntry* entry) { return entry && !(entry->delay > 0.0f); }
 
     AnimationStateData data_;
     // The tracks' current entries, kept in the state itself while there are few (a frame asks
@@ -298,10 +315,13 @@ private:
     // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
     std::vector<std::unique_ptr<TrackEntry>> retired_;
     std::vector<std::unique_ptr<TrackEntry>> retiredEarlier_;
+    bool holdsRetired_ = false;  // either list holds an entry
     std::vector<Queued> queue_;
     std::vector<PosePlan::Reset> pendingReset_;
     PosePlan plan_;  // reused for each recording
     bool draining_ = false;
+    Event<TrackEntry&, const SkeletonEvent&>* relayedAnimationEvent_ = nullptr;
+    Event<TrackEntry&>* relayedComplete_ = nullptr;
 };
 
 }  // namespace platform

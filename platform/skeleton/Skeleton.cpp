@@ -28,39 +28,56 @@ void Bone::UpdateWorldTransform() {
 }
 
 void Bone::UpdateWorldTransform(float skeletonX, float skeletonY, float skeletonScaleX, float skeletonScaleY) {
-    const float radians = rotation * Mathf::Deg2Rad;
+    skeleton_->ResolveWorldTransform();  // what the others read is of the pose it was deferred with
+    ComputeWorld(local(), skeletonX, skeletonY, skeletonScaleX, skeletonScaleY);
+}
+
+void Bone::ComputeWorld(const BoneLocal& l, float skeletonX, float skeletonY, float skeletonScaleX,
+                        float skeletonScaleY) {
+    const float radians = l.rotation * Mathf::Deg2Rad;
     const float cosine = Mathf::Cos(radians), sine = Mathf::Sin(radians);
     // Local matrix: rotation times scale.
-    const float la = cosine * scaleX, lb = -sine * scaleY;
-    const float lc = sine * scaleX, ld = cosine * scaleY;
+    const float la = cosine * l.scaleX, lb = -sine * l.scaleY;
+    const float lc = sine * l.scaleX, ld = cosine * l.scaleY;
     if (!parent_) {
         const float sx = skeletonScaleX, sy = skeletonScaleY;
         a_ = la * sx;
         b_ = lb * sx;
         c_ = lc * sy;
         d_ = ld * sy;
-        worldX_ = x * sx + skeletonX;
-        worldY_ = y * sy + skeletonY;
+        worldX_ = l.x * sx + skeletonX;
+        worldY_ = l.y * sy + skeletonY;
         return;
     }
     const Bone& p = *parent_;
-    worldX_ = p.a_ * x + p.b_ * y + p.worldX_;
-    worldY_ = p.c_ * x + p.d_ * y + p.worldY_;
+    worldX_ = p.a_ * l.x + p.b_ * l.y + p.worldX_;
+    worldY_ = p.c_ * l.x + p.d_ * l.y + p.worldY_;
     a_ = p.a_ * la + p.b_ * lc;
     b_ = p.a_ * lb + p.b_ * ld;
     c_ = p.c_ * la + p.d_ * lc;
     d_ = p.c_ * lb + p.d_ * ld;
 }
 
-float Bone::WorldRotationX() const { return Mathf::Atan2(c_, a_) * Mathf::Rad2Deg; }
-float Bone::WorldScaleX() const { return Mathf::Sqrt(a_ * a_ + c_ * c_); }
-float Bone::WorldScaleY() const { return Mathf::Sqrt(b_ * b_ + d_ * d_); }
+float Bone::WorldRotationX() const {
+    World();
+    return Mathf::Atan2(c_, a_) * Mathf::Rad2Deg;
+}
+float Bone::WorldScaleX() const {
+    World();
+    return Mathf::Sqrt(a_ * a_ + c_ * c_);
+}
+float Bone::WorldScaleY() const {
+    World();
+    return Mathf::Sqrt(b_ * b_ + d_ * d_);
+}
 
 Vector2 Bone::LocalToWorld(const Vector2& local) const {
+    World();
     return {a_ * local.x + b_ * local.y + worldX_, c_ * local.x + d_ * local.y + worldY_};
 }
 
 Vector2 Bone::WorldToLocal(const Vector2& world) const {
+    World();
     const float det = a_ * d_ - b_ * c_;
     if (det == 0.0f) return {0.0f, 0.0f};  // collapsed bone: every point maps to its origin
     const float inv = 1.0f / det;
@@ -99,14 +116,14 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
 }
 
 Bone* Skeleton::FindBone(std::string_view name) {
-    ResolveWorldTransform();
+    ExposeLocals();
     for (Bone& b : bones_)
         if (b.name() == name) return &b;
     return nullptr;
 }
 
 Slot* Skeleton::FindSlot(std::string_view name) {
-    ResolveWorldTransform();
+    ExposeLocals();
     for (Slot& s : slots_)
         if (s.name() == name) return &s;
     return nullptr;
@@ -187,7 +204,7 @@ void Skeleton::SetToSetupPose() {
 }
 
 void Skeleton::SetBonesToSetupPose() {
-    ResolveWorldTransform();  // a deferred transform is of the pose before this
+    ExposeLocals();  // a deferred transform is of the pose before this
     for (Bone& b : bones_) b.SetToSetupPose();
 }
 
@@ -198,11 +215,14 @@ void Skeleton::SetSlotsToSetupPose() {
 void Skeleton::UpdateWorldTransform() {
     worldDeferred_ = false;
     PoseDeferred();
-    for (Bone& b : bones_) b.UpdateWorldTransform(x, y, scaleX, scaleY);
+    // Computed when read (a headless battle reads few bones): of the local pose of now, kept
+    // aside since the bones are out and may change.
+    DeferWorldTransform();
+    KeepLocals();
 }
 
 void Skeleton::ApplyPose(const PosePlan& plan) {
-    ResolveWorldTransform();
+    ExposeLocals();  // a deferred transform is of the pose before this
     plan.ApplyTo(*this);
 }
 
@@ -260,19 +280,28 @@ void Skeleton::PoseDeferred() {
     worldDeferred_ = world;
 }
 
-void Skeleton::DeferWorldTransform() {
-    worldDeferred_ = true;
-    deferredX_ = x;
-    deferredY_ = y;
-    deferredScaleX_ = scaleX;
-    deferredScaleY_ = scaleY;
-}
-
 void Skeleton::ResolveDeferred() {
     PoseDeferred();
     if (!worldDeferred_) return;
     worldDeferred_ = false;
-    for (Bone& b : bones_) b.UpdateWorldTransform(deferredX_, deferredY_, deferredScaleX_, deferredScaleY_);
+    if (localsKept_) {
+        localsKept_ = false;
+        for (std::size_t i = 0; i < bones_.size(); ++i)
+            bones_[i].ComputeWorld(keptLocals_[i], deferredX_, deferredY_, deferredScaleX_, deferredScaleY_);
+        return;
+    }
+    for (Bone& b : bones_) b.ComputeWorld(b.local(), deferredX_, deferredY_, deferredScaleX_, deferredScaleY_);
+}
+
+void Skeleton::ExposeDeferred() {
+    PoseDeferred();
+    if (worldDeferred_ && !localsKept_) KeepLocals();
+}
+
+void Skeleton::KeepLocals() {
+    keptLocals_.resize(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i) keptLocals_[i] = bones_[i].local();
+    localsKept_ = true;
 }
 
 // ---- PosePlan

@@ -62,9 +62,15 @@ namespace platform {
 
 class Skeleton;
 
+// A bone's local pose values, in the order Bone holds them.
+struct BoneLocal {
+    float x, y, rotation, scaleX, scaleY;
+};
+
 // A bone's pose. The local values are free to change (animations and game code write them);
 // the world values are those of the last UpdateWorldTransform, in the skeleton's space: the
-// owning object's transform places that space in the scene.
+// owning object's transform places that space in the scene. (The skeleton may compute them
+// when they are first read, from the local pose as it was; see Skeleton.)
 class Bone {
 public:
     Bone(const BoneData& data, Skeleton& skeleton, Bone* parent);
@@ -89,13 +95,13 @@ public:
     void UpdateWorldTransform(float skeletonX, float skeletonY, float skeletonScaleX, float skeletonScaleY);
 
     // World transform: [a b; c d] maps bone space to skeleton space, then (worldX, worldY).
-    float a() const { return a_; }
-    float b() const { return b_; }
-    float c() const { return c_; }
-    float d() const { return d_; }
-    float worldX() const { return worldX_; }
-    float worldY() const { return worldY_; }
-    Vector2 worldPosition() const { return {worldX_, worldY_}; }
+    float a() const { return World().a_; }
+    float b() const { return World().b_; }
+    float c() const { return World().c_; }
+    float d() const { return World().d_; }
+    float worldX() const { return World().worldX_; }
+    float worldY() const { return World().worldY_; }
+    Vector2 worldPosition() const { return {worldX(), worldY()}; }
     float WorldRotationX() const;
     float WorldScaleX() const;
     float WorldScaleY() const;
@@ -103,6 +109,13 @@ public:
     Vector2 WorldToLocal(const Vector2& world) const;
 
 private:
+    // This bone, its world values computed (the skeleton computes what it deferred).
+    inline const Bone& World() const;
+    BoneLocal local() const { return {x, y, rotation, scaleX, scaleY}; }
+    // The world transform from the given local pose (the parent up to date).
+    void ComputeWorld(const BoneLocal& local, float skeletonX, float skeletonY, float skeletonScaleX,
+                      float skeletonScaleY);
+
     const BoneData* data_;
     Skeleton* skeleton_;
     Bone* parent_;
@@ -197,6 +210,9 @@ struct PosePlan {
     std::vector<std::uint8_t> held;
     // Every layer's animation is among `keyed`.
     bool layersKeyed = true;
+    // Every layer is a playing entry's own, none an entry fading out: `keyed` lists the layers'
+    // animations in order, and each layer has its entry's alpha throughout.
+    bool entryLayers = false;
 
     void Clear() {
         resets.clear();
@@ -204,6 +220,7 @@ struct PosePlan {
         layers.clear();
         held.clear();
         layersKeyed = true;
+        entryLayers = false;
     }
     // Poses the skeleton's bones (the plan's animations are of its data).
     void ApplyTo(Skeleton& skeleton) const;
@@ -213,12 +230,13 @@ struct PosePlan {
 // A posed instance of skeleton data. It keeps its data alive. Not copyable: bones and slots
 // point at each other.
 //
-// World transforms may be deferred (DeferWorldTransform): they are then computed when the
-// bones or slots are next asked for, from the local pose and the skeleton's position and scale
-// as they were when deferred, so what a reader sees is what computing them at once would have
-// given. The pose itself may be deferred the same way (DeferRecordedPose): it is posed when the bones
-// or slots are next asked for, before their world transforms. A battle poses hundreds of
-// skeletons a frame and reads few of their bones.
+// World transforms may be deferred (DeferWorldTransform, and UpdateWorldTransform itself):
+// they are then computed when a bone's world values are first read, from the local pose and
+// the skeleton's position and scale as they were when deferred, so what a reader sees is what
+// computing them at once would have given. Once the bones or slots are handed out (their local
+// values may then change) the local pose a deferred transform is of is kept aside. The pose
+// itself may be deferred too (DeferRecordedPose): it is posed when the bones or slots are next
+// asked for. A battle poses hundreds of skeletons a frame and reads few of their bones.
 class Skeleton {
 public:
     // `data` must not be null. The skeleton starts in its setup pose with world transforms
@@ -230,22 +248,22 @@ public:
     const SkeletonData& data() const { return *data_; }
     const std::shared_ptr<const SkeletonData>& sharedData() const { return data_; }
 
-    // The bones and slots, their world transforms up to date.
+    // The bones and slots, posed; their world values read as of the last world transform.
     std::vector<Bone>& bones() {
-        ResolveWorldTransform();
+        ExposeLocals();
         return bones_;
     }
     const std::vector<Bone>& bones() const {
-        ResolveWorldTransform();
+        ExposeLocals();
         return bones_;
     }
     Bone* rootBone() { return bones().empty() ? nullptr : &bones_.front(); }
     std::vector<Slot>& slots() {
-        ResolveWorldTransform();
+        ExposeLocals();
         return slots_;
     }
     const std::vector<Slot>& slots() const {
-        ResolveWorldTransform();
+        ExposeLocals();
         return slots_;
     }
 
@@ -287,7 +305,8 @@ public:
     void SetToSetupPose();
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
-    // World transforms of every bone, parents first (a deferred pose is posed first).
+    // World transforms of every bone, parents first, from the local pose of now (a deferred
+    // pose is posed first); computed when first read.
     void UpdateWorldTransform();
     // Poses the plan now, over whatever was deferred (posed first).
     void ApplyPose(const PosePlan& plan);
@@ -301,18 +320,36 @@ public:
     // gives the same bones (the new one starts from setup every property the old one touched);
     // its resets then carry over.
     void DeferRecordedPose();
-    // UpdateWorldTransform as of now, computed when the bones or slots are next asked for
-    // (before the local pose changes again).
-    void DeferWorldTransform();
+    // UpdateWorldTransform as of now, of the local pose as it is when the bones or slots are
+    // next asked for (the caller changes no local value before that).
+    void DeferWorldTransform() {
+        worldDeferred_ = true;
+        localsKept_ = false;
+        deferredX_ = x;
+        deferredY_ = y;
+        deferredScaleX_ = scaleX;
+        deferredScaleY_ = scaleY;
+    }
     // A deferred computation is dropped: the caller poses the bones and defers again before
     // anything can read them.
-    void DropDeferredWorldTransform() { worldDeferred_ = false; }
+    void DropDeferredWorldTransform() {
+        worldDeferred_ = false;
+        localsKept_ = false;
+    }
 
 private:
+    friend class Bone;
     void ResolveWorldTransform() const {
         if (worldDeferred_ || poseDeferred_) const_cast<Skeleton*>(this)->ResolveDeferred();
     }
     void ResolveDeferred();
+    // Poses a deferred pose; a deferred world transform keeps the local pose it is of aside,
+    // as the bones' local values may change from now on.
+    void ExposeLocals() const {
+        if (poseDeferred_ || (worldDeferred_ && !localsKept_)) const_cast<Skeleton*>(this)->ExposeDeferred();
+    }
+    void ExposeDeferred();
+    void KeepLocals();
     // Poses the deferred plan, if any, leaving a deferred world transform as it is.
     void PoseDeferred();
 
@@ -320,9 +357,12 @@ private:
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
     std::unique_ptr<Skin> skin_;
-    // A deferred world transform and the skeleton's position and scale it is computed with.
+    // A deferred world transform and the skeleton's position and scale it is computed with;
+    // while localsKept_, of keptLocals_ (one per bone) rather than the bones' local values.
     bool worldDeferred_ = false;
+    bool localsKept_ = false;
     bool poseDeferred_ = false;
+    std::vector<BoneLocal> keptLocals_;
     // Two plans, so a frame records into one while the other may still be deferred:
     // plans_[deferredPlan_] is the deferred one, posed after carriedResets_ (the resets of
     // every plan it took over from, its own among them).
@@ -331,5 +371,10 @@ private:
     std::vector<PosePlan::Reset> carriedResets_;
     float deferredX_ = 0.0f, deferredY_ = 0.0f, deferredScaleX_ = 1.0f, deferredScaleY_ = 1.0f;
 };
+
+inline const Bone& Bone::World() const {
+    skeleton_->ResolveWorldTransform();
+    return *this;
+}
 
 }  // namespace platform

@@ -86,6 +86,8 @@ void SkeletonGraphic::OnDisable() {
 
 void SkeletonGraphic::Initialize(bool overwrite) {
     if (valid() && !overwrite) return;
+    // A state replaced says nothing more through this component.
+    if (state_) state_->Relay(nullptr, nullptr);
     if (updating_ > 0)
         replacedState_ = std::move(state_);
     else
@@ -97,13 +99,7 @@ void SkeletonGraphic::Initialize(bool overwrite) {
     skeleton_ = std::make_unique<Skeleton>(data);
     if (!initialSkinName.empty() && initialSkinName != "default") skeleton_->SetSkin(initialSkinName);
     state_ = std::make_unique<AnimationState>(data);
-    AnimationState* relayed = state_.get();
-    relayed->AnimationEvent.Connect([this, relayed](TrackEntry& entry, const SkeletonEvent& e) {
-        if (state_.get() == relayed) AnimationEvent.Emit(entry, e);
-    });
-    relayed->Complete.Connect([this, relayed](TrackEntry& entry) {
-        if (state_.get() == relayed) Complete.Emit(entry);
-    });
+    state_->Relay(&AnimationEvent, &Complete);
     if (!animationName.empty()) state_->SetAnimation(0, animationName, loop);
     state_->Apply(*skeleton_);
     skeleton_->UpdateWorldTransform();

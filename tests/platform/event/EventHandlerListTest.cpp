@@ -1,7 +1,9 @@
 // Events make their handler list at the first connection; copies share one list either way.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/event/Event.h"
 
@@ -50,3 +52,22 @@ TEST(EventHandlerListTest, AMovedFromEventConnectsAndEmitsAfresh) {
 }
 
 }  // namespace
+
+// EmitAfter runs its first callable as a handler connected ahead of all: what it connects waits
+// for the next emission, what it disconnects is not called.
+TEST(EventHandlerListTest, EmitAfterCallsItsFirstThenTheHandlersConnectedBefore) {
+    std::vector<std::string> calls;
+    Event<int> event;
+    event.EmitAfter([&](int v) { calls.push_back("first " + std::to_string(v)); }, 1);
+    platform::Connection a = event.Connect([&](int v) { calls.push_back("a " + std::to_string(v)); });
+    event.Connect([&](int v) { calls.push_back("b " + std::to_string(v)); });
+    event.EmitAfter(
+        [&](int v) {
+            calls.push_back("first " + std::to_string(v));
+            a.Disconnect();
+            event.Connect([&](int w) { calls.push_back("c " + std::to_string(w)); });
+        },
+        2);
+    event.Emit(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "first 2", "b 2", "b 3", "c 3"}));
+}

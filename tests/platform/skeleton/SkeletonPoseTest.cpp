@@ -82,6 +82,41 @@ TEST_F(SkeletonPoseTest, ADeferredWorldTransformReadsAsOfWhenItWasDeferred) {
     EXPECT_FLOAT_EQ(deferred.FindBone("arm")->rotation, 90.0f);
 }
 
+// World values are computed when first read, yet read as computing them at the call would
+// have given: local values changed after the call (through bones handed out before or after
+// it) reach no world value until the next UpdateWorldTransform.
+TEST_F(SkeletonPoseTest, WorldValuesReadAsOfTheTransformCallWhateverTheLocalsDoAfter) {
+    Skeleton read(data), unread(data);
+    for (Skeleton* s : {&read, &unread}) {
+        s->FindBone("arm")->rotation = 30;
+        s->UpdateWorldTransform();
+    }
+    const Vector2 hand = read.FindBone("hand")->worldPosition();  // computed now
+    const float armA = read.FindBone("arm")->a();
+    for (Skeleton* s : {&read, &unread}) {
+        s->FindBone("arm")->rotation = 60;
+        s->FindBone("hip")->x = 2;
+    }
+    EXPECT_EQ(unread.FindBone("hand")->worldPosition(), hand);
+    EXPECT_EQ(unread.FindBone("arm")->a(), armA);
+    EXPECT_EQ(read.FindBone("hand")->worldPosition(), hand);
+
+    // A deferred transform, then the bones handed out and changed before anything is read.
+    Skeleton eager(data), lazy(data);
+    eager.UpdateWorldTransform();
+    const Vector2 setupHand = eager.FindBone("hand")->worldPosition();
+    lazy.DeferWorldTransform();
+    Bone& hip = *lazy.FindBone("hip");
+    hip.y = 5;
+    EXPECT_EQ(lazy.FindBone("hand")->worldPosition(), setupHand);
+    // One bone updated on its own takes its new locals; the others keep theirs.
+    hip.UpdateWorldTransform();
+    EXPECT_EQ(hip.worldY(), 5.0f);
+    EXPECT_EQ(lazy.FindBone("hand")->worldPosition(), setupHand);
+    lazy.UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(lazy.FindBone("hand")->worldY(), setupHand.y + 4.0f);
+}
+
 TEST_F(SkeletonPoseTest, FlipXSetsTheSignOfScaleXAndPointsMapBothWays) {
     Skeleton skeleton(data);
     skeleton.scaleX = 1.5f;
