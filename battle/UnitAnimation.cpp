@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "battle/AssetCache.h"
+#include "battle/Game.h"
 #include "battle/Team.h"
 #include "core/SoundManager.h"
 #include "platform/assert/Assert.h"
@@ -327,7 +328,10 @@ bool Unit::EndOfGameAnimationUpdate() {
         }
         return true;
     }
-    if (level->ShouldUnitCheer(this)) {
+    // Nobody cheers before somebody has won (the base rule and every level's own say so), so the
+    // level is asked only then.
+    const Game* game = Game::instance();
+    if (game && game->winningTeam && level->ShouldUnitCheer(this)) {
         if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
         if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
         return true;
