@@ -93,7 +93,6 @@ void SoundManager::LoadSounds() {
     sounds.clear();
     for (const auto& clip : platform::Audio::library().clips()) sounds[GroupName(clip->name)].push_back(clip);
     groupIndex_.clear();
-    recentGroups_ = {};
     for (const auto& [name, clips] : sounds) groupIndex_.emplace(std::string_view(name), &clips);
     hasLoaded = true;
 }
@@ -136,16 +135,8 @@ SoundManager::MIXER_GROUP SoundManager::MixerGroupFromName(std::string_view name
 }
 
 const std::vector<std::shared_ptr<const platform::AudioClip>>* SoundManager::FindGroup(std::string_view sound) const {
-    RecentGroup* recent = nullptr;
-    if (!sound.empty()) {
-        recent = &recentGroups_[(sound.size() * 31u + static_cast<unsigned char>(sound.front()) +
-                                 static_cast<unsigned char>(sound.back()) * 7u) % recentGroups_.size()];
-        if (recent->clips && recent->name == sound) return recent->clips;
-    }
     auto it = groupIndex_.find(sound);
-    if (it == groupIndex_.end()) return nullptr;
-    if (recent) *recent = {it->first, it->second};
-    return it->second;
+    return it == groupIndex_.end() ? nullptr : it->second;
 }
 
 platform::AudioSource* SoundManager::ChooseVoice(int priority) const {

@@ -12,7 +12,6 @@
 //
 // SoundEffects plays one entry of a list as a one-shot; the PlayRandomSound component plays its
 // sound each time its object is enabled. Main thread only.
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,14 +106,6 @@ private:
     // `sounds` by name, hashed: built by LoadSounds, the only writer of `sounds` (map nodes stay
     // where they are, so the pointers hold while the map is unchanged).
     std::unordered_map<std::string_view, const std::vector<std::shared_ptr<const platform::AudioClip>>*> groupIndex_;
-    // In front of the index, the groups found lately, by a slot of the name's length and end
-    // letters; a slot answers only for the very name it holds (compared whole), a view of the
-    // index's own key, so it answers as the index does. Emptied with the index.
-    struct RecentGroup {
-        std::string_view name;
-        const std::vector<std::shared_ptr<const platform::AudioClip>>* clips = nullptr;
-    };
-    mutable std::array<RecentGroup, 32> recentGroups_{};
     // The last search that found no voice: every voice was playing, the largest priority number
     // among them was noVoicePriority_, and the sources' state was noVoiceVersion_ (0: none).
     // While that state holds (voices get their priority only as they are played, and every

@@ -184,9 +184,9 @@ TEST_F(SoundManagerTest, AVoiceFreedAfterADroppedRequestTakesTheNextOne) {
     EXPECT_EQ(plays().size(), before + 3);
 }
 
-// "ShootBow", "PickAxe", "GemDestroy" and the unknown "ShootBaw" share a slot of the table of
-// groups found lately: each request still plays its own group, and the unknown one none.
-TEST_F(SoundManagerTest, NamesSharingARecentSlotEachFindTheirOwnGroup) {
+// Requests by name, in turn and repeated, near misses among them: each plays its own group, and
+// the unknown "ShootBaw" none.
+TEST_F(SoundManagerTest, EachNameFindsItsOwnGroup) {
     StartPlayer();
     int played = 0;
     for (const char* name : {"ShootBow", "PickAxe", "ShootBow", "ShootBaw", "GemDestroy", "PickAxe", "ShootBow"}) {
