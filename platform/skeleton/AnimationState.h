@@ -283,34 +283,7 @@ private:
     AnimationStateData data_;
     // The tracks' current entries, kept in the state itself while there are few (a frame asks
     // for them often, and one line fewer to fetch is what such a question costs).
-    class TrackList {
-    public:
-        std::size_t size() const { return size_; }
-        TrackEntry** begin() { return data(); }
-        TrackEntry* const* begin() const { return size_ <= kInline ? inline_.data() : more_.data(); }
-        TrackEntry** end() { return data() + size_; }
-        TrackEntry*& operator[](std::size_t i) { return data()[i]; }
-        TrackEntry* operator[](std::size_t i) const { return size_ <= kInline ? inline_[i] : more_[i]; }
-        // Grows to n tracks, the new ones empty.
-        void resize(std::size_t n, TrackEntry* empty) {
-            if (n <= size_) return;
-            if (n > kInline) {
-                if (size_ <= kInline) more_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
-                more_.resize(n, empty);
-            } else {
-                for (std::size_t i = size_; i < n; ++i) inline_[i] = empty;
-            }
-            size_ = n;
-        }
-
-    private:
-        static constexpr std::size_t kInline = 4;
-        TrackEntry** data() { return size_ <= kInline ? inline_.data() : more_.data(); }
-        std::array<TrackEntry*, kInline> inline_{};
-        std::vector<TrackEntry*> more_;
-        std::size_t size_ = 0;
-    };
-    TrackList tracks_;
+    InlineList<TrackEntry*, 4> tracks_;
     std::vector<std::unique_ptr<TrackEntry>> entries_;  // every entry not yet disposed
     // Disposed entries are freed two updates later, so a pointer taken in a frame outlives it.
     std::vector<std::unique_ptr<TrackEntry>> retired_;

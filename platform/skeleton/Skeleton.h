@@ -149,7 +149,7 @@ private:
 };
 
 // A short list kept in place, moved into a vector once it outgrows N items (for the few
-// entries of a pose plan, recorded every frame).
+// entries of a pose plan, recorded every frame, and a state's few tracks).
 template <typename T, std::size_t N>
 class InlineList {
 public:
@@ -173,6 +173,10 @@ public:
     void clear() {
         if (size_ > N) more_.clear();
         size_ = 0;
+    }
+    // Grows to n items, the new ones `fill` (never shrinks).
+    void resize(std::size_t n, const T& fill) {
+        while (size_ < n) push_back(fill);
     }
 
 private:
