@@ -77,14 +77,17 @@ void SkeletonAnimation::UpdateAnimation(float deltaTime) {
     AnimationState* state = state_.get();
     if (!state || !skeleton_) return;
     ++updating_;
-    state->Update(deltaTime * timeScale);
+    // Most updates deliver nothing and only renew the times of the pose deferred at the last.
+    const bool posed = state->UpdateAndRefresh(deltaTime * timeScale, *skeleton_);
     --updating_;
     if (updating_ == 0) replacedState_.reset();
     // A callback may have rebuilt or emptied the component; the new state is posed already.
     if (state_.get() != state || !skeleton_) return;
-    // Whatever was deferred last frame and not read since is posed over now, unseen.
-    skeleton_->DropDeferredWorldTransform();
-    state->DeferApply(*skeleton_);
+    if (!posed) {
+        // Whatever was deferred last frame and not read since is posed over now, unseen.
+        skeleton_->DropDeferredWorldTransform();
+        state->DeferApply(*skeleton_);
+    }
     skeleton_->DeferWorldTransform();
 }
 
