@@ -219,12 +219,6 @@ public:
         return trackIndex >= 0 && trackIndex < static_cast<int>(tracks_.size()) ? tracks_[trackIndex] : nullptr;
     }
     int trackCount() const { return static_cast<int>(tracks_.size()); }
-    // Asks the processor to fetch the first tracks' current entries (changes nothing).
-    void PrefetchCurrent() const {
-        const std::size_t n = tracks_.size() < 2 ? tracks_.size() : 2;
-        for (std::size_t i = 0; i < n; ++i)
-            if (const TrackEntry* e = tracks_[i]) __builtin_prefetch(e);
-    }
 
     // Where an owning component relays every animation event and completion (to its own
     // events): delivered after the entry's handlers, before the state's. Null stops it.

@@ -10,7 +10,10 @@
 namespace platform {
 
 SkeletonAnimation::SkeletonAnimation() = default;
-SkeletonAnimation::~SkeletonAnimation() = default;
+SkeletonAnimation::~SkeletonAnimation() {
+    if (Engine* engine = Engine::Current())
+        if (auto* animator = engine->FindService<detail::SkeletonAnimator>()) animator->NoteDestroyed();
+}
 
 void SkeletonAnimation::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);

@@ -48,20 +48,16 @@ public:
     // transforms (both deferred until the bones or slots are read). The engine calls it each frame; call it
     // to step outside that (for instance in real time during a pause).
     void UpdateAnimation(float deltaTime);
-    // Asks the processor to fetch what UpdateAnimation reads first (the state, the skeleton and,
-    // with `entries`, the tracks' current entries), so a walk over many components waits less
-    // on memory. Changes nothing.
-    // The component's own lines that UpdateAnimation reads.
+    // Ask the processor to fetch what UpdateAnimation reads first, so a walk over many
+    // components waits less on memory: the component's own lines, then (once those are in)
+    // the state and the skeleton. They change nothing.
     void PrefetchSelf() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&timeScale);
         __builtin_prefetch(&state_);
     }
-    void PrefetchForUpdate(bool entries) const {
-        if (AnimationState* state = state_.get()) {
-            __builtin_prefetch(state);
-            if (entries) state->PrefetchCurrent();
-        }
+    void PrefetchForUpdate() const {
+        if (AnimationState* state = state_.get()) __builtin_prefetch(state);
         __builtin_prefetch(skeleton_.get());
     }
     // Clears every track and returns the skeleton to its setup pose.
