@@ -258,21 +258,9 @@ struct NoRefresh {
 };
 }  // namespace
 
-void AnimationState::Update(float delta) {
-    NoRefresh none;
-    UpdateOffering(delta, none);
-}
-
-bool AnimationState::UpdateAndRefresh(float delta, Skeleton& skeleton) {
-    // Quiet steps add no resets and leave the skeleton alone, so what DeferApply would find
-    // after them is what is found here.
-    PosePlan* pending = pendingReset_.empty() ? skeleton.PendingPlan() : nullptr;
-    EntryLayerRefresh refresh(pending && pending->entryLayers ? pending : nullptr);
-    return UpdateOffering(delta, refresh);
-}
-
+// Inlined, so that a refresh's few fields stay in registers.
 template <typename Refreshing>
-bool AnimationState::UpdateOffering(float delta, Refreshing& refresh) {
+[[gnu::always_inline]] inline bool AnimationState::UpdateOffering(float delta, Refreshing& refresh) {
     if (holdsRetired_) ReleaseRetired();
     delta *= timeScale;
     // No callback runs before Drain, so the tracks stay where they are meanwhile.
@@ -293,6 +281,19 @@ bool AnimationState::UpdateOffering(float delta, Refreshing& refresh) {
         return false;
     }
     return refresh.Commit();
+}
+
+void AnimationState::Update(float delta) {
+    NoRefresh none;
+    UpdateOffering(delta, none);
+}
+
+bool AnimationState::UpdateAndRefresh(float delta, Skeleton& skeleton) {
+    // Quiet steps add no resets and leave the skeleton alone, so what DeferApply would find
+    // after them is what is found here.
+    PosePlan* pending = pendingReset_.empty() ? skeleton.PendingPlan() : nullptr;
+    EntryLayerRefresh refresh(pending && pending->entryLayers ? pending : nullptr);
+    return UpdateOffering(delta, refresh);
 }
 
 void AnimationState::UpdateFrom(std::size_t first, float delta) {

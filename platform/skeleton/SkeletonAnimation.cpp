@@ -76,21 +76,13 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     skeleton_->UpdateWorldTransform();
 }
 
-void SkeletonAnimation::UpdateAnimation(float deltaTime) {
-    AnimationState* state = state_.get();
-    if (!state || !skeleton_) return;
-    ++updating_;
-    // Most updates deliver nothing and only renew the times of the pose deferred at the last.
-    const bool posed = state->UpdateAndRefresh(deltaTime * timeScale, *skeleton_);
-    --updating_;
+void SkeletonAnimation::PoseAfterCallbacks(AnimationState* state) {
     if (updating_ == 0) replacedState_.reset();
     // A callback may have rebuilt or emptied the component; the new state is posed already.
     if (state_.get() != state || !skeleton_) return;
-    if (!posed) {
-        // Whatever was deferred last frame and not read since is posed over now, unseen.
-        skeleton_->DropDeferredWorldTransform();
-        state->DeferApply(*skeleton_);
-    }
+    // Whatever was deferred last frame and not read since is posed over now, unseen.
+    skeleton_->DropDeferredWorldTransform();
+    state->DeferApply(*skeleton_);
     skeleton_->DeferWorldTransform();
 }
 
