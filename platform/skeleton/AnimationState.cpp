@@ -2,6 +2,7 @@
 #include "platform/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -19,6 +20,19 @@ bool CycleStart(double time, float length, double& base) {
     if (!(cycles >= 0.0 && cycles < 536870912.0)) return false;
     base = static_cast<double>(static_cast<std::int64_t>(cycles)) * span;  // floor: not negative
     return base <= time && time < base + span;
+}
+
+// The greatest float below `time` (so a float f is below `time` exactly when f <= it); NaN
+// when none is (time -inf or NaN).
+float GreatestFloatBelow(double time) {
+    float f = static_cast<float>(time);  // the nearest: it or the float under it is the one
+    if (!(static_cast<double>(f) < time) && f > -std::numeric_limits<float>::infinity()) {
+        // The next float down (as nextafter gives, without its call): from +0 or -0 the
+        // smallest negative one; otherwise one step of the magnitude's bits.
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+        f = f == 0.0f ? -std::numeric_limits<float>::denorm_min() : std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+    }
+    return static_cast<double>(f) < time ? f : std::numeric_limits<float>::quiet_NaN();
 }
 
 // More cycles than this in one update means a broken time scale; the rest are skipped rather
@@ -70,7 +84,7 @@ void TrackEntry::SetTrackTime(float time) {
     trackTime_ = time;
     deliveredTo_ = time;
     firstStep_ = true;
-    dueValid_ = false;
+    dueBelow_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 float TrackEntry::WrappedTime(float length) const {
@@ -311,7 +325,7 @@ void AnimationState::ReleaseRetired() {
 
 // Most updates stay short of the entry's next event or completion: nothing to queue then.
 inline bool AnimationState::Quiet(const TrackEntry& entry, float to) {
-    return entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+    return to >= entry.deliveredTo_ && to <= entry.dueBelow_ &&
            entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ &&
            entry.loop == entry.dueLoop_;
 }
@@ -428,11 +442,10 @@ void AnimationState::DeliverCrossed(TrackEntry& entry, float to) {
     }
     entry.deliveredTo_ = to;
     entry.firstStep_ = false;
-    entry.due_ = NextDue(entry, to, entry.dueBase_);
+    entry.dueBelow_ = GreatestFloatBelow(NextDue(entry, to, entry.dueBase_));
     entry.dueStart_ = start;
     entry.dueEnd_ = end;
     entry.dueLoop_ = entry.loop;
-    entry.dueValid_ = true;
 }
 
 // After `after` (not inclusive), Deliver queues exactly the event and completion times t with

@@ -144,17 +144,16 @@ private:
     // found the time in.
     mutable double wrapBase_ = 0.0;
     mutable float wrapLength_ = 0.0f;
-    // The first event or completion time (track time, as Deliver computes them) after
-    // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
-    // an update that stays short of it delivers nothing and needs no search. Never valid
-    // while firstStep_ holds.
-    double due_ = 0.0;
-    // For a loop, the start of the cycle due_ was found in (that of the delivered time then,
-    // exact as WrappedTime's): every time an update stays short of due_ at lies in it.
-    double dueBase_ = 0.0;
+    // Short of the first event or completion time (track time, as Deliver computes them, in
+    // double) after deliveredTo_, while the played part and loop are those it was found for:
+    // an update to a time at or before dueBelow_ (the greatest float below that time) delivers
+    // nothing and needs no search. NaN while unknown, and always while firstStep_ holds.
+    float dueBelow_ = std::numeric_limits<float>::quiet_NaN();
     float dueStart_ = 0.0f, dueEnd_ = 0.0f;
     bool dueLoop_ = false;
-    bool dueValid_ = false;
+    // For a loop, the start of the cycle the due time was found in (that of the delivered time
+    // then, exact as WrappedTime's): every time an update stays short of it at lies in it.
+    double dueBase_ = 0.0;
     // While mixing out: per timeline, whether the entry fading in keys the same bone property
     // (held at full weight then, since the incoming pose blends from it). The first timelines'
     // marks are bits of heldMask_; held_ has every mark only for an animation with more.
@@ -255,11 +254,13 @@ private:
     class EntryLayerRefresh {
     public:
         explicit EntryLayerRefresh(PosePlan* plan)
-            : layers_(plan ? plan->layers.begin() : nullptr), count_(plan ? plan->layers.size() : 0), fits_(plan) {}
+            : layers_(plan ? plan->layers.begin() : nullptr),
+              count_(plan ? plan->layers.size() : 0),
+              fits_(plan && count_ <= kMaxLayers) {}
         template <typename Time>
         void Offer(const TrackEntry& entry, const Time& time) {
             if (!fits_) return;
-            if (entry.mixingFrom_ || n_ == count_ || n_ == kMaxLayers || layers_[n_].animation != entry.animation_) {
+            if (entry.mixingFrom_ || n_ == count_ || layers_[n_].animation != entry.animation_) {
                 fits_ = false;
                 return;
             }

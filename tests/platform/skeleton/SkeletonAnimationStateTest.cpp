@@ -275,6 +275,27 @@ TEST_F(SkeletonAnimationStateTest, EventsFollowAPlayedPartOrLoopChangedBetweenUp
     }
 }
 
+// An update that stops a float short of an event's time delivers nothing, and the next one,
+// reaching the time exactly, delivers it: in the first cycle and cycles on.
+TEST_F(SkeletonAnimationStateTest, AnEventFiresInTheUpdateReachingItsTimeAndNotOneFloatShort) {
+    const float eventTimes[] = {0.125f, 0.375f, 1.5f + 0.125f, 100.0f + 0.375f};  // Run: 0.5 s cycles
+    for (float at : eventTimes) {
+        SCOPED_TRACE(at);
+        TrackEntry* run = state.SetAnimation(0, "Run", true);
+        const float before = at - 0.1f;  // well short: finds the event's time ahead
+        state.Update(before);
+        ASSERT_EQ(run->trackTime(), before);
+        journal.Take();
+        const float shy = std::nextafter(at, 0.0f);
+        state.Update(shy - before);
+        ASSERT_EQ(run->trackTime(), shy);
+        EXPECT_TRUE(journal.Of("event").empty());
+        state.Update(at - shy);
+        ASSERT_EQ(run->trackTime(), at);
+        EXPECT_EQ(journal.Of("event").size(), 1u);
+    }
+}
+
 // A looping entry's animation time is exactly fmod of its track time, however many cycles
 // have passed (at a cycle's end, just before it, far on).
 TEST_F(SkeletonAnimationStateTest, AnimationTimeOfALoopIsExactlyTheRemainderOfTheTrackTime) {
