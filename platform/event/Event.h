@@ -69,18 +69,9 @@ public:
     // The handler is skipped and dropped once `owner` is destroyed.
     Connection Connect(Object* owner, Handler handler) { return Add(std::move(handler), Ref<Object>(owner), true); }
 
+    // Most events have no handler: that much is asked where it is emitted.
     void Emit(Args... args) const {
-        if (!state_) return;
-        const std::vector<Entry>& live = state_->entries;
-        if (live.empty()) return;
-        if (live.size() == 1) {
-            // The common case, without a vector for the snapshot.
-            Entry only = live.front();
-            Deliver(only, args...);
-            return;
-        }
-        auto snapshot = live;
-        for (auto& e : snapshot) Deliver(e, args...);
+        if (state_ && !state_->entries.empty()) EmitToHandlers(args...);
     }
     void operator()(Args... args) const { Emit(std::forward<Args>(args)...); }
     // Calls `first(args...)`, then the handlers as Emit would, as if `first` were connected
@@ -103,6 +94,17 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void EmitToHandlers(Args&... args) const {
+        const std::vector<Entry>& live = state_->entries;
+        if (live.size() == 1) {
+            // The common case, without a vector for the snapshot.
+            Entry only = live.front();
+            Deliver(only, args...);
+            return;
+        }
+        auto snapshot = live;
+        for (auto& e : snapshot) Deliver(e, args...);
+    }
     struct Entry {
         int id;
         Handler handler;

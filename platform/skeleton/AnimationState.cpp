@@ -2,6 +2,7 @@
 #include "platform/skeleton/AnimationState.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -19,6 +20,19 @@ bool CycleStart(double time, float length, double& base) {
     if (!(cycles >= 0.0 && cycles < 536870912.0)) return false;
     base = static_cast<double>(static_cast<std::int64_t>(cycles)) * span;  // floor: not negative
     return base <= time && time < base + span;
+}
+
+// The greatest float below `time` (so a float f is below `time` exactly when f <= it); NaN
+// when none is (time -inf or NaN).
+float GreatestFloatBelow(double time) {
+    float f = static_cast<float>(time);  // the nearest: it or the float under it is the one
+    if (!(static_cast<double>(f) < time) && f > -std::numeric_limits<float>::infinity()) {
+        // The next float down (as nextafter gives, without its call): from +0 or -0 the
+        // smallest negative one; otherwise one step of the magnitude's bits.
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+        f = f == 0.0f ? -std::numeric_limits<float>::denorm_min() : std::bit_cast<float>(f > 0.0f ? bits - 1 : bits + 1);
+    }
+    return static_cast<double>(f) < time ? f : std::numeric_limits<float>::quiet_NaN();
 }
 
 // More cycles than this in one update means a broken time scale; the rest are skipped rather
@@ -70,7 +84,7 @@ void TrackEntry::SetTrackTime(float time) {
     trackTime_ = time;
     deliveredTo_ = time;
     firstStep_ = true;
-    dueValid_ = false;
+    dueBelow_ = std::numeric_limits<float>::quiet_NaN();
 }
 
 float TrackEntry::WrappedTime(float length) const {
@@ -249,15 +263,51 @@ void AnimationState::ClearTracks() {
     Drain();
 }
 
-void AnimationState::Update(float delta) {
+namespace {
+// An update that refreshes no pose.
+struct NoRefresh {
+    template <typename Time>
+    void Offer(const TrackEntry&, const Time&) {}
+    bool Commit() const { return false; }
+};
+}  // namespace
+
+// Inlined, so that a refresh's few fields stay in registers.
+template <typename Refreshing>
+[[gnu::always_inline]] inline bool AnimationState::UpdateOffering(float delta, Refreshing& refresh) {
     if (holdsRetired_) ReleaseRetired();
     delta *= timeScale;
     // No callback runs before Drain, so the tracks stay where they are meanwhile.
     TrackEntry* const* const tracks = tracks_.begin();
     const std::size_t trackCount = tracks_.size();
-    for (std::size_t i = 0; i < trackCount; ++i)
-        if (TrackEntry* entry = tracks[i]; entry && !StepQuietly(*entry, delta)) return UpdateFrom(i, delta);
-    Drain();
+    for (std::size_t i = 0; i < trackCount; ++i) {
+        TrackEntry* entry = tracks[i];
+        if (!entry) continue;
+        if (!StepQuietly(*entry, delta)) {
+            UpdateFrom(i, delta);
+            return false;
+        }
+        // It plays (a quiet step is never held back by a delay), at its time of now.
+        refresh.Offer(*entry, [entry] { return entry->SteppedAnimationTime(); });
+    }
+    if (!queue_.empty()) {
+        DrainQueue();
+        return false;
+    }
+    return refresh.Commit();
+}
+
+void AnimationState::Update(float delta) {
+    NoRefresh none;
+    UpdateOffering(delta, none);
+}
+
+bool AnimationState::UpdateAndRefresh(float delta, Skeleton& skeleton) {
+    // Quiet steps add no resets and leave the skeleton alone, so what DeferApply would find
+    // after them is what is found here.
+    PosePlan* pending = pendingReset_.empty() ? skeleton.PendingPlan() : nullptr;
+    EntryLayerRefresh refresh(pending && pending->entryLayers ? pending : nullptr);
+    return UpdateOffering(delta, refresh);
 }
 
 void AnimationState::UpdateFrom(std::size_t first, float delta) {
@@ -275,7 +325,7 @@ void AnimationState::ReleaseRetired() {
 
 // Most updates stay short of the entry's next event or completion: nothing to queue then.
 inline bool AnimationState::Quiet(const TrackEntry& entry, float to) {
-    return entry.dueValid_ && to >= entry.deliveredTo_ && static_cast<double>(to) < entry.due_ &&
+    return to >= entry.deliveredTo_ && to <= entry.dueBelow_ &&
            entry.animationStart == entry.dueStart_ && entry.animationEnd == entry.dueEnd_ &&
            entry.loop == entry.dueLoop_;
 }
@@ -392,16 +442,15 @@ void AnimationState::DeliverCrossed(TrackEntry& entry, float to) {
     }
     entry.deliveredTo_ = to;
     entry.firstStep_ = false;
-    entry.due_ = NextDue(entry, to);
+    entry.dueBelow_ = GreatestFloatBelow(NextDue(entry, to, entry.dueBase_));
     entry.dueStart_ = start;
     entry.dueEnd_ = end;
     entry.dueLoop_ = entry.loop;
-    entry.dueValid_ = true;
 }
 
 // After `after` (not inclusive), Deliver queues exactly the event and completion times t with
 // after < t <= to, computed as below, so none is queued while `to` stays short of the first.
-double AnimationState::NextDue(const TrackEntry& entry, float after) {
+double AnimationState::NextDue(const TrackEntry& entry, float after, double& cycleStart) {
     const float start = entry.animationStart, end = entry.animationEnd;
     const float length = end - start;
     if (!(length > 0.0f)) return after;
@@ -417,6 +466,7 @@ double AnimationState::NextDue(const TrackEntry& entry, float after) {
     // all at or before it, and this cycle's completion is after it.
     double base;
     if (!CycleStart(after, length, base)) return after;
+    cycleStart = base;
     for (const SkeletonEvent& e : events) {
         if (!(e.time >= start && e.time <= end)) continue;
         const double t = base + (e.time - start);
@@ -484,29 +534,14 @@ bool AnimationState::Record(PosePlan& plan) {
 }
 
 bool AnimationState::RefreshEntryLayers(PosePlan& plan) const {
-    PosePlan::Layer* const layers = plan.layers.begin();
-    const std::size_t layerCount = plan.layers.size();
+    // The walk of WalkPose, which here keys and layers each playing entry's animation alone.
+    EntryLayerRefresh refresh(&plan);
     TrackEntry* const* const tracks = tracks_.begin();
     const std::size_t trackCount = tracks_.size();
-    // The walk of WalkPose, which here keys and layers each playing entry's animation alone.
-    std::size_t n = 0;
-    for (std::size_t t = 0; t < trackCount; ++t) {
-        const TrackEntry* entry = tracks[t];
-        if (!Plays(entry)) continue;
-        if (entry->mixingFrom_ || n == layerCount || layers[n].animation != entry->animation_) return false;
-        ++n;
-    }
-    if (n != layerCount) return false;
-    n = 0;
-    for (std::size_t t = 0; t < trackCount; ++t) {
-        const TrackEntry* entry = tracks[t];
-        if (!Plays(entry)) continue;
-        PosePlan::Layer& layer = layers[n++];
-        layer.time = entry->AnimationTime();
-        layer.alpha = entry->alpha;
-        layer.heldAlpha = entry->alpha;
-    }
-    return true;
+    for (std::size_t t = 0; t < trackCount; ++t)
+        if (const TrackEntry* entry = tracks[t]; Plays(entry))
+            refresh.Offer(*entry, [entry] { return entry->AnimationTime(); });
+    return refresh.Commit();
 }
 
 bool AnimationState::Refresh(PosePlan& plan) const {

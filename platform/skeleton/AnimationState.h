@@ -117,6 +117,12 @@ private:
     // fmod(trackTime_, length), exactly, for a time past the first cycle; remembers the start
     // of the cycle it falls in.
     float WrappedTime(float length) const;
+    // AnimationTime() right after a quiet step (see AnimationState::StepQuietly): a loop's track
+    // time then lies in the cycle of dueBase_, so its wrap needs no search.
+    float SteppedAnimationTime() const {
+        if (loop) return static_cast<float>(static_cast<double>(trackTime_) - dueBase_) + animationStart;
+        return std::min(trackTime_ + animationStart, animationEnd);
+    }
     // Whether timeline i of this entry is held (see held_).
     bool IsHeld(std::size_t i) const {
         return i < kMaskedTimelines ? ((heldMask_ >> i) & 1u) != 0 : i < held_.size() && held_[i];
@@ -138,14 +144,16 @@ private:
     // found the time in.
     mutable double wrapBase_ = 0.0;
     mutable float wrapLength_ = 0.0f;
-    // The first event or completion time (track time, as Deliver computes them) after
-    // deliveredTo_, while dueValid_ and the played part and loop are those it was found for:
-    // an update that stays short of it delivers nothing and needs no search. Never valid
-    // while firstStep_ holds.
-    double due_ = 0.0;
+    // Short of the first event or completion time (track time, as Deliver computes them, in
+    // double) after deliveredTo_, while the played part and loop are those it was found for:
+    // an update to a time at or before dueBelow_ (the greatest float below that time) delivers
+    // nothing and needs no search. NaN while unknown, and always while firstStep_ holds.
+    float dueBelow_ = std::numeric_limits<float>::quiet_NaN();
     float dueStart_ = 0.0f, dueEnd_ = 0.0f;
     bool dueLoop_ = false;
-    bool dueValid_ = false;
+    // For a loop, the start of the cycle the due time was found in (that of the delivered time
+    // then, exact as WrappedTime's): every time an update stays short of it at lies in it.
+    double dueBase_ = 0.0;
     // While mixing out: per timeline, whether the entry fading in keys the same bone property
     // (held at full weight then, since the incoming pose blends from it). The first timelines'
     // marks are bits of heldMask_; held_ has every mark only for an animation with more.
@@ -181,6 +189,10 @@ public:
     // Advances every track by delta seconds (times the state's and each entry's time scale)
     // and delivers the callbacks of the time passed.
     void Update(float delta);
+    // Update(delta), then, when it delivered nothing and the skeleton's deferred pose only
+    // needs this update's times and weights (as DeferApply would find), gives them to it: true
+    // then, DeferApply done. Otherwise false, with everything Update does done.
+    bool UpdateAndRefresh(float delta, Skeleton& skeleton);
     // Poses the skeleton's bones from the tracks, lowest track first. Bone properties keyed by
     // an entry that left its track return to the setup pose. False when no track is playing.
     bool Apply(Skeleton& skeleton);
@@ -206,12 +218,6 @@ public:
         return trackIndex >= 0 && trackIndex < static_cast<int>(tracks_.size()) ? tracks_[trackIndex] : nullptr;
     }
     int trackCount() const { return static_cast<int>(tracks_.size()); }
-    // Asks the processor to fetch the first tracks' current entries (changes nothing).
-    void PrefetchCurrent() const {
-        const std::size_t n = tracks_.size() < 2 ? tracks_.size() : 2;
-        for (std::size_t i = 0; i < n; ++i)
-            if (const TrackEntry* e = tracks_[i]) __builtin_prefetch(e);
-    }
 
     // Where an owning component relays every animation event and completion (to its own
     // events): delivered after the entry's handlers, before the state's. Null stops it.
@@ -240,6 +246,51 @@ private:
     TrackEntry* ExpandTo(int trackIndex);
     TrackEntry* NewEntry(int trackIndex, const Animation* animation, bool loop, const TrackEntry* last);
     void SetCurrent(int trackIndex, TrackEntry* entry, bool interrupt);
+    // Refreshes a plan of entry layers (see RefreshEntryLayers) from the playing entries
+    // offered lowest track first, each with its animation time of now: Commit gives the layers
+    // those times and the entries' weights when each offered entry fades from nothing and plays
+    // its layer's animation and no layer is left over; otherwise it is false and the plan
+    // unchanged. A null plan never commits (and asks for no time).
+    class EntryLayerRefresh {
+    public:
+        explicit EntryLayerRefresh(PosePlan* plan)
+            : layers_(plan ? plan->layers.begin() : nullptr),
+              count_(plan ? plan->layers.size() : 0),
+              fits_(plan && count_ <= kMaxLayers) {}
+        template <typename Time>
+        void Offer(const TrackEntry& entry, const Time& time) {
+            if (!fits_) return;
+            if (entry.mixingFrom_ || n_ == count_ || layers_[n_].animation != entry.animation_) {
+                fits_ = false;
+                return;
+            }
+            times_[n_] = time();
+            alphas_[n_] = entry.alpha;
+            ++n_;
+        }
+        bool Commit() const {
+            if (!fits_ || n_ != count_) return false;
+            for (std::size_t i = 0; i < n_; ++i) {
+                layers_[i].time = times_[i];
+                layers_[i].alpha = alphas_[i];
+                layers_[i].heldAlpha = alphas_[i];
+            }
+            return true;
+        }
+
+    private:
+        static constexpr std::size_t kMaxLayers = 4;
+        PosePlan::Layer* layers_;
+        std::size_t count_;
+        std::size_t n_ = 0;
+        bool fits_;
+        float times_[kMaxLayers];
+        float alphas_[kMaxLayers];
+    };
+    // Update, offering each entry to `refresh` as it steps quietly; what the refresh commits
+    // once every track has.
+    template <typename Refreshing>
+    bool UpdateOffering(float delta, Refreshing& refresh);
     void UpdateTrack(int trackIndex, float delta);
     // The rest of Update from the first track whose entry needs more than a quiet step.
     void UpdateFrom(std::size_t first, float delta);
@@ -261,7 +312,8 @@ private:
     void DrainQueue();
     // The first event or completion time after `after` that Deliver would queue for the entry
     // as it plays now; `after` itself when no quick answer is sure.
-    static double NextDue(const TrackEntry& entry, float after);
+    // For a loop, also the start of the cycle `after` lies in, where a quick answer is found.
+    static double NextDue(const TrackEntry& entry, float after, double& cycleStart);
     void Retire(TrackEntry* entry);
     // Walks what Apply poses now, lowest track first: the visitor is told each keyed
     // animation, each layer and whether a layer's animation is not keyed; false (at once) when

@@ -249,7 +249,7 @@ bool Covers(const AnimationList& whole, const AnimationList& part) {
 
 void Skeleton::DeferRecordedPose() {
     PosePlan& next = plans_[deferredPlan_ ^ 1u];
-    if (poseDeferred_) {
+    if (pending_) {
         const PosePlan& old = plans_[deferredPlan_];
         bool covered = carriedResets_.size() + next.resets.size() <= kMaxCarriedResets && Covers(next.keyed, old.keyed);
         for (std::size_t i = 0; covered && !old.layersKeyed && i < old.layers.size(); ++i)
@@ -266,12 +266,12 @@ void Skeleton::DeferRecordedPose() {
         next.resets.clear();
     }
     deferredPlan_ ^= 1u;
-    poseDeferred_ = true;
+    pending_ = &plans_[deferredPlan_];
 }
 
 void Skeleton::PoseDeferred() {
-    if (!poseDeferred_) return;
-    poseDeferred_ = false;
+    if (!pending_) return;
+    pending_ = nullptr;
     const bool world = worldDeferred_;
     worldDeferred_ = false;  // posing reads the bones: nothing to resolve meanwhile
     PosePlan::ApplyResets(carriedResets_, *this);

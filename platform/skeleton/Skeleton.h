@@ -316,7 +316,7 @@ public:
     void ApplyPose(const PosePlan& plan);
     // The deferred plan while it waits to be posed, else null. What it says when posed may
     // still be changed (by one that poses the same bones as a plan recorded now would).
-    PosePlan* PendingPlan() { return poseDeferred_ ? &plans_[deferredPlan_] : nullptr; }
+    PosePlan* PendingPlan() { return pending_; }
     // The plan to record a pose to defer into (not the deferred one), for DeferRecordedPose.
     PosePlan& PlanToRecord() { return plans_[deferredPlan_ ^ 1u]; }
     // Takes the plan recorded into PlanToRecord() to be posed when the bones or slots are next
@@ -344,13 +344,13 @@ public:
 private:
     friend class Bone;
     void ResolveWorldTransform() const {
-        if (worldDeferred_ || poseDeferred_) const_cast<Skeleton*>(this)->ResolveDeferred();
+        if (worldDeferred_ || pending_) const_cast<Skeleton*>(this)->ResolveDeferred();
     }
     void ResolveDeferred();
     // Poses a deferred pose; a deferred world transform keeps the local pose it is of aside,
     // as the bones' local values may change from now on.
     void ExposeLocals() const {
-        if (poseDeferred_ || (worldDeferred_ && !localsKept_)) const_cast<Skeleton*>(this)->ExposeDeferred();
+        if (pending_ || (worldDeferred_ && !localsKept_)) const_cast<Skeleton*>(this)->ExposeDeferred();
     }
     void ExposeDeferred();
     void KeepLocals();
@@ -365,7 +365,8 @@ private:
     // while localsKept_, of keptLocals_ (one per bone) rather than the bones' local values.
     bool worldDeferred_ = false;
     bool localsKept_ = false;
-    bool poseDeferred_ = false;
+    // While a pose is deferred, its plan (plans_[deferredPlan_]); null otherwise.
+    PosePlan* pending_ = nullptr;
     std::vector<BoneLocal> keptLocals_;
     // Two plans, so a frame records into one while the other may still be deferred:
     // plans_[deferredPlan_] is the deferred one, posed after carriedResets_ (the resets of

@@ -10,7 +10,10 @@
 namespace platform {
 
 SkeletonAnimation::SkeletonAnimation() = default;
-SkeletonAnimation::~SkeletonAnimation() = default;
+SkeletonAnimation::~SkeletonAnimation() {
+    if (Engine* engine = Engine::Current())
+        if (auto* animator = engine->FindService<detail::SkeletonAnimator>()) animator->NoteDestroyed();
+}
 
 void SkeletonAnimation::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
@@ -73,12 +76,7 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     skeleton_->UpdateWorldTransform();
 }
 
-void SkeletonAnimation::UpdateAnimation(float deltaTime) {
-    AnimationState* state = state_.get();
-    if (!state || !skeleton_) return;
-    ++updating_;
-    state->Update(deltaTime * timeScale);
-    --updating_;
+void SkeletonAnimation::PoseAfterCallbacks(AnimationState* state) {
     if (updating_ == 0) replacedState_.reset();
     // A callback may have rebuilt or emptied the component; the new state is posed already.
     if (state_.get() != state || !skeleton_) return;

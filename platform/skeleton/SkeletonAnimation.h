@@ -47,21 +47,29 @@ public:
     // Advances the state by deltaTime * timeScale, poses the skeleton and updates its world
     // transforms (both deferred until the bones or slots are read). The engine calls it each frame; call it
     // to step outside that (for instance in real time during a pause).
-    void UpdateAnimation(float deltaTime);
-    // Asks the processor to fetch what UpdateAnimation reads first (the state, the skeleton and,
-    // with `entries`, the tracks' current entries), so a walk over many components waits less
-    // on memory. Changes nothing.
-    // The component's own lines that UpdateAnimation reads.
+    void UpdateAnimation(float deltaTime) {
+        AnimationState* state = state_.get();
+        Skeleton* skeleton = skeleton_.get();
+        if (!state || !skeleton) return;
+        ++updating_;
+        // Most updates deliver nothing and only renew the times of the pose deferred at the last.
+        const bool posed = state->UpdateAndRefresh(deltaTime * timeScale, *skeleton);
+        --updating_;
+        if (posed)
+            skeleton->DeferWorldTransform();  // nothing ran that could have replaced either
+        else
+            PoseAfterCallbacks(state);
+    }
+    // Ask the processor to fetch what UpdateAnimation reads first, so a walk over many
+    // components waits less on memory: the component's own lines, then (once those are in)
+    // the state and the skeleton. They change nothing.
     void PrefetchSelf() const {
         __builtin_prefetch(this);
         __builtin_prefetch(&timeScale);
         __builtin_prefetch(&state_);
     }
-    void PrefetchForUpdate(bool entries) const {
-        if (AnimationState* state = state_.get()) {
-            __builtin_prefetch(state);
-            if (entries) state->PrefetchCurrent();
-        }
+    void PrefetchForUpdate() const {
+        if (AnimationState* state = state_.get()) __builtin_prefetch(state);
         __builtin_prefetch(skeleton_.get());
     }
     // Clears every track and returns the skeleton to its setup pose.
@@ -77,6 +85,10 @@ protected:
     void OnDisable() override;
 
 private:
+    // The rest of an update that delivered callbacks (or renewed no pose): poses the skeleton,
+    // unless a callback rebuilt or emptied the component.
+    void PoseAfterCallbacks(AnimationState* state);
+
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
     // A state replaced from one of its own callbacks lives until that update returns.

@@ -1,6 +1,7 @@
 #pragma once
 // Per-engine state of the skeleton module: loaded skeleton data by file, and the list of
 // SkeletonAnimation components the animation phase advances.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,11 +28,18 @@ class SkeletonAnimator final : public EngineService {
 public:
     void Add(SkeletonAnimation* animation);
     void Remove(SkeletonAnimation* animation);
+    // A SkeletonAnimation is being destroyed (its destructor says so): handles to it read null
+    // from now on.
+    void NoteDestroyed() { ++destroyed_; }
     void OnPhase(EnginePhase phase) override;
 
 private:
     std::vector<Ref<SkeletonAnimation>> animations_;
     std::vector<Ref<SkeletonAnimation>> snapshot_;  // reused every frame
+    // SkeletonAnimations destroyed so far, and as many as when animations_ last lost its null
+    // handles (only a destruction makes one).
+    std::uint64_t destroyed_ = 0;
+    std::uint64_t swept_ = 0;
 };
 
 }  // namespace detail

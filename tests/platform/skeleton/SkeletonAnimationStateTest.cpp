@@ -275,6 +275,27 @@ TEST_F(SkeletonAnimationStateTest, EventsFollowAPlayedPartOrLoopChangedBetweenUp
     }
 }
 
+// An update that stops a float short of an event's time delivers nothing, and the next one,
+// reaching the time exactly, delivers it: in the first cycle and cycles on.
+TEST_F(SkeletonAnimationStateTest, AnEventFiresInTheUpdateReachingItsTimeAndNotOneFloatShort) {
+    const float eventTimes[] = {0.125f, 0.375f, 1.5f + 0.125f, 100.0f + 0.375f};  // Run: 0.5 s cycles
+    for (float at : eventTimes) {
+        SCOPED_TRACE(at);
+        TrackEntry* run = state.SetAnimation(0, "Run", true);
+        const float before = at - 0.1f;  // well short: finds the event's time ahead
+        state.Update(before);
+        ASSERT_EQ(run->trackTime(), before);
+        journal.Take();
+        const float shy = std::nextafter(at, 0.0f);
+        state.Update(shy - before);
+        ASSERT_EQ(run->trackTime(), shy);
+        EXPECT_TRUE(journal.Of("event").empty());
+        state.Update(at - shy);
+        ASSERT_EQ(run->trackTime(), at);
+        EXPECT_EQ(journal.Of("event").size(), 1u);
+    }
+}
+
 // A looping entry's animation time is exactly fmod of its track time, however many cycles
 // have passed (at a cycle's end, just before it, far on).
 TEST_F(SkeletonAnimationStateTest, AnimationTimeOfALoopIsExactlyTheRemainderOfTheTrackTime) {
@@ -315,6 +336,61 @@ TEST_F(SkeletonAnimationStateTest, ADeferredPoseKeepsTheWeightsAndTimesOfWhenItW
     lazyRun->SetTrackTime(0.4f);
     EXPECT_EQ(lazy.FindBone("arm")->rotation, eager.FindBone("arm")->rotation);
     EXPECT_NE(eager.FindBone("arm")->rotation, 90.0f);
+}
+
+// An update that renews the deferred pose's times in passing (as the component's does) reads
+// exactly as updating and posing at once: loops far into their cycles and over a part of the
+// animation, events crossed, weights, parts and times changed between updates, a track cleared.
+TEST_F(SkeletonAnimationStateTest, AnUpdateRenewingTheDeferredPoseReadsAsPosingAtOnce) {
+    AnimationState lazyState(data);
+    Skeleton eager(data), lazy(data);
+    using Change = std::function<void(AnimationState&)>;
+    auto entry = [](int track, auto change) {
+        return [=](AnimationState& s) { change(*s.GetCurrent(track)); };
+    };
+    struct Stretch {
+        Change change;  // before the stretch's first update
+        int frames;
+        float delta;
+    };
+    const Stretch stretches[] = {
+        {[](AnimationState& s) { s.SetAnimation(0, "Run", true); }, 40, 1.0f / 60.0f},
+        {[](AnimationState& s) { s.SetAnimation(1, "Wave", true)->timeScale = 3.0f; }, 40, 1.0f / 60.0f},
+        {entry(0, [](TrackEntry& e) { e.SetTrackTime(12345.6f); }), 50, 1.0f / 60.0f},
+        {entry(1, [](TrackEntry& e) { e.alpha = 0.5f; }), 20, 1.0f / 30.0f},
+        {entry(0, [](TrackEntry& e) {
+             e.animationStart = 0.1f;
+             e.animationEnd = 0.45f;
+         }),
+         60, 1.0f / 60.0f},
+        {entry(0, [](TrackEntry& e) { e.SetTrackTime(3.0e6f); }), 30, 0.3f},
+        {[](AnimationState& s) { s.ClearTrack(1); }, 20, 1.0f / 60.0f},
+        {[](AnimationState& s) { s.SetAnimation(0, "Attack", false); }, 80, 1.0f / 60.0f},  // held at its end
+    };
+    int renewed = 0, frames = 0;
+    for (const Stretch& stretch : stretches) {
+        stretch.change(state);
+        stretch.change(lazyState);
+        for (int f = 0; f < stretch.frames; ++f, ++frames) {
+            SCOPED_TRACE("frame " + std::to_string(frames));
+            state.Update(stretch.delta);
+            state.Apply(eager);
+            if (lazyState.UpdateAndRefresh(stretch.delta, lazy))
+                ++renewed;
+            else
+                lazyState.DeferApply(lazy);
+            if (f % 3 != 2) continue;  // unread between: the later updates renew the plan
+            for (std::size_t b = 0; b < eager.bones().size(); ++b) {
+                const Bone& e = eager.bones()[b];
+                const Bone& l = lazy.bones()[b];
+                EXPECT_EQ(e.x, l.x) << e.name();
+                EXPECT_EQ(e.rotation, l.rotation) << e.name();
+                EXPECT_EQ(e.scaleX, l.scaleX) << e.name();
+            }
+        }
+    }
+    EXPECT_EQ(lazyState.GetCurrent(0)->trackTime(), state.GetCurrent(0)->trackTime());
+    EXPECT_GT(renewed, frames / 3);  // the renewing path is taken (a read leaves no plan to renew)
 }
 
 TEST_F(SkeletonAnimationStateTest, AnUnknownAnimationIsRefusedWithAWarning) {

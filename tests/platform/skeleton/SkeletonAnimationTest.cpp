@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/json/Json.h"
@@ -130,6 +131,29 @@ TEST_F(SkeletonAnimationTest, NothingAdvancesAtTimeScaleZeroOrWhileDisabled) {
         Frames(1);
         EXPECT_NEAR(entry->trackTime(), 1.0f / 60.0f, 1e-6f);
         Object::DestroyImmediate(sa->gameObject());
+    }
+}
+
+// The animation phase walks components resolved a few places ahead: ones destroyed from a
+// callback on the way (the next, one at the edge of those ahead, one far on) are skipped, and
+// every other one advances once a frame.
+TEST_F(SkeletonAnimationTest, AnimationsDestroyedFromACallbackInThePhaseAreSkipped) {
+    std::vector<SkeletonAnimation*> all;
+    for (int i = 0; i < 12; ++i) all.push_back(Make("Run"));
+    const std::vector<std::size_t> doomed = {1, 4, 9};
+    bool destroyed = false;
+    all[0]->AnimationEvent.Connect([&](TrackEntry&, const SkeletonEvent&) {
+        if (destroyed) return;
+        destroyed = true;
+        for (std::size_t i : doomed) Object::DestroyImmediate(all[i]->gameObject());
+    });
+    Frames(8);  // the event at 0.125 s fires in the eighth frame
+    ASSERT_TRUE(destroyed);
+    Frames(2);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (std::find(doomed.begin(), doomed.end(), i) != doomed.end()) continue;
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(all[i]->state()->GetCurrent(0)->trackTime(), 10.0f / 60.0f, 1e-5f);
     }
 }
 
