@@ -475,15 +475,7 @@ protected:
     void InitBase(Team* team);
     // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
     // `running` (the running drag, which a kind may lighten).
-    float DragRule(float running) {
-        // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
-        if (float t; FallsOn(Current(0), t)) return t < 0.8f ? 0.0f : 4.0f;
-        const float now = Now();
-        if (now < timeStunnedTill) return runningDrag;  // stunned
-        const float sinceRun = now - lastRunCommand;
-        if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
-        return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
-    }
+    float DragRule(float running) { return DragRuleOn(Current(0), running); }
     // IsFalling's rule: the body's entry `e` plays a fall and is within its first 90 %; `time`
     // is then the entry's animation time.
     bool FallsOn(const platform::TrackEntry* e, float& time) {
@@ -554,7 +546,10 @@ protected:
     // The track's current entry (null without a skeleton or entry).
     platform::TrackEntry* Current(int track) const {
         platform::SkeletonAnimation* sa = skeletonAnimation.get();
-        platform::AnimationState* state = sa ? sa->state() : nullptr;
+        return EntryOf(sa ? sa->state() : nullptr, track);
+    }
+    // The same for the skeleton's state, resolved already (null: no skeleton).
+    static platform::TrackEntry* EntryOf(const platform::AnimationState* state, int track) {
         return state ? state->GetCurrent(track) : nullptr;
     }
     // Interns the animation lists; every change of a list is followed by a call (Init does it).
@@ -571,10 +566,31 @@ protected:
     void FixedUpdateAs(K& self);
     template <class K>
     void PhysicsDragAndBoundsAs(K& self);
+    // The same with the unit's body and skeleton state resolved already (either may be null).
+    template <class K>
+    void PhysicsDragAndBoundsAs(K& self, platform::Rigidbody2D* body, const platform::AnimationState* state);
     template <class K>
     void RunAs(K& self, float x, float y, bool shouldFaceDirection);
     template <class K>
     void BaseRunAs(K& self, float x, float y, bool shouldFaceDirection);
+
+    // What the frame step asks of the kind K it runs for, with the body's skeleton state and
+    // entry fetched already (nothing changed since): a final kind that reads them defines its
+    // own of the same name, which UpdateAs calls directly; the base asks its virtual rules.
+    // The swing of the body whose current entry is `body`: IsAttacking(false).
+    bool SwingOn(const platform::TrackEntry* /*body*/) { return IsAttacking(false); }
+    // The drag step for the unit's body (may be null) and skeleton state: UpdateDrag.
+    void DragStep(platform::Rigidbody2D* /*body*/, const platform::AnimationState* /*state*/) { UpdateDrag(); }
+    // DragRule for the body's current entry `e`, fetched already (may be null).
+    float DragRuleOn(const platform::TrackEntry* e, float running) {
+        // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
+        if (float t; FallsOn(e, t)) return t < 0.8f ? 0.0f : 4.0f;
+        const float now = Now();
+        if (now < timeStunnedTill) return runningDrag;  // stunned
+        const float sinceRun = now - lastRunCommand;
+        if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
+        return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
+    }
 
     void Awake() override;
     void Start() override;
@@ -589,6 +605,8 @@ private:
     void GroundSlam();
     // Length of the body's velocity (0 without a body).
     float Speed() const;
+    // The same for the body, resolved already (battle/UnitSteps.h).
+    static float SpeedOf(const platform::Rigidbody2D* body);
     // Puts the body at x (y kept) and stops it.
     void SetBodyX(float x);
     // The set's name to play: the blocking variant while blocking (when the unit has one); the
@@ -611,8 +629,9 @@ private:
     // their callers in UnitAnimation.cpp, which alone calls them.
     bool EntryPlaysRun(const platform::TrackEntry* e) const;
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
-    // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
-    void UpdateBodyAnimation(float speed);
+    // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command;
+    // `body` is the body's current entry, fetched already (may be null).
+    void UpdateBodyAnimation(float speed, platform::TrackEntry* body);
     void MaybePlayIdle();
     // The physics-step rules of DoFixedUpdate (the unit has a team); x is the unit's x now.
     void PushOutOfOwnWall(float x);
@@ -623,13 +642,14 @@ private:
     // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1. Returns what
     // IsAttacking(false) answered when it asked (it changes only track 1, so the answer holds
     // after it), else nothing.
-    std::optional<bool> UpdateBlockOverlay() {
+    // `state` is the skeleton's state, resolved already (null: no skeleton).
+    std::optional<bool> UpdateBlockOverlay(platform::AnimationState* state) {
         // Not blocking and nothing on the overlay track (or no skeleton): nothing changes and
         // the swing is not asked, as in StepBlockOverlay.
-        if (Now() - blockTime >= BLOCK_COOLDOWN && !Current(1)) return std::nullopt;
-        return StepBlockOverlay();
+        if (Now() - blockTime >= BLOCK_COOLDOWN && !EntryOf(state, 1)) return std::nullopt;
+        return StepBlockOverlay(state);
     }
-    std::optional<bool> StepBlockOverlay();
+    std::optional<bool> StepBlockOverlay(platform::AnimationState* state);
     // The icon HealthBar::UpdateStatus picks: 1 slowed, 2 burning, 3 poisoned, 0 none.
     std::uint8_t BarStatus(float now) const {
         return IsSlowed() ? 1 : now - burnStartTime < BURN_PERIOD ? 2 : IsPoisoned() ? 3 : 0;

@@ -344,9 +344,9 @@ bool Unit::EndOfGameAnimationUpdate() {
     return false;
 }
 
-void Unit::UpdateBodyAnimation(float speed) {
-    // The body's entry is fetched once for the running questions: nothing plays between them.
-    if (platform::TrackEntry* e = Current(0); e && EntryPlaysRun(e)) {
+void Unit::UpdateBodyAnimation(float speed, platform::TrackEntry* e) {
+    // The body's entry, fetched once for the running questions: nothing plays between them.
+    if (e && EntryPlaysRun(e)) {
         if (speed < 0.1f) {
             PlayStand();
         } else if (!KeepRunning(e)) {
@@ -362,7 +362,7 @@ void Unit::UpdateBodyAnimation(float speed) {
     }
     if (IsInUnitSelectAnimation()) return;
     MaybePlayIdle();
-    platform::TrackEntry* e = Current(0);
+    e = Current(0);  // an idle may have started
     if ((!IsInIdle() || IsBlocking()) && e && !e->next()) PlayStand();
 }
 

@@ -17,10 +17,7 @@ using platform::Vector3;
 
 // ---------------------------------------------------------------- frame and physics steps
 
-float Unit::Speed() const {
-    const platform::Rigidbody2D* body = rigidbody2d.get();
-    return body ? body->velocity().magnitude() : 0.0f;
-}
+float Unit::Speed() const { return SpeedOf(rigidbody2d.get()); }
 
 void Unit::SetBodyX(float x) {
     // The transform is read, not the body: a transform moved since the last step (a spawn, a

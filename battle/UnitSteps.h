@@ -21,14 +21,20 @@ void Unit::UpdateAs(K& self) {
     }
     self.UpdateHealthBar();
     if (IsFrozen()) return;
-    // The swing is asked once: nothing from the overlay's step to CanRun changes the body's
-    // animation.
-    std::optional<bool> attacking = UpdateBlockOverlay();
-
-    const float speed = Speed();
+    // The skeleton, its state and the body are resolved once for the whole step: nothing in it
+    // destroys them or rebuilds the state (only the skeleton's Initialize does, at Awake), so
+    // every entry below is fetched from this state as Current would fetch it.
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    platform::AnimationState* state = sa ? sa->state() : nullptr;
+    platform::Rigidbody2D* body = rigidbody2d.get();
+    // The swing is asked once: nothing from the overlay's step to CanRun changes the body's
+    // animation (the overlay's step changes only track 1), nor its entry.
+    std::optional<bool> attacking = UpdateBlockOverlay(state);
+    platform::TrackEntry* entry = EntryOf(state, 0);
+
+    const float speed = SpeedOf(body);
     if (speed > 0.2f && Now() - lastRunCommand < 0.5f) {
-        if (!attacking) attacking = self.IsAttacking(false);
+        if (!attacking) attacking = self.SwingOn(entry);
         if (!*attacking) directionFacing = intendedRunDirection;
     }
     // Read once: the skeleton's scale and flip leave the unit's own position as it is.
@@ -39,9 +45,9 @@ void Unit::UpdateAs(K& self) {
     }
     Game::SetRenderLayer(gameObject(), y);
 
-    if (attacking ? self.CanRunAfterSwing(*attacking) : self.CanRun()) UpdateBodyAnimation(speed);
-    if (!Current(0)) PlayStand();
-    PhysicsDragAndBoundsAs(self);
+    if (attacking ? self.CanRunAfterSwing(*attacking) : self.CanRun()) UpdateBodyAnimation(speed, entry);
+    if (!EntryOf(state, 0)) PlayStand();
+    PhysicsDragAndBoundsAs(self, body, state);
     ApplyLifeSteal();
 }
 
@@ -70,22 +76,30 @@ void Unit::FixedUpdateAs(K& self) {
     UpdatePoison();
 }
 
+inline float Unit::SpeedOf(const platform::Rigidbody2D* body) { return body ? body->velocity().magnitude() : 0.0f; }
+
 template <class K>
 void Unit::PhysicsDragAndBoundsAs(K& self) {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    PhysicsDragAndBoundsAs(self, rigidbody2d.get(), sa ? sa->state() : nullptr);
+}
+
+template <class K>
+void Unit::PhysicsDragAndBoundsAs(K& self, platform::Rigidbody2D* body, const platform::AnimationState* state) {
     // Read from the transform: it is where the unit is, also when moved since the last step.
     const platform::Vector3 p = transform()->position();
     const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP
                     : p.y < Game::BATTLEFIELD_BOTTOM ? Game::BATTLEFIELD_BOTTOM
                                                      : p.y;
     if (y != p.y) {
-        if (platform::Rigidbody2D* body = rigidbody2d.get())
+        if (body)
             body->SetPosition({p.x, y});
         else
             transform()->SetPosition({p.x, y, p.z});
     }
     // Units never collide with each other.
     if (platform::Collider2D* collider = collider2d.get()) collider->SetEnabled(false);
-    self.UpdateDrag();
+    self.DragStep(body, state);
 }
 
 template <class K>

@@ -54,6 +54,9 @@ public:
     // The base rule without the animation-speed scaling, and less drag for a run (not behind a
     // raised shield) while raging.
     void UpdateDrag() override;
+    // UpdateDrag for the body (may be null) and skeleton state resolved already, as the frame
+    // step calls it (battle/UnitSteps.h).
+    void DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state);
     // The base steps, instantiated for this kind (battle/UnitSteps.h).
     void Run(float x, float y, bool shouldFaceDirection) override;
     // The base attack; the swing plays at the rage spell's speed while it runs.
@@ -64,6 +67,8 @@ public:
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
     bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() override;
     bool IsAttacking(bool checkIfCloseToFinishing) override;
+    // IsAttacking for the body's current entry `body` (may be null), fetched already.
+    bool SwingOn(const platform::TrackEntry* body) const;
     // The base rule. This kind's swing check answers false without a body entry, as the base
     // rule's early "no entry: may run" does, so the entry is fetched once.
     bool CanRun() override { return IsFreeToRun() && !IsAttacking(false); }
