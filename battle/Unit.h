@@ -328,7 +328,9 @@ public:
                         DAMAGE_TYPE damageType);
     virtual void Freeze();
     virtual void Slow();
-    virtual void UpdateSlow();
+    virtual void UpdateSlow() {
+        if (hasBeenSlowed) StepSlow();
+    }
     virtual float GetSlowTimeScale() { return 0.75f; }
     virtual void Burn();
     virtual void Kill(bool isHeadShot, int dir, bool isSpearHeadShot);
@@ -634,6 +636,8 @@ private:
     void UpdateBodyAnimation(float speed, platform::TrackEntry* body);
     void MaybePlayIdle();
     // The physics-step rules of DoFixedUpdate (the unit has a team); x is the unit's x now.
+    // Defined in battle/UnitSteps.h, so that the step has them inline: a soldier a rule does
+    // not concern pays its first test alone.
     void PushOutOfOwnWall(float x);
     void StopAtEnemyWall(float x);
     void StopAtBarricades();
@@ -664,10 +668,22 @@ private:
         return barHidden_ && BarSettled(now) && BarStatus(now) == barStatus_;
     }
     void RefreshHealthBar();
-    // Status timers of the physics step.
-    void UpdateBurn();
-    void UpdateFreeze();
-    void UpdatePoison();
+    // Status timers of the physics step. Outside its effect each is one test, asked inline; the
+    // rest of the timer is in UnitStatusEffects.cpp.
+    void UpdateBurn() {
+        if (!(Now() - burnStartTime >= BURN_PERIOD)) StepBurn();
+    }
+    void UpdateFreeze() {
+        if (hasBeenFrozen) StepFreeze();
+    }
+    void UpdatePoison() {
+        if (poisonPerPeriod > 0) StepPoison();
+    }
+    void StepBurn();
+    void StepFreeze();
+    void StepPoison();
+    // UpdateSlow while slowed.
+    void StepSlow();
     // The "HealthTick" floating number at `position` (nothing without the effect).
     void ShowHealthTick(const std::string& text, DAMAGE_TYPE displayType, float percentOfTotal, int direction,
                         const platform::Vector3& position);

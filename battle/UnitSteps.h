@@ -2,10 +2,13 @@
 // The bodies of the unit's frame step, physics step and run command, written once for the kind K
 // the unit is. The base instantiates them for Unit (its own rules called virtually, as any kind
 // may override them); a final kind instantiates them for itself, so the rules it keeps or
-// overrides are called directly and can be inlined. Included by the definitions of the steps
-// only (UnitMotion.cpp and the final kinds' sources).
+// overrides are called directly and can be inlined. The physics step's own rules (walls,
+// barricades, healing) are defined here too, so that every instantiation has them inline.
+// Included by the definitions of the steps only (UnitMotion.cpp and the final kinds' sources).
+#include <cmath>
 #include <optional>
 
+#include "battle/Barricade.h"
 #include "battle/Game.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
@@ -77,6 +80,58 @@ void Unit::FixedUpdateAs(K& self) {
 }
 
 inline float Unit::SpeedOf(const platform::Rigidbody2D* body) { return body ? body->velocity().magnitude() : 0.0f; }
+
+inline void Unit::PushOutOfOwnWall(float x) {
+    platform::GameObject* wall = team->wall.get();
+    if (!wall) return;
+    const float d = static_cast<float>(team->direction);
+    // The 0.6 is added unscaled by d: the left army is pushed up to 0.6 in front of its wall,
+    // the right army only while more than 0.6 behind it. Asked first: most soldiers stand in
+    // front of their wall, and nothing below changes anything before the push.
+    if (x * d >= wall->transform()->position().x * d + 0.6f * d) return;
+    const bool steered = IsUserControlled();
+    if (isGarrisoned && !steered) return;
+    const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
+    const float sign = vx >= 0.0f ? 1.0f : -1.0f;
+    if (sign != d || steered) Run(runPower * d, 0.0f, true);
+}
+
+inline void Unit::StopAtEnemyWall(float x) {
+    Team* other = team->enemyTeam;
+    platform::GameObject* wall = other ? other->wall.get() : nullptr;
+    if (!wall) return;
+    const float d = static_cast<float>(team->direction);
+    const float limit = wall->transform()->position().x + static_cast<float>(other->direction) * 1.2f;
+    if (x * d > limit * d) SetBodyX(limit);
+}
+
+inline void Unit::StopAtBarricades() {
+    Game* game = Game::instance();
+    if (!game) return;
+    for (std::size_t i = 0; i < game->barricades.size(); ++i) {
+        Barricade* b = game->barricades[i].get();
+        if (!b) continue;
+        const float bx = b->transform()->position().x;
+        const float x = transform()->position().x;
+        if (std::fabs(bx - x) < 1.5f) SetBodyX(x < bx ? bx - 1.5f : bx + 1.5f);
+    }
+}
+
+inline void Unit::Regenerate() {
+    if (health >= maxHealth || team->UnitSelected() != this) return;
+    if (Now() - lastHealthRegenTime <= healthRegenTimePeriod) return;
+    Heal(static_cast<int>(healthRegenPerSecondWhenUserControlled * healthRegenTimePeriod), false, false);
+    lastHealthRegenTime = Now();
+    lastHealthChange = Now();
+}
+
+inline void Unit::HealInGarrison() {
+    // Health first: it is the cheapest to ask, and the three questions change nothing.
+    if (health >= maxHealth || !team->IsFriendly() || !IsGarrisoned()) return;
+    if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
+    Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
+    lastGarrisonHealthTime = Now();
+}
 
 template <class K>
 void Unit::PhysicsDragAndBoundsAs(K& self) {
