@@ -81,7 +81,7 @@ void Unit::FixedUpdateAs(K& self) {
 
 inline float Unit::SpeedOf(const platform::Rigidbody2D* body) { return body ? body->velocity().magnitude() : 0.0f; }
 
-inline void Unit::PushOutOfOwnWall(float x) {
+[[gnu::always_inline]] inline void Unit::PushOutOfOwnWall(float x) {
     platform::GameObject* wall = team->wall.get();
     if (!wall) return;
     const float d = static_cast<float>(team->direction);
@@ -105,7 +105,7 @@ inline void Unit::StopAtEnemyWall(float x) {
     if (x * d > limit * d) SetBodyX(limit);
 }
 
-inline void Unit::StopAtBarricades() {
+[[gnu::always_inline]] inline void Unit::StopAtBarricades() {
     Game* game = Game::instance();
     if (!game) return;
     for (std::size_t i = 0; i < game->barricades.size(); ++i) {

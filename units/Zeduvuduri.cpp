@@ -137,11 +137,6 @@ void Zeduvuduri::JumpAttack() {
     hasHit = false;
 }
 
-bool Zeduvuduri::IsInJumpAttack(const platform::TrackEntry* e) const {
-    return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
-           e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
-}
-
 void Zeduvuduri::Attack() {
     if (!CanAttack()) return;
     Unit::Attack();

@@ -83,7 +83,10 @@ public:
     // A jump animation plays on track 0 before JUMP_ATTACK_ACTIVE_SHARE of its length.
     bool IsInJumpAttack() const { return IsInJumpAttack(Current(0)); }
     // The same for the body's current entry (null: none).
-    bool IsInJumpAttack(const platform::TrackEntry* e) const;
+    bool IsInJumpAttack(const platform::TrackEntry* e) const {
+        return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
+               e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
+    }
 
 private:
     // CanRun's rule before the swing: neither stunned, frozen nor dead.
