@@ -140,7 +140,8 @@ void Unit::PhysicsDragAndBoundsAs(K& self) {
 }
 
 template <class K>
-void Unit::PhysicsDragAndBoundsAs(K& self, platform::Rigidbody2D* body, const platform::AnimationState* state) {
+[[gnu::always_inline]] inline void Unit::PhysicsDragAndBoundsAs(K& self, platform::Rigidbody2D* body,
+                                                                const platform::AnimationState* state) {
     // Read from the transform: it is where the unit is, also when moved since the last step.
     const platform::Vector3 p = transform()->position();
     const float y = p.y > Game::BATTLEFIELD_TOP      ? Game::BATTLEFIELD_TOP

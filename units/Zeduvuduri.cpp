@@ -113,7 +113,7 @@ void Zeduvuduri::UpdateDrag() {
     DragStep(rigidbody2d.get(), sa ? sa->state() : nullptr);
 }
 
-void Zeduvuduri::DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state) {
+[[gnu::always_inline]] inline void Zeduvuduri::DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state) {
     // The shared rule, the rage lightening the running drag (not the stunned or blocking one).
     // Unlike the base step, this kind's drag is not scaled by a slow or freeze, and its fall
     // leaves the skeleton's speed alone.
@@ -168,7 +168,7 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
 
 bool Zeduvuduri::IsAttacking(bool) { return SwingOn(Current(0)); }
 
-bool Zeduvuduri::SwingOn(const platform::TrackEntry* e) const {
+[[gnu::always_inline]] inline bool Zeduvuduri::SwingOn(const platform::TrackEntry* e) const {
     if (!e) return false;
     // The jump list interned at its place means the base's lists are at theirs (they come first).
     if (IsInternedAt(kKindLists, jumpAttackAnimations)) {

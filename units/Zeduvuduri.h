@@ -55,7 +55,8 @@ public:
     // raised shield) while raging.
     void UpdateDrag() override;
     // UpdateDrag for the body (may be null) and skeleton state resolved already, as the frame
-    // step calls it (battle/UnitSteps.h).
+    // step calls it (battle/UnitSteps.h). It and SwingOn are inlined into their callers in
+    // Zeduvuduri.cpp, which alone calls them.
     void DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state);
     // The base steps, instantiated for this kind (battle/UnitSteps.h).
     void Run(float x, float y, bool shouldFaceDirection) override;
