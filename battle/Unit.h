@@ -583,8 +583,9 @@ protected:
     bool SwingOn(const platform::TrackEntry* /*body*/) { return IsAttacking(false); }
     // The drag step for the unit's body (may be null) and skeleton state: UpdateDrag.
     void DragStep(platform::Rigidbody2D* /*body*/, const platform::AnimationState* /*state*/) { UpdateDrag(); }
-    // DragRule for the body's current entry `e`, fetched already (may be null).
-    float DragRuleOn(const platform::TrackEntry* e, float running) {
+    // DragRule for the body's current entry `e`, fetched already (may be null). Forced inline:
+    // the frame step of every soldier asks it.
+    [[gnu::always_inline]] float DragRuleOn(const platform::TrackEntry* e, float running) {
         // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
         if (float t; FallsOn(e, t)) return t < 0.8f ? 0.0f : 4.0f;
         const float now = Now();
