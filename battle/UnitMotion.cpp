@@ -1,5 +1,6 @@
-// The unit's frame and physics steps and its motion: walls, barricades, the walkable strip, the
-// drag rule, run commands, facing and position.
+// The unit's frame and physics steps and its motion: the walkable strip, the drag rule, run
+// commands, facing and position (the steps' bodies and the walls, barricades and healing of the
+// physics step are in UnitSteps.h).
 #include "battle/Unit.h"
 #include "battle/UnitSteps.h"
 
