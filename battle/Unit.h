@@ -20,9 +20,10 @@
 // its own Ai. Statue and Barricade replace Init entirely (no InitBase, no LoadDataPvp).
 //
 // Its definitions are split by concern: Unit.cpp (fields, set-up, slots and skins, numbers,
-// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp and UnitSteps.h (frame
-// and physics steps, drag, running, walls), UnitCombat.cpp (swings and hits), UnitDamage.cpp (damage,
-// healing, death) and UnitStatusEffects.cpp (poison, burn, slow, freeze, stun).
+// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp and
+// UnitSteps.h (frame and physics steps, drag, running, walls), UnitCombat.cpp (swings and
+// hits), UnitDamage.cpp (damage, healing, death) and UnitStatusEffects.cpp (poison, burn, slow,
+// freeze, stun).
 //
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>

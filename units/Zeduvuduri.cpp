@@ -113,7 +113,8 @@ void Zeduvuduri::UpdateDrag() {
     DragStep(rigidbody2d.get(), sa ? sa->state() : nullptr);
 }
 
-[[gnu::always_inline]] inline void Zeduvuduri::DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state) {
+[[gnu::always_inline]] inline void Zeduvuduri::DragStep(platform::Rigidbody2D* body,
+                                                        const platform::AnimationState* state) {
     // The shared rule, the rage lightening the running drag (not the stunned or blocking one).
     // Unlike the base step, this kind's drag is not scaled by a slow or freeze, and its fall
     // leaves the skeleton's speed alone.
