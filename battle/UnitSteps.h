@@ -126,8 +126,9 @@ inline void Unit::Regenerate() {
 }
 
 inline void Unit::HealInGarrison() {
-    // Health first: it is the cheapest to ask, and the three questions change nothing.
-    if (health >= maxHealth || !team->IsFriendly() || !IsGarrisoned()) return;
+    // Health and the garrison flag first: they are the cheapest to ask (IsGarrisoned asks the
+    // flag first as well), and the questions change nothing.
+    if (health >= maxHealth || !isGarrisoned || !team->IsFriendly() || !IsGarrisoned()) return;
     if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
     Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
     lastGarrisonHealthTime = Now();
