@@ -629,8 +629,8 @@ private:
     // would do, when the body's entry `e` (current, not null) plays one of the chosen run list;
     // false (nothing done) otherwise.
     bool KeepRunning(platform::TrackEntry* e);
-    // IsRunning for the body's current entry (not null). It and KeepRunning are inlined into
-    // their callers in UnitAnimation.cpp, which alone calls them.
+    // IsRunning for the body's current entry (not null). It, KeepRunning and
+    // UpdateBodyAnimation are defined in battle/UnitSteps.h, inline in their callers.
     bool EntryPlaysRun(const platform::TrackEntry* e) const;
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command;

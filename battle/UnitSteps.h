@@ -54,6 +54,53 @@ void Unit::UpdateAs(K& self) {
     ApplyLifeSteal();
 }
 
+[[gnu::always_inline]] inline bool Unit::EntryPlaysRun(const platform::TrackEntry* e) const {
+    // Interned, both lists sit at fixed places, so one mask answers for both.
+    if (IsInternedAt(kRunList, runAnimations) && IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
+        return (MembershipOf(e, 0) & ((std::uint64_t{1} << kRunList) | (std::uint64_t{1} << kRunWhileBlockingList))) != 0;
+    return EntryPlaysList(e, 0, runAnimations, kRunList) ||
+           EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList);
+}
+
+[[gnu::always_inline]] inline bool Unit::KeepRunning(platform::TrackEntry* e) {
+    // RunAnimationName and PlayLoopOnBody for the usual case: the lists interned at their
+    // places and the body playing one of the chosen list.
+    if (!IsInternedAt(kRunList, runAnimations) || !IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
+        return false;
+    const bool useBlocking = !runWhileBlockingAnimations.empty() && IsBlocking();
+    const std::size_t at = useBlocking ? kRunWhileBlockingList : kRunList;
+    const std::vector<std::string>& names = useBlocking ? runWhileBlockingAnimations : runAnimations;
+    if (!((MembershipOf(e, 0) >> at) & 1u)) return false;
+    const std::size_t place = membership_[0].place[at];
+    if (place >= names.size() || names[place].empty()) return false;
+    // The entry plays names[place] (same interned id): only a change of speed restarts it.
+    const float timeScale = GetRunModifier();
+    if (e->timeScale != timeScale) PlayAnimation(names[place], true, timeScale, 0, false);
+    return true;
+}
+
+[[gnu::always_inline]] inline void Unit::UpdateBodyAnimation(float speed, platform::TrackEntry* e) {
+    // The body's entry, fetched once for the running questions: nothing plays between them.
+    if (e && EntryPlaysRun(e)) {
+        if (speed < 0.1f) {
+            PlayStand();
+        } else if (!KeepRunning(e)) {
+            bool playing = false;
+            const std::string& run = RunAnimationName(&playing);
+            if (!run.empty()) PlayLoopOnBody(run, playing, GetRunModifier());
+        }
+        return;
+    }
+    if (speed > 0.3f && Now() - lastRunCommand < 0.5f) {
+        PlayLoopAtRandomTime(RunAnimationName(), GetRunModifier());
+        return;
+    }
+    if (IsInUnitSelectAnimation()) return;
+    MaybePlayIdle();
+    e = Current(0);  // an idle may have started
+    if ((!IsInIdle() || IsBlocking()) && e && !e->next()) PlayStand();
+}
+
 template <class K>
 void Unit::FixedUpdateAs(K& self) {
     if (!team) return;
