@@ -633,6 +633,8 @@ private:
     // UpdateBodyAnimation are defined in battle/UnitSteps.h, inline in their callers.
     bool EntryPlaysRun(const platform::TrackEntry* e) const;
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
+    // EndOfGameAnimationUpdate's body, defined in battle/UnitSteps.h, inline in the frame step.
+    bool EndOfGameStep();
     // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command;
     // `body` is the body's current entry, fetched already (may be null).
     void UpdateBodyAnimation(float speed, platform::TrackEntry* body);

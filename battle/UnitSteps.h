@@ -15,9 +15,50 @@
 #include "platform/physics2d/Physics2D.h"
 #include "platform/time/Time.h"
 
+[[gnu::always_inline]] inline bool Unit::EndOfGameStep() {
+    if (IsStunned()) {
+        PhysicsDragAndBounds();
+        return false;
+    }
+    Level* level = Level::instance();
+    if (!level) return false;
+    // Nobody runs home or cheers before somebody has won (the base rules say so, and every
+    // level's own cheer rule; no level has a run-home rule of its own), so the level is asked
+    // about them only then.
+    const Game* game = Game::instance();
+    if (game && game->winningTeam) {
+        if (level->ShouldRunHome(this)) {
+            const float d = team ? static_cast<float>(team->direction) : 1.0f;
+            platform::Rigidbody2D* body = rigidbody2d.get();
+            platform::SkeletonAnimation* sa = skeletonAnimation.get();
+            if (body) {
+                body->drag = runningDrag;
+                body->AddForce({-runPower * d, 0.0f});
+            }
+            if (sa && sa->skeleton()) sa->skeleton()->SetFlipX(d == 1.0f);
+            if (!runAnimations.empty() && !TrackPlays(0, runAnimations[0])) {
+                if (sa && sa->state()) sa->state()->ClearTrack(1);
+                PlayLoopAtRandomTime(runAnimations[0], GetRunModifier());
+            }
+            return true;
+        }
+        if (level->ShouldUnitCheer(this)) {
+            if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
+            if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
+            return true;
+        }
+    }
+    if (level->ShouldUnitStandStill(this)) {
+        if (!standAnimations.empty()) PlayAnimation(standAnimations[0], true, 1.0f, 0, false);
+        if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
+        return true;
+    }
+    return false;
+}
+
 template <class K>
 void Unit::UpdateAs(K& self) {
-    if (!HasUserInterface() || EndOfGameAnimationUpdate() || IsDead()) return;
+    if (!HasUserInterface() || EndOfGameStep() || IsDead()) return;
     if (platform::Time::timeScale() == 0.0f) {
         PhysicsDragAndBoundsAs(self);
         return;
