@@ -20,9 +20,10 @@
 // its own Ai. Statue and Barricade replace Init entirely (no InitBase, no LoadDataPvp).
 //
 // Its definitions are split by concern: Unit.cpp (fields, set-up, slots and skins, numbers,
-// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp (frame and
-// physics steps, drag, running), UnitCombat.cpp (swings and hits), UnitDamage.cpp (damage,
-// healing, death) and UnitStatusEffects.cpp (poison, burn, slow, freeze, stun).
+// leaving play), UnitAnimation.cpp (animation choice and events), UnitMotion.cpp and
+// UnitSteps.h (frame and physics steps, drag, running, walls), UnitCombat.cpp (swings and
+// hits), UnitDamage.cpp (damage, healing, death) and UnitStatusEffects.cpp (poison, burn, slow,
+// freeze, stun).
 //
 // Time values are game-clock seconds unless said otherwise; distances are world units.
 #include <array>
@@ -328,7 +329,9 @@ public:
                         DAMAGE_TYPE damageType);
     virtual void Freeze();
     virtual void Slow();
-    virtual void UpdateSlow();
+    virtual void UpdateSlow() {
+        if (hasBeenSlowed) StepSlow();
+    }
     virtual float GetSlowTimeScale() { return 0.75f; }
     virtual void Burn();
     virtual void Kill(bool isHeadShot, int dir, bool isSpearHeadShot);
@@ -475,15 +478,7 @@ protected:
     void InitBase(Team* team);
     // The drag the body gets now: the fall's, the stunned, standing or blocking drag, else
     // `running` (the running drag, which a kind may lighten).
-    float DragRule(float running) {
-        // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
-        if (float t; FallsOn(Current(0), t)) return t < 0.8f ? 0.0f : 4.0f;
-        const float now = Now();
-        if (now < timeStunnedTill) return runningDrag;  // stunned
-        const float sinceRun = now - lastRunCommand;
-        if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
-        return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
-    }
+    float DragRule(float running) { return DragRuleOn(Current(0), running); }
     // IsFalling's rule: the body's entry `e` plays a fall and is within its first 90 %; `time`
     // is then the entry's animation time.
     bool FallsOn(const platform::TrackEntry* e, float& time) {
@@ -554,7 +549,10 @@ protected:
     // The track's current entry (null without a skeleton or entry).
     platform::TrackEntry* Current(int track) const {
         platform::SkeletonAnimation* sa = skeletonAnimation.get();
-        platform::AnimationState* state = sa ? sa->state() : nullptr;
+        return EntryOf(sa ? sa->state() : nullptr, track);
+    }
+    // The same for the skeleton's state, resolved already (null: no skeleton).
+    static platform::TrackEntry* EntryOf(const platform::AnimationState* state, int track) {
         return state ? state->GetCurrent(track) : nullptr;
     }
     // Interns the animation lists; every change of a list is followed by a call (Init does it).
@@ -571,10 +569,32 @@ protected:
     void FixedUpdateAs(K& self);
     template <class K>
     void PhysicsDragAndBoundsAs(K& self);
+    // The same with the unit's body and skeleton state resolved already (either may be null).
+    template <class K>
+    void PhysicsDragAndBoundsAs(K& self, platform::Rigidbody2D* body, const platform::AnimationState* state);
     template <class K>
     void RunAs(K& self, float x, float y, bool shouldFaceDirection);
     template <class K>
     void BaseRunAs(K& self, float x, float y, bool shouldFaceDirection);
+
+    // What the frame step asks of the kind K it runs for, with the body's skeleton state and
+    // entry fetched already (nothing changed since): a final kind that reads them defines its
+    // own of the same name, which UpdateAs calls directly; the base asks its virtual rules.
+    // The swing of the body whose current entry is `body`: IsAttacking(false).
+    bool SwingOn(const platform::TrackEntry* /*body*/) { return IsAttacking(false); }
+    // The drag step for the unit's body (may be null) and skeleton state: UpdateDrag.
+    void DragStep(platform::Rigidbody2D* /*body*/, const platform::AnimationState* /*state*/) { UpdateDrag(); }
+    // DragRule for the body's current entry `e`, fetched already (may be null). Forced inline:
+    // the frame step of every soldier asks it.
+    [[gnu::always_inline]] float DragRuleOn(const platform::TrackEntry* e, float running) {
+        // Falling: no drag for the first 0.8 s of the fall, then a heavy one.
+        if (float t; FallsOn(e, t)) return t < 0.8f ? 0.0f : 4.0f;
+        const float now = Now();
+        if (now < timeStunnedTill) return runningDrag;  // stunned
+        const float sinceRun = now - lastRunCommand;
+        if (sinceRun >= 0.1f) return sinceRun > 1.0f ? staticDrag : stoppingDrag;
+        return blockingDrag != 0.0f && IsBlocking() ? blockingDrag : running;
+    }
 
     void Awake() override;
     void Start() override;
@@ -589,6 +609,8 @@ private:
     void GroundSlam();
     // Length of the body's velocity (0 without a body).
     float Speed() const;
+    // The same for the body, resolved already (battle/UnitSteps.h).
+    static float SpeedOf(const platform::Rigidbody2D* body);
     // Puts the body at x (y kept) and stops it.
     void SetBodyX(float x);
     // The set's name to play: the blocking variant while blocking (when the unit has one); the
@@ -607,14 +629,19 @@ private:
     // would do, when the body's entry `e` (current, not null) plays one of the chosen run list;
     // false (nothing done) otherwise.
     bool KeepRunning(platform::TrackEntry* e);
-    // IsRunning for the body's current entry (not null). It and KeepRunning are inlined into
-    // their callers in UnitAnimation.cpp, which alone calls them.
+    // IsRunning for the body's current entry (not null). It, KeepRunning and
+    // UpdateBodyAnimation are defined in battle/UnitSteps.h, inline in their callers.
     bool EntryPlaysRun(const platform::TrackEntry* e) const;
     void PlayLoopAtRandomTime(const std::string& animation, float timeScale);
-    // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command.
-    void UpdateBodyAnimation(float speed);
+    // EndOfGameAnimationUpdate's body, defined in battle/UnitSteps.h, inline in the frame step.
+    bool EndOfGameStep();
+    // Step 7 of DoUpdate: stand, run or idle from the body's speed and the last run command;
+    // `body` is the body's current entry, fetched already (may be null).
+    void UpdateBodyAnimation(float speed, platform::TrackEntry* body);
     void MaybePlayIdle();
     // The physics-step rules of DoFixedUpdate (the unit has a team); x is the unit's x now.
+    // Defined in battle/UnitSteps.h, so that the step has them inline: a soldier a rule does
+    // not concern pays its first test alone.
     void PushOutOfOwnWall(float x);
     void StopAtEnemyWall(float x);
     void StopAtBarricades();
@@ -623,13 +650,14 @@ private:
     // Step 4 of DoUpdate: the shield goes up, holds and comes down on track 1. Returns what
     // IsAttacking(false) answered when it asked (it changes only track 1, so the answer holds
     // after it), else nothing.
-    std::optional<bool> UpdateBlockOverlay() {
+    // `state` is the skeleton's state, resolved already (null: no skeleton).
+    std::optional<bool> UpdateBlockOverlay(platform::AnimationState* state) {
         // Not blocking and nothing on the overlay track (or no skeleton): nothing changes and
         // the swing is not asked, as in StepBlockOverlay.
-        if (Now() - blockTime >= BLOCK_COOLDOWN && !Current(1)) return std::nullopt;
-        return StepBlockOverlay();
+        if (Now() - blockTime >= BLOCK_COOLDOWN && !EntryOf(state, 1)) return std::nullopt;
+        return StepBlockOverlay(state);
     }
-    std::optional<bool> StepBlockOverlay();
+    std::optional<bool> StepBlockOverlay(platform::AnimationState* state);
     // The icon HealthBar::UpdateStatus picks: 1 slowed, 2 burning, 3 poisoned, 0 none.
     std::uint8_t BarStatus(float now) const {
         return IsSlowed() ? 1 : now - burnStartTime < BURN_PERIOD ? 2 : IsPoisoned() ? 3 : 0;
@@ -644,10 +672,22 @@ private:
         return barHidden_ && BarSettled(now) && BarStatus(now) == barStatus_;
     }
     void RefreshHealthBar();
-    // Status timers of the physics step.
-    void UpdateBurn();
-    void UpdateFreeze();
-    void UpdatePoison();
+    // Status timers of the physics step. Outside its effect each is one test, asked inline; the
+    // rest of the timer is in UnitStatusEffects.cpp.
+    void UpdateBurn() {
+        if (!(Now() - burnStartTime >= BURN_PERIOD)) StepBurn();
+    }
+    void UpdateFreeze() {
+        if (hasBeenFrozen) StepFreeze();
+    }
+    void UpdatePoison() {
+        if (poisonPerPeriod > 0) StepPoison();
+    }
+    void StepBurn();
+    void StepFreeze();
+    void StepPoison();
+    // UpdateSlow while slowed.
+    void StepSlow();
     // The "HealthTick" floating number at `position` (nothing without the effect).
     void ShowHealthTick(const std::string& text, DAMAGE_TYPE displayType, float percentOfTotal, int direction,
                         const platform::Vector3& position);

@@ -1,6 +1,7 @@
 // The unit's animation choice and animation events: which track plays what, the stand, run and
 // idle sets, the end-of-battle poses, and the sounds the events ask for.
 #include "battle/Unit.h"
+#include "battle/UnitSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,14 +118,6 @@ platform::TrackEntry* Unit::PlayAnimation(std::string_view animation, bool loop,
     platform::TrackEntry* entry = state.AddAnimation(track, animation, loop, 0.0f);
     if (entry) entry->timeScale = timeScale;
     return entry;
-}
-
-[[gnu::always_inline]] inline bool Unit::EntryPlaysRun(const platform::TrackEntry* e) const {
-    // Interned, both lists sit at fixed places, so one mask answers for both.
-    if (IsInternedAt(kRunList, runAnimations) && IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
-        return (MembershipOf(e, 0) & ((std::uint64_t{1} << kRunList) | (std::uint64_t{1} << kRunWhileBlockingList))) != 0;
-    return EntryPlaysList(e, 0, runAnimations, kRunList) ||
-           EntryPlaysList(e, 0, runWhileBlockingAnimations, kRunWhileBlockingList);
 }
 
 bool Unit::IsRunning() {
@@ -276,23 +269,6 @@ void Unit::PlayLoopOnBody(const std::string& name, bool playing, float timeScale
     PlayAnimation(name, true, timeScale, 0, false);
 }
 
-[[gnu::always_inline]] inline bool Unit::KeepRunning(platform::TrackEntry* e) {
-    // RunAnimationName and PlayLoopOnBody for the usual case: the lists interned at their
-    // places and the body playing one of the chosen list.
-    if (!IsInternedAt(kRunList, runAnimations) || !IsInternedAt(kRunWhileBlockingList, runWhileBlockingAnimations))
-        return false;
-    const bool useBlocking = !runWhileBlockingAnimations.empty() && IsBlocking();
-    const std::size_t at = useBlocking ? kRunWhileBlockingList : kRunList;
-    const std::vector<std::string>& names = useBlocking ? runWhileBlockingAnimations : runAnimations;
-    if (!((MembershipOf(e, 0) >> at) & 1u)) return false;
-    const std::size_t place = membership_[0].place[at];
-    if (place >= names.size() || names[place].empty()) return false;
-    // The entry plays names[place] (same interned id): only a change of speed restarts it.
-    const float timeScale = GetRunModifier();
-    if (e->timeScale != timeScale) PlayAnimation(names[place], true, timeScale, 0, false);
-    return true;
-}
-
 void Unit::PlayStand() {
     bool playing = false;
     const std::string& stand = StandAnimationName(&playing);
@@ -306,65 +282,7 @@ void Unit::PlayLoopAtRandomTime(const std::string& animation, float timeScale) {
         e->SetTrackTime(platform::Random::Range(0.0f, 1.0f));
 }
 
-bool Unit::EndOfGameAnimationUpdate() {
-    if (IsStunned()) {
-        PhysicsDragAndBounds();
-        return false;
-    }
-    Level* level = Level::instance();
-    if (!level) return false;
-    if (level->ShouldRunHome(this)) {
-        const float d = team ? static_cast<float>(team->direction) : 1.0f;
-        platform::Rigidbody2D* body = rigidbody2d.get();
-        platform::SkeletonAnimation* sa = skeletonAnimation.get();
-        if (body) {
-            body->drag = runningDrag;
-            body->AddForce({-runPower * d, 0.0f});
-        }
-        if (sa && sa->skeleton()) sa->skeleton()->SetFlipX(d == 1.0f);
-        if (!runAnimations.empty() && !TrackPlays(0, runAnimations[0])) {
-            if (sa && sa->state()) sa->state()->ClearTrack(1);
-            PlayLoopAtRandomTime(runAnimations[0], GetRunModifier());
-        }
-        return true;
-    }
-    // Nobody cheers before somebody has won (the base rule and every level's own say so), so the
-    // level is asked only then.
-    const Game* game = Game::instance();
-    if (game && game->winningTeam && level->ShouldUnitCheer(this)) {
-        if (!TrackPlays(0, cheeringAnimation)) PlayLoopAtRandomTime(cheeringAnimation, 1.0f);
-        if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
-        return true;
-    }
-    if (level->ShouldUnitStandStill(this)) {
-        if (!standAnimations.empty()) PlayAnimation(standAnimations[0], true, 1.0f, 0, false);
-        if (platform::Rigidbody2D* body = rigidbody2d.get()) body->drag = staticDrag;
-        return true;
-    }
-    return false;
-}
-
-void Unit::UpdateBodyAnimation(float speed) {
-    // The body's entry is fetched once for the running questions: nothing plays between them.
-    if (platform::TrackEntry* e = Current(0); e && EntryPlaysRun(e)) {
-        if (speed < 0.1f) {
-            PlayStand();
-        } else if (!KeepRunning(e)) {
-            bool playing = false;
-            const std::string& run = RunAnimationName(&playing);
-            if (!run.empty()) PlayLoopOnBody(run, playing, GetRunModifier());
-        }
-        return;
-    }
-    if (speed > 0.3f && Now() - lastRunCommand < 0.5f) {
-        PlayLoopAtRandomTime(RunAnimationName(), GetRunModifier());
-        return;
-    }
-    if (IsInUnitSelectAnimation()) return;
-    MaybePlayIdle();
-    platform::TrackEntry* e = Current(0);
-    if ((!IsInIdle() || IsBlocking()) && e && !e->next()) PlayStand();
-}
+bool Unit::EndOfGameAnimationUpdate() { return EndOfGameStep(); }
 
 void Unit::MaybePlayIdle() {
     if (idleAnimations.empty() || !team || !team->enemyTeam) return;

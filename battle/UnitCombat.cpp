@@ -50,10 +50,9 @@ bool Unit::CanBlockAttack() {
     return e && EntryPlaysList(e, 1, blockAnimations, kBlockList);
 }
 
-std::optional<bool> Unit::StepBlockOverlay() {
-    platform::SkeletonAnimation* sa = skeletonAnimation.get();
-    if (!sa || !sa->state()) return std::nullopt;
-    platform::AnimationState& state = *sa->state();
+std::optional<bool> Unit::StepBlockOverlay(platform::AnimationState* skeletonState) {
+    if (!skeletonState) return std::nullopt;
+    platform::AnimationState& state = *skeletonState;
     platform::TrackEntry* overlay = state.GetCurrent(1);
     const bool blockedLately = Now() - blockTime < BLOCK_COOLDOWN;
     // Not blocking and nothing on the overlay track: every case below leaves the empty track

@@ -1,5 +1,6 @@
-// The unit's frame and physics steps and its motion: walls, barricades, the walkable strip, the
-// drag rule, run commands, facing and position.
+// The unit's frame and physics steps and its motion: the walkable strip, the drag rule, run
+// commands, facing and position (the steps' bodies and the walls, barricades and healing of the
+// physics step are in UnitSteps.h).
 #include "battle/Unit.h"
 #include "battle/UnitSteps.h"
 
@@ -17,10 +18,7 @@ using platform::Vector3;
 
 // ---------------------------------------------------------------- frame and physics steps
 
-float Unit::Speed() const {
-    const platform::Rigidbody2D* body = rigidbody2d.get();
-    return body ? body->velocity().magnitude() : 0.0f;
-}
+float Unit::Speed() const { return SpeedOf(rigidbody2d.get()); }
 
 void Unit::SetBodyX(float x) {
     // The transform is read, not the body: a transform moved since the last step (a spawn, a
@@ -37,57 +35,6 @@ void Unit::SetBodyX(float x) {
 void Unit::DoUpdate() { UpdateAs(*this); }
 
 void Unit::DoFixedUpdate() { FixedUpdateAs(*this); }
-
-void Unit::PushOutOfOwnWall(float x) {
-    platform::GameObject* wall = team->wall.get();
-    if (!wall) return;
-    const bool steered = IsUserControlled();
-    if (isGarrisoned && !steered) return;
-    const float d = static_cast<float>(team->direction);
-    // The 0.6 is added unscaled by d: the left army is pushed up to 0.6 in front of its wall,
-    // the right army only while more than 0.6 behind it.
-    if (x * d >= wall->transform()->position().x * d + 0.6f * d) return;
-    const float vx = rigidbody2d ? rigidbody2d->velocity().x : 0.0f;
-    const float sign = vx >= 0.0f ? 1.0f : -1.0f;
-    if (sign != d || steered) Run(runPower * d, 0.0f, true);
-}
-
-void Unit::StopAtEnemyWall(float x) {
-    Team* other = team->enemyTeam;
-    platform::GameObject* wall = other ? other->wall.get() : nullptr;
-    if (!wall) return;
-    const float d = static_cast<float>(team->direction);
-    const float limit = wall->transform()->position().x + static_cast<float>(other->direction) * 1.2f;
-    if (x * d > limit * d) SetBodyX(limit);
-}
-
-void Unit::StopAtBarricades() {
-    Game* game = Game::instance();
-    if (!game) return;
-    for (std::size_t i = 0; i < game->barricades.size(); ++i) {
-        Barricade* b = game->barricades[i].get();
-        if (!b) continue;
-        const float bx = b->transform()->position().x;
-        const float x = transform()->position().x;
-        if (std::fabs(bx - x) < 1.5f) SetBodyX(x < bx ? bx - 1.5f : bx + 1.5f);
-    }
-}
-
-void Unit::Regenerate() {
-    if (health >= maxHealth || team->UnitSelected() != this) return;
-    if (Now() - lastHealthRegenTime <= healthRegenTimePeriod) return;
-    Heal(static_cast<int>(healthRegenPerSecondWhenUserControlled * healthRegenTimePeriod), false, false);
-    lastHealthRegenTime = Now();
-    lastHealthChange = Now();
-}
-
-void Unit::HealInGarrison() {
-    // Health first: it is the cheapest to ask, and the three questions change nothing.
-    if (health >= maxHealth || !team->IsFriendly() || !IsGarrisoned()) return;
-    if (Now() - lastGarrisonHealthTime <= garrisonTimePeriod) return;
-    Heal(static_cast<int>(garrisonTimePeriod * garrisonHealRatePerSecond), true, false);
-    lastGarrisonHealthTime = Now();
-}
 
 void Unit::PhysicsDragAndBounds() { PhysicsDragAndBoundsAs(*this); }
 

@@ -40,15 +40,17 @@ void Unit::Poison(int amount) {
 
 void Unit::Burn() { burnStartTime = Now(); }
 
-void Unit::UpdateBurn() {
-    if (Now() - burnStartTime >= BURN_PERIOD || Now() - burnLastBurn <= 1.0f / BURN_TIMES_PER_SECOND) return;
+void Unit::StepBurn() {
+    // Burning (UpdateBurn asked): one tick every 1 / BURN_TIMES_PER_SECOND s.
+    if (Now() - burnLastBurn <= 1.0f / BURN_TIMES_PER_SECOND) return;
     burnLastBurn = Now();
     const float d = team ? static_cast<float>(team->direction) : 0.0f;
     Damage(BURN_AMOUNT_PER_SECOND / BURN_TIMES_PER_SECOND, -d, nullptr, false, false, DAMAGE_TYPE::FIRE);
 }
 
-void Unit::UpdatePoison() {
-    if (poisonPerPeriod <= 0 || Now() - lastPoisonTime <= poisonTimePeriod) return;
+void Unit::StepPoison() {
+    // Poisoned (UpdatePoison asked): one tick a period.
+    if (Now() - lastPoisonTime <= poisonTimePeriod) return;
     lastPoisonTime = Now();
     Damage(static_cast<float>(poisonPerPeriod), 0.0f, nullptr, false, false, DAMAGE_TYPE::POISON);
 }
@@ -63,8 +65,7 @@ void Unit::Slow() {
         }
 }
 
-void Unit::UpdateSlow() {
-    if (!hasBeenSlowed) return;
+void Unit::StepSlow() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (Now() - slowStartTime > SLOW_TIME_PERIOD) {
         if (sa) sa->timeScale = 1.0f;
@@ -80,8 +81,7 @@ void Unit::Freeze() {
     freezeTimeScale = 1.0f;
 }
 
-void Unit::UpdateFreeze() {
-    if (!hasBeenFrozen) return;
+void Unit::StepFreeze() {
     platform::SkeletonAnimation* sa = skeletonAnimation.get();
     if (Now() - freezeStartTime > FREEZE_TIME_PERIOD) {
         if (sa) sa->timeScale = 1.0f;

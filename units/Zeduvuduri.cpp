@@ -109,12 +109,18 @@ void Zeduvuduri::DoUpdate() { UpdateAs(*this); }
 void Zeduvuduri::Run(float x, float y, bool shouldFaceDirection) { RunAs(*this, x, y, shouldFaceDirection); }
 
 void Zeduvuduri::UpdateDrag() {
+    platform::SkeletonAnimation* sa = skeletonAnimation.get();
+    DragStep(rigidbody2d.get(), sa ? sa->state() : nullptr);
+}
+
+[[gnu::always_inline]] inline void Zeduvuduri::DragStep(platform::Rigidbody2D* body,
+                                                        const platform::AnimationState* state) {
     // The shared rule, the rage lightening the running drag (not the stunned or blocking one).
     // Unlike the base step, this kind's drag is not scaled by a slow or freeze, and its fall
     // leaves the skeleton's speed alone.
-    platform::Rigidbody2D* body = rigidbody2d.get();
     if (!body) return;
-    body->drag = DragRule(IsRaging() ? runningDrag - rageRunningDragDecrease : runningDrag);
+    const float running = IsRaging() ? runningDrag - rageRunningDragDecrease : runningDrag;
+    body->drag = DragRuleOn(EntryOf(state, 0), running);
 }
 
 // ---------------------------------------------------------------- combat
@@ -130,11 +136,6 @@ void Zeduvuduri::JumpAttack() {
     lastJumpAttack = Now();
     hasJumpAttackHit = false;
     hasHit = false;
-}
-
-bool Zeduvuduri::IsInJumpAttack(const platform::TrackEntry* e) const {
-    return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
-           e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
 }
 
 void Zeduvuduri::Attack() {
@@ -166,8 +167,9 @@ void Zeduvuduri::Kill(bool isHeadShot, int dir, bool isSpearHeadShot) {
     ShowRageEffect(false);
 }
 
-bool Zeduvuduri::IsAttacking(bool) {
-    platform::TrackEntry* e = Current(0);
+bool Zeduvuduri::IsAttacking(bool) { return SwingOn(Current(0)); }
+
+[[gnu::always_inline]] inline bool Zeduvuduri::SwingOn(const platform::TrackEntry* e) const {
     if (!e) return false;
     // The jump list interned at its place means the base's lists are at theirs (they come first).
     if (IsInternedAt(kKindLists, jumpAttackAnimations)) {

@@ -54,6 +54,10 @@ public:
     // The base rule without the animation-speed scaling, and less drag for a run (not behind a
     // raised shield) while raging.
     void UpdateDrag() override;
+    // UpdateDrag for the body (may be null) and skeleton state resolved already, as the frame
+    // step calls it (battle/UnitSteps.h). It and SwingOn are inlined into their callers in
+    // Zeduvuduri.cpp, which alone calls them.
+    void DragStep(platform::Rigidbody2D* body, const platform::AnimationState* state);
     // The base steps, instantiated for this kind (battle/UnitSteps.h).
     void Run(float x, float y, bool shouldFaceDirection) override;
     // The base attack; the swing plays at the rage spell's speed while it runs.
@@ -64,6 +68,8 @@ public:
     void Kill(bool isHeadShot, int dir, bool isSpearHeadShot) override;
     bool IsAtEndOfAttackAnimationAndSoCanNotChangeDirections() override;
     bool IsAttacking(bool checkIfCloseToFinishing) override;
+    // IsAttacking for the body's current entry `body` (may be null), fetched already.
+    bool SwingOn(const platform::TrackEntry* body) const;
     // The base rule. This kind's swing check answers false without a body entry, as the base
     // rule's early "no entry: may run" does, so the entry is fetched once.
     bool CanRun() override { return IsFreeToRun() && !IsAttacking(false); }
@@ -78,7 +84,10 @@ public:
     // A jump animation plays on track 0 before JUMP_ATTACK_ACTIVE_SHARE of its length.
     bool IsInJumpAttack() const { return IsInJumpAttack(Current(0)); }
     // The same for the body's current entry (null: none).
-    bool IsInJumpAttack(const platform::TrackEntry* e) const;
+    bool IsInJumpAttack(const platform::TrackEntry* e) const {
+        return e && EntryPlaysList(e, 0, jumpAttackAnimations, kKindLists) &&
+               e->AnimationTime() < JUMP_ATTACK_ACTIVE_SHARE * e->animationEnd;
+    }
 
 private:
     // CanRun's rule before the swing: neither stunned, frozen nor dead.

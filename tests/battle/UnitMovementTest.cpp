@@ -412,6 +412,67 @@ TEST_F(UnitMovementTest, RunningPlaysTheRunAnimationAtTheRunModifierAndStandingS
     counting.Disconnect();
 }
 
+// At the end of a defence level the beaten enemy runs home; nobody runs home or cheers before
+// somebody has won, and the winners cheer instead.
+TEST_F(UnitMovementTest, TheBeatenEnemyOfADefenceLevelRunsHomeOnceThePlayerHasWon) {
+    MakeBattle();
+    Level* level = platform::GameObject::Create("Level")->AddComponent<Level>();
+    level->LoadLevel();
+    ASSERT_EQ(Level::instance(), level);
+    enum class Winner { NONE, FRIENDLY, ENEMY };
+    enum class Takes { NOTHING, RUN_HOME, CHEER };
+    const struct {
+        Level::LEVEL_TYPE levelType;
+        Winner winner;
+        bool enemySide;
+        Takes takes;
+    } cases[] = {
+        {Level::LEVEL_TYPE::DEFENCE, Winner::NONE, true, Takes::NOTHING},
+        {Level::LEVEL_TYPE::DEFENCE, Winner::NONE, false, Takes::NOTHING},
+        {Level::LEVEL_TYPE::DEFENCE, Winner::FRIENDLY, true, Takes::RUN_HOME},
+        {Level::LEVEL_TYPE::DEFENCE, Winner::FRIENDLY, false, Takes::CHEER},
+        {Level::LEVEL_TYPE::DEFENCE, Winner::ENEMY, true, Takes::CHEER},
+        {Level::LEVEL_TYPE::DEFENCE, Winner::ENEMY, false, Takes::NOTHING},
+        {Level::LEVEL_TYPE::STANDARD, Winner::FRIENDLY, true, Takes::NOTHING},
+        {Level::LEVEL_TYPE::STANDARD, Winner::FRIENDLY, false, Takes::CHEER},
+    };
+    for (const auto& c : cases) {
+        level->levelType = c.levelType;
+        game->winningTeam = c.winner == Winner::FRIENDLY ? friendly() : c.winner == Winner::ENEMY ? enemy() : nullptr;
+        Unit* u = Soldier(c.enemySide ? enemy() : friendly(), 0.0f);
+        const std::string before = u->skeletonAnimation->state()->GetCurrent(0)
+                                       ? u->skeletonAnimation->state()->GetCurrent(0)->animation().name()
+                                       : std::string();
+        u->rigidbody2d->drag = -1.0f;
+        u->skeletonAnimation->skeleton()->SetFlipX(true);
+
+        const bool taken = u->EndOfGameAnimationUpdate();
+
+        const platform::TrackEntry* e = u->skeletonAnimation->state()->GetCurrent(0);
+        const std::string playing = e ? e->animation().name() : std::string();
+        const std::string where = std::to_string(static_cast<int>(c.levelType)) + " " +
+                                  std::to_string(static_cast<int>(c.winner)) + " " + (c.enemySide ? "enemy" : "friend");
+        EXPECT_EQ(taken, c.takes != Takes::NOTHING) << where;
+        switch (c.takes) {
+            case Takes::NOTHING:
+                EXPECT_EQ(playing, before) << where;
+                EXPECT_FLOAT_EQ(u->rigidbody2d->drag, -1.0f) << where;
+                break;
+            case Takes::RUN_HOME:
+                EXPECT_EQ(playing, u->runAnimations.at(0)) << where;
+                EXPECT_FLOAT_EQ(u->rigidbody2d->drag, u->runningDrag) << where;
+                EXPECT_FALSE(u->skeletonAnimation->skeleton()->flipX()) << where;  // facing right, home
+                break;
+            case Takes::CHEER:
+                EXPECT_EQ(playing, u->cheeringAnimation) << where;
+                EXPECT_FLOAT_EQ(u->rigidbody2d->drag, u->staticDrag) << where;
+                break;
+        }
+        u->RemoveWithoutKilling();
+    }
+    game->winningTeam = nullptr;
+}
+
 TEST_F(UnitMovementTest, RunWithOnlyArmsHoldsTheArmTimelinesOfTheFirstRunAnimation) {
     MakeBattle();
     Unit* u = Spawn("Units/Giant");
