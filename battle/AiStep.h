@@ -128,7 +128,6 @@ inline Ai::StepScope::StepScope(Ai& a) : ai(a) {
     f.agroOf = nullptr;
     f.velocityOf = nullptr;
     f.positionOf = nullptr;
-    f.game = nullptr;
 }
 
 // What the step kept is read only while inStep_ holds, so it need not be wiped here.
@@ -410,14 +409,16 @@ template <bool kExact>
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
     const float want = platform::Mathf::Sign(dx);
     const float now = platform::Time::time();
-    Ai* selfAi = self->ai.get();
+    // In an exact step the unit is the step's own, whose brain is this one.
+    Ai* selfAi = kExact ? this : self->ai.get();
     const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
     float wallX = p.x;
     if (kExact || (self == step_.self && inStep_))
         wallX = StepWallX<kExact>();
     else if (platform::GameObject* wall = self->team ? self->team->wall.get() : nullptr)
         wallX = wall->transform()->position().x;
-    const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
+    const float d = kExact ? static_cast<float>(StepDirection<kExact>())
+                           : self->team ? static_cast<float>(self->team->direction) : 1.0f;
     const bool behindWall = p.x * d < wallX * d;
     // The soldier turns toward the way it was last ordered to run once it picks up speed, so
     // that direction is the one a run order turns.

@@ -317,7 +317,7 @@ void Team::MoveInFormation(float goalX, bool garrison, bool /*isFollowTheLeader*
     }
 }
 
-Spell* Team::GetSpell(ShopItem item) const {
+Spell* Team::FindSpell(ShopItem item) const {
     auto it = spells.find(item);
     return it == spells.end() ? nullptr : it->second.get();
 }

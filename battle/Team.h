@@ -74,7 +74,8 @@ public:
     static float GetYPositionFromRow(int row, int unitsInColumn);
 
     // The army's running spell of an item, or null.
-    Spell* GetSpell(ShopItem item) const;
+    // Inline for an army with no running spell, the common case a soldier's every step asks.
+    Spell* GetSpell(ShopItem item) const { return spells.empty() ? nullptr : FindSpell(item); }
     bool IsSpellActive(ShopItem item) const { return GetSpell(item) != nullptr; }
     // GetSpell as the spell's own class (MinerGoldRush, ...), or null.
     template <typename S>
@@ -139,6 +140,7 @@ public:
     static inline std::unique_ptr<TeamWallArchers> (*makeCastleArchers)(Team* team) = nullptr;
 
 private:
+    Spell* FindSpell(ShopItem item) const;
     platform::Ref<Unit> unitSelected_;
     // NumberOfUnitsOfType's index: the ids `units` held when it was made and, per kind, the span
     // of places where that kind's units stood then. It is exact while `units` holds the same ids
