@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "battle/Game.h"
+#include "battle/Level.h"
 #include "battle/Team.h"
 #include "battle/Unit.h"
+#include "battle/tournament/Personality.h"
 #include "platform/handles/Ref.h"
+#include "platform/object/GameObject.h"
 #include "tests/support/BattleFixture.h"
 
 namespace {
@@ -67,6 +71,63 @@ TEST_F(TeamCountTest, CountsFollowBuildsDeathsRemovalsAndDirectEditsOfTheList) {
     EXPECT_EQ(team.NumberOfUnitsOfType(UnitTypes::ZEDUVUDURI), static_cast<int>(length));
     team.units.clear();
     ExpectCountsMatch(team, "when empty");
+}
+
+// A level that, asked about a unit inside its army's brains' loop (the army asks before each
+// brain's step; the soldiers' own steps ask too, outside it), checks the facts the loop keeps for
+// the brains against the live ones at that moment.
+class LoopCheckingLevel : public Level {
+public:
+    GAME_TYPE type = GAME_TYPE::CAMPAIGN;
+    GAME_TYPE GetGameType() override { return type; }
+    bool ShouldUnitStandStill(Unit* u) override {
+        const Team* team = u ? u->team : nullptr;
+        if (!team || !team->brainLoop.valid) return false;
+        ++asked;
+        const Team::BrainLoop& f = team->brainLoop;
+        const platform::GameObject* wall = team->wall.get();
+        if (f.hasWall != (wall != nullptr) || (wall && f.wallX != wall->transform()->position().x) ||
+            f.game != Game::instance() || f.proOpponent != HasProOpponent())
+            ++wrong;
+        return false;
+    }
+    int asked = 0;
+    int wrong = 0;
+};
+
+// The army's brains' loop reads the wall, the game and the level's opponent once for all its
+// brains: each loop reads them afresh, and outside the loop nothing reads as kept.
+TEST_F(TeamCountTest, TheBrainsLoopKeepsTheLiveFactsOfEachPhysicsStepOnly) {
+    for (int i = 0; i < 3; ++i) {
+        friendly().BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1);
+        enemy().BuildUnit(UnitTypes::ZEDUVUDURI, true, false, -1);
+    }
+    auto* level = platform::GameObject::Create("CheckingLevel")->AddComponent<LoopCheckingLevel>();
+    level->LoadLevel();  // becomes the running level
+    ASSERT_EQ(Level::instance(), level);
+    auto step = [&](const char* when) {
+        level->asked = level->wrong = 0;
+        Frames(3);
+        EXPECT_GT(level->asked, 0) << when;
+        EXPECT_EQ(level->wrong, 0) << when;
+        EXPECT_FALSE(friendly().brainLoop.valid) << when;
+        EXPECT_FALSE(enemy().brainLoop.valid) << when;
+    };
+    step("as loaded");
+    // The wall moves between physics steps: the next loop reads where it stands now.
+    platform::Transform* wall = friendly().wall->transform();
+    const platform::Vector3 at = wall->position();
+    wall->SetPosition({at.x + 4.0f, at.y, at.z});
+    step("after the wall moved");
+    // A tournament against a pro opponent, then against one that is not.
+    level->type = Level::GAME_TYPE::TOURNAMENT;
+    Personality* rival = platform::GameObject::Create("Opponent")->AddComponent<Personality>();
+    rival->userControlSkill = Personality::UserControlSkill::PRO;
+    level->personality = platform::Ref<Personality>(rival);
+    ASSERT_TRUE(level->HasProOpponent());
+    step("against a pro");
+    rival->userControlSkill = Personality::UserControlSkill::LIMITED;
+    step("against an amateur");
 }
 
 }  // namespace
