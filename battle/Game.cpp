@@ -374,10 +374,7 @@ bool Game::IsOnScreen(const Vector3& position) {
 }
 
 void Game::SetRenderLayer(GameObject* object, float y) {
-    if (!object) return;
-    Vector3 p = object->transform()->position();
-    p.z = y;
-    object->transform()->SetPosition(p);
+    if (object) object->transform()->SetPositionZ(y);
 }
 
 void Game::SetRenderLayer(GameObject* object, GameObject* reference) {

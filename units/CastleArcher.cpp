@@ -73,7 +73,7 @@ void CastleArchers::FixedUpdate() {
     if (!team || archers.empty()) return;
     int garrisoned = 0;
     for (const platform::Ref<Unit>& r : team->units)
-        if (Unit* u = r.get(); u && u->IsGarrisoned()) ++garrisoned;
+        if (Unit* u = r.get(); u && u->isGarrisoned && u->IsGarrisoned()) ++garrisoned;  // the flag first: the call asks it again
     Level* level = Level::instance();
     const bool endlessNight = team->direction == -1 && level && level->GetGameType() == Level::GAME_TYPE::ENDLESS_DEADS;
     const int active = endlessNight ? 0 : ActiveCount(garrisoned);

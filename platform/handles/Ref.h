@@ -26,23 +26,31 @@ struct ObjectId {
     friend auto operator<=>(const ObjectId&, const ObjectId&) = default;
 };
 
-// The table every handle resolves through. Slots are reused; each reuse bumps the generation.
-// Resolving is inline: a frame resolves handles hundreds of thousands of times.
+// The table every handle resolves through. Slots are reused; a slot's generation moves on when
+// its object leaves, so the next object there has a new one. Resolving is inline: a frame
+// resolves handles hundreds of thousands of times.
 class ObjectTable {
 public:
     struct Slot {
         Object* object = nullptr;
-        std::uint32_t generation = 0;
+        std::uint32_t generation = kUnusedGeneration;
     };
+    // The generation of slot 0, which no id names but the null one (generation 0).
+    static constexpr std::uint32_t kUnusedGeneration = 0xFFFFFFFFu;
 
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
     // No bounds check: every id is either made by Register, whose slot stays in the table (the
-    // table never shrinks), or the null id, whose slot 0 is never used and keeps generation 0,
-    // so it resolves to null (before the first registration through the one empty slot below).
+    // table never shrinks), or the null id, whose slot 0 is never used and never has generation
+    // 0, so it resolves to null (before the first registration through the one empty slot below).
+    // A generation that matches is that of the object registered there, which is still there:
+    // the generation moves on as it leaves. Callers' null tests fold into the generation test.
     static Object* Resolve(ObjectId id) {
         const Slot& s = At(id);
-        return s.generation == id.generation ? s.object : nullptr;
+        if (s.generation != id.generation) return nullptr;
+        Object* object = s.object;
+        if (!object) __builtin_unreachable();
+        return object;
     }
     // Asks the processor to fetch the id's slot ahead of a Resolve (no effect on any result).
     static void PrefetchSlot(ObjectId id) { __builtin_prefetch(&At(id)); }

@@ -91,8 +91,9 @@ private:
     void ChangeEnabled(bool enabled);
 
     GameObject* gameObject_ = nullptr;  // the owner; outlives the component
-    // The owner's transform as it stood at attachment (it never changes once set), kept here so
-    // a frame's many transform() reads need not reach the owner; null: ask the owner.
+    // The owner's transform, kept here so a frame's many transform() reads need not reach the
+    // owner. Attachment sets it (the owner's transform never changes once set, and reaches any
+    // component attached before it); null before attachment, as there is no owner then.
     Transform* transform_ = nullptr;
     std::uint32_t steps_ = kStepNone;
     bool enabled_ = true;

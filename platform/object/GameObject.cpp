@@ -51,6 +51,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     if (!transform_) {
         transform_ = dynamic_cast<Transform*>(c);
         CONTRACT_ASSERT(transform_, "the first component of a game object is its transform");
+        // Components attached before it (only after a broken contract) learn it as well.
+        if (transform_)
+            for (auto& earlier : components_) earlier->transform_ = transform_;
     }
     c->transform_ = transform_;
     components_.push_back(std::move(component));

@@ -121,10 +121,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return out;
 }
 
-inline Transform* Component::transform() const {
-    if (transform_) return transform_;
-    return gameObject_ ? gameObject_->transform() : nullptr;
-}
+inline Transform* Component::transform() const { return transform_; }
 
 template <typename T>
 T* Component::GetComponent() const {

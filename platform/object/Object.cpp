@@ -38,12 +38,12 @@ ObjectId ObjectTable::Register(Object* object) {
         t.free.pop_back();
     } else {
         slot = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        t.slots.push_back({nullptr, 1});
         slots_ = t.slots.data();
     }
+    // A reused slot's generation moved on when its last object left.
     Slot& s = t.slots[slot];
     s.object = object;
-    if (++s.generation == 0) s.generation = 1;
     ++t.live;
     return {slot * ObjectId::kSlotBytes, s.generation};
 }
@@ -54,6 +54,8 @@ void ObjectTable::Unregister(ObjectId id) {
     Slot& s = t.slots[id.slot()];
     if (s.generation != id.generation || !s.object) return;
     s.object = nullptr;
+    // Handles to it read null from now on; 0 (the null id's) and slot 0's are never used.
+    if (++s.generation == 0 || s.generation == ObjectTable::kUnusedGeneration) s.generation = 1;
     t.free.push_back(id.slot());
     --t.live;
 }

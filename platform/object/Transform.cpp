@@ -12,7 +12,7 @@
 
 namespace platform {
 namespace {
-Vector3 Divide(const Vector3& a, const Vector3& b) {
+inline Vector3 Divide(const Vector3& a, const Vector3& b) {
     auto safe = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
     return Vector3(safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z));
 }
@@ -21,7 +21,7 @@ Vector3 Divide(const Vector3& a, const Vector3& b) {
 // the product's matrix exactly 1 on its diagonal and +0 elsewhere, so the product comes out of
 // the same sums without building the matrix: v.x + 0 * v.y + 0 * v.z and so on, bit for bit
 // (1 * x is x; the zero products keep the signs of zero and the NaNs of the full product).
-Vector3 Rotated(const Quaternion& q, const Vector3& v) {
+inline Vector3 Rotated(const Quaternion& q, const Vector3& v) {
     const std::uint32_t x = std::bit_cast<std::uint32_t>(q.x);
     if (q.w == 1.0f && (x == 0u || x == 0x80000000u) && std::bit_cast<std::uint32_t>(q.y) == x &&
         std::bit_cast<std::uint32_t>(q.z) == x)
@@ -150,14 +150,39 @@ Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 
+inline Vector3 Transform::ToParent(const Vector3& local) const {
+    return Rotated(localRotation_, Vector3::Scale(localScale_, local)) + localPosition_;
+}
+
+inline Vector3 Transform::FromParent(const Vector3& inParent) const {
+    return Divide(Rotated(Quaternion::Inverse(localRotation_), inParent - localPosition_), localScale_);
+}
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = Rotated(localRotation_, Vector3::Scale(localScale_, local)) + localPosition_;
+    Vector3 p = ToParent(local);
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return Divide(Rotated(Quaternion::Inverse(localRotation_), p - localPosition_), localScale_);
+    return FromParent(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+void Transform::SetPositionZ(float z) {
+    if (!parent_) {
+        localPosition_.z = z;
+        return;
+    }
+    if (parent_->parent_) {
+        Vector3 p = position();
+        p.z = z;
+        SetPosition(p);
+        return;
+    }
+    // position() is parent_->TransformPoint(localPosition_), SetPosition is
+    // parent_->InverseTransformPoint: for a root parent each is one step.
+    Vector3 p = parent_->ToParent(localPosition_);
+    p.z = z;
+    localPosition_ = parent_->FromParent(p);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }

@@ -44,6 +44,10 @@ public:
 
     Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
     void SetPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+    // SetPosition(position() with its z replaced): the same steps, bit for bit, done in one
+    // call where the parent is a root (the round trip through it is not always exact, so it is
+    // made, not skipped).
+    void SetPositionZ(float z);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const;
@@ -72,6 +76,9 @@ private:
     friend class Lifecycle;
     friend class SceneManager;
     void DetachFromParent();
+    // One step up or down the chain: a point in this transform's space to its parent's, and back.
+    Vector3 ToParent(const Vector3& local) const;
+    Vector3 FromParent(const Vector3& inParent) const;
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -13,6 +13,10 @@ using detail::PhysicsWorld;
 
 // ---- Rigidbody2D ----
 
+Rigidbody2D::~Rigidbody2D() {
+    if (bodyIndex_ >= 0) PhysicsWorld::NoteOwnerLost();
+}
+
 void Rigidbody2D::SetIsKinematic(bool kinematic) {
     bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
 }
@@ -128,6 +132,10 @@ void Rigidbody2D::OnDisable() {
 void Rigidbody2D::OnDestroy() { OnDisable(); }
 
 // ---- colliders ----
+
+Collider2D::~Collider2D() {
+    if (colliderIndex_ >= 0) PhysicsWorld::NoteOwnerLost();
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (const Transform* t = transform(); t; t = t->parent())

@@ -57,6 +57,7 @@ enum class CollisionDetectionMode2D { Discrete = 0, Continuous = 1 };
 // had (resetting it is the game's business).
 class Rigidbody2D final : public Component {
 public:
+    ~Rigidbody2D() override;
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     // False takes the body and its colliders out of the world (no contacts, no queries).
     bool simulated = true;
@@ -188,6 +189,8 @@ public:
 
     virtual ColliderShape2D Shape() const = 0;
     void VisitFields(FieldVisitor& v) override;
+
+    ~Collider2D() override;
 
 protected:
     Collider2D() = default;

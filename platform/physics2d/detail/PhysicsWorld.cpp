@@ -414,6 +414,7 @@ void PhysicsWorld::SetPose(const Rigidbody2D& rb, const Vector2& position, float
 void PhysicsWorld::MovePosition(const Rigidbody2D& rb, const Vector2& target) {
     if (rb.bodyIndex_ < 0) return;
     BodyRecord& r = bodies_[static_cast<std::size_t>(rb.bodyIndex_)];
+    if (!r.hasMove && !r.hasTurn) moved_.push_back(rb.bodyIndex_);
     r.hasMove = true;
     r.moveX = target.x;
     r.moveY = target.y;
@@ -422,6 +423,7 @@ void PhysicsWorld::MovePosition(const Rigidbody2D& rb, const Vector2& target) {
 void PhysicsWorld::MoveRotation(const Rigidbody2D& rb, float degrees) {
     if (rb.bodyIndex_ < 0) return;
     BodyRecord& r = bodies_[static_cast<std::size_t>(rb.bodyIndex_)];
+    if (!r.hasMove && !r.hasTurn) moved_.push_back(rb.bodyIndex_);
     r.hasTurn = true;
     r.turnTarget = degrees * Mathf::Deg2Rad;
 }
@@ -482,8 +484,18 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     r.id = c.id();
     r.order = c.creationOrder();
     r.dirty = true;
+    AddLiveCollider(index);
     c.colliderIndex_ = index;
     structureDirty_ = true;
+}
+
+void PhysicsWorld::AddLiveCollider(int index) {
+    liveColliders_.insert(std::lower_bound(liveColliders_.begin(), liveColliders_.end(), index), index);
+}
+
+void PhysicsWorld::DropLiveCollider(int index) {
+    auto at = std::lower_bound(liveColliders_.begin(), liveColliders_.end(), index);
+    if (at != liveColliders_.end() && *at == index) liveColliders_.erase(at);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
@@ -494,6 +506,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     if (r.ownStatic >= 0) DestroyBody(r.ownStatic);
     colliders_[static_cast<std::size_t>(index)] = ColliderRecord{};
     freeColliders_.push_back(index);
+    DropLiveCollider(index);
     c.colliderIndex_ = -1;
 }
 
@@ -618,16 +631,20 @@ void PhysicsWorld::SyncCollider(int index, bool full) {
 
 void PhysicsWorld::Sync(bool full) {
     if (world_->IsLocked()) return;
-    if (full) {
+    if (full && ownersLostSeen_ != ownersLost_) {
         // Components always leave through OnDisable; a record whose component is gone anyway
-        // is dropped rather than left in the world.
-        for (std::size_t i = 0; i < colliders_.size(); ++i) {
-            ColliderRecord& r = colliders_[i];
+        // is dropped rather than left in the world. A component can only be gone while its
+        // record stands if it died in a world, which its destructor counts.
+        ownersLostSeen_ = ownersLost_;
+        const std::vector<int> live = liveColliders_;
+        for (int i : live) {
+            ColliderRecord& r = colliders_[static_cast<std::size_t>(i)];
             if (!r.live || ResolveCollider(r.id)) continue;
             DestroyFixture(r);
             if (r.ownStatic >= 0) DestroyBody(r.ownStatic);
-            colliders_[i] = ColliderRecord{};
-            freeColliders_.push_back(static_cast<int>(i));
+            colliders_[static_cast<std::size_t>(i)] = ColliderRecord{};
+            freeColliders_.push_back(i);
+            DropLiveCollider(i);
         }
         for (std::size_t i = 0; i < bodies_.size(); ++i)
             if (bodies_[i].live && !bodies_[i].owner.IsNull() && !ResolveBody(bodies_[i].owner)) {
@@ -641,13 +658,21 @@ void PhysicsWorld::Sync(bool full) {
         if (!rb) continue;
         if (!rb->KindApplied()) ApplySettings(*rb);
         ApplyStepSettings(*rb);
-        if (full) PushPose(r, rb->transform());
+        if (full) {
+            PushPose(r, rb->transform());
+            // The pose before the step, to see whether the step moved the body. Nothing from
+            // here to the step moves a body but a pending move, which ApplyMoves notes again.
+            const b2Vec2& p = r.body->GetPosition();
+            r.preX = p.x;
+            r.preY = p.y;
+            r.preAngle = r.body->GetAngle();
+        }
     }
     bool all = full || topologyDirty_;
     if (all || structureDirty_) {
         // SyncCollider may add body records but never collider records.
-        for (std::size_t i = 0; i < colliders_.size(); ++i)
-            if (colliders_[i].live && (all || colliders_[i].dirty)) SyncCollider(static_cast<int>(i), full);
+        for (int i : liveColliders_)
+            if (all || colliders_[static_cast<std::size_t>(i)].dirty) SyncCollider(i, full);
     }
     if (massPending_) {
         massPending_ = false;
@@ -663,7 +688,11 @@ void PhysicsWorld::Sync(bool full) {
 // ---- step ----
 
 void PhysicsWorld::ApplyMoves(float h) {
-    for (auto& r : bodies_) {
+    // The records given a move, in record order; a record freed since has none pending.
+    std::sort(moved_.begin(), moved_.end());
+    moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
+    for (int index : moved_) {
+        BodyRecord& r = bodies_[static_cast<std::size_t>(index)];
         if (!r.live || r.owner.IsNull()) continue;
         b2Body* b = r.body;
         if (r.hasMove || r.hasTurn) {
@@ -683,11 +712,12 @@ void PhysicsWorld::ApplyMoves(float h) {
                 r.forceWriteBack = true;
             }
             r.hasMove = r.hasTurn = false;
+            r.preX = b->GetPosition().x;
+            r.preY = b->GetPosition().y;
+            r.preAngle = b->GetAngle();
         }
-        r.preX = b->GetPosition().x;
-        r.preY = b->GetPosition().y;
-        r.preAngle = b->GetAngle();
     }
+    moved_.clear();
 }
 
 void PhysicsWorld::WriteBack() {
@@ -748,7 +778,8 @@ void PhysicsWorld::CollectTriggerPairs(std::vector<PairKey>& out) {
     // Box2D only pairs shapes when one body is dynamic; the engine's triggers also meet
     // kinematic bodies and static colliders, so they are tested here, exactly (no skin).
     FixtureCollector collector;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    for (int li : liveColliders_) {
+        const std::size_t i = static_cast<std::size_t>(li);
         const ColliderRecord& r = colliders_[i];
         if (!r.live || !r.fixture || !r.fixture->IsSensor()) continue;
         const b2Body* body = r.fixture->GetBody();

@@ -115,6 +115,10 @@ public:
     std::vector<RaycastHit2D> RaycastAll(const Vector2& origin, const Vector2& direction, float distance,
                                          int layerMask);
 
+    // A body or collider component died while still in a world (its OnDisable never came): the
+    // next full sync looks for records whose component is gone. Counted for every world.
+    static void NoteOwnerLost() { ++ownersLost_; }
+
     // Called by Box2D while it works (contact listener and filter).
     void Note(const ContactNote& note) { notes_.push_back(note); }
     bool ShouldCollide(const b2Fixture* a, const b2Fixture* b) const;
@@ -179,6 +183,8 @@ private:
     inline void NoteSynced(BodyRecord& r, const Transform* t);
     void SyncCollider(int index, bool full);
     BuiltShape ShapeInBody(const Collider2D& c, const Transform* bodyTransform) const;
+    void AddLiveCollider(int index);
+    void DropLiveCollider(int index);
     void ApplyMoves(float h);
     void WriteBack();
     void CollectTriggerPairs(std::vector<PairKey>& out);
@@ -192,6 +198,12 @@ private:
     std::vector<int> freeBodies_;
     std::vector<ColliderRecord> colliders_;
     std::vector<int> freeColliders_;
+    // The indices of the live collider records, ascending (so walks over it keep record order).
+    std::vector<int> liveColliders_;
+    // Body records given a MovePosition or MoveRotation since the last step (may repeat).
+    std::vector<int> moved_;
+    inline static std::uint64_t ownersLost_ = 0;
+    std::uint64_t ownersLostSeen_ = 0;  // ownersLost_ when this world last looked
     bool structureDirty_ = false;  // a collider was switched on since the last sync
     bool topologyDirty_ = false;   // a body came or went: colliders may belong elsewhere
     bool massPending_ = false;     // some body's mass waits to be applied again

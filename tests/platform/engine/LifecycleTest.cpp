@@ -141,6 +141,26 @@ TEST_F(LifecycleTest, RefToADeadObjectStaysNullWhenItsSlotIsReused) {
     EXPECT_EQ(old.get(), nullptr);
 }
 
+TEST_F(LifecycleTest, AHandleReadsNullOnceItsObjectLeavesAndTheSlotsNextObjectHasTheNextGeneration) {
+    EXPECT_EQ(ObjectTable::Resolve(ObjectId{}), nullptr);
+    EXPECT_EQ(Ref<GameObject>().get(), nullptr);
+    GameObject* a = GameObject::Create("a");
+    const ObjectId dead = a->id();
+    Object::DestroyImmediate(a);
+    EXPECT_EQ(ObjectTable::Resolve(dead), nullptr) << "before its slot is taken again";
+    Object* next = nullptr;
+    for (int i = 0; i < 8 && !next; ++i) {
+        GameObject* go = GameObject::Create("new" + std::to_string(i));
+        if (go->id().slot() == dead.slot()) next = go;
+        if (go->transform()->id().slot() == dead.slot()) next = go->transform();
+    }
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->id().generation, dead.generation + 1);
+    EXPECT_EQ(ObjectTable::Resolve(next->id()), next);
+    EXPECT_EQ(ObjectTable::Resolve(dead), nullptr);
+    EXPECT_EQ(ObjectTable::Resolve(ObjectId{}), nullptr);
+}
+
 TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivation) {
     GameObject* go = GameObject::Create("a");
     go->SetActive(false);

@@ -204,6 +204,35 @@ TEST_F(PhysicsBodyTest, MovePositionSweepsAKinematicBodyAndPlacesOthers) {
     }
 }
 
+TEST_F(PhysicsBodyTest, MovesReachTheBodiesGivenThemAndNoLaterOwnerOfAFreedRecord) {
+    GameObject* a = Box("A", {0, 0}, {1, 1}, Kind::Dynamic);
+    GameObject* b = Box("B", {5, 0}, {1, 1}, Kind::Dynamic);
+    GameObject* c = Box("C", {10, 0}, {1, 1}, Kind::Kinematic);
+    auto* ra = a->GetComponent<Rigidbody2D>();
+    auto* rc = c->GetComponent<Rigidbody2D>();
+    // Given out of record order, one twice (the last target holds), one to a body that leaves.
+    rc->MovePosition({11, 0.5f});
+    ra->MovePosition({1, 0});
+    ra->MovePosition({2, 3});
+    b->GetComponent<Rigidbody2D>()->MovePosition({7, 7});
+    b->SetActive(false);
+    GameObject* d = Box("D", {20, 0}, {1, 1}, Kind::Dynamic);  // may take B's freed record
+    Steps(1);
+    EXPECT_NEAR(ra->position().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(ra->position().y, 3.0f, 1e-5f);
+    EXPECT_NEAR(rc->position().x, 11.0f, 1e-4f);
+    EXPECT_NEAR(rc->position().y, 0.5f, 1e-4f);
+    EXPECT_EQ(d->GetComponent<Rigidbody2D>()->position(), Vector2(20, 0));
+    EXPECT_EQ(d->transform()->position(), Vector3(20, 0, 0));
+    // The move is not kept for a later step: the body stays where the step left it.
+    ra->SetVelocity(Vector2::zero);
+    Steps(2);
+    EXPECT_NEAR(ra->position().x, 2.0f, 1e-5f);
+    b->SetActive(true);
+    Steps(1);
+    EXPECT_EQ(b->GetComponent<Rigidbody2D>()->position(), Vector2(5, 0)) << "its move left with it";
+}
+
 TEST_F(PhysicsBodyTest, ChildCollidersMoveWithTheirParentsBody) {
     GameObject* parent = Object("Soldier", {0, 0}, Kind::Dynamic, 1.0f);
     GameObject* child = GameObject::Create("Body");

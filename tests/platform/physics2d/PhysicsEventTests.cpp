@@ -181,6 +181,36 @@ TEST_F(PhysicsEventTest, ColliderSwitchedOffGivesNoEventsAndSwitchedBackOnEnters
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(PhysicsEventTest, CollidersSwitchedOffAndBackInAnyOrderAreAllMetAgain) {
+    std::vector<Collider2D*> triggers;
+    float y = 0;
+    for (const char* name : {"T1", "T2", "T3"}) {
+        triggers.push_back(Box(name, {0, y}, {1, 1}, Kind::Kinematic, true)->GetComponent<Collider2D>());
+        y += 2;
+    }
+    Box("O", {0.25f, 2}, {1, 5}, Kind::Dynamic);
+    Steps(1);
+    events.clear();
+    // Their records are freed and taken again in another order than they were made.
+    triggers[1]->SetEnabled(false);
+    triggers[0]->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(events, (Lines{"T3.TriggerStay(O)", "O.TriggerStay(T3)", "T1.TriggerExit(O)", "O.TriggerExit(T1)",
+                             "T2.TriggerExit(O)", "O.TriggerExit(T2)"}));
+    events.clear();
+    triggers[1]->SetEnabled(true);
+    triggers[2]->SetEnabled(false);
+    triggers[0]->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(events, (Lines{"T1.TriggerEnter(O)", "O.TriggerEnter(T1)", "T2.TriggerEnter(O)", "O.TriggerEnter(T2)",
+                             "T3.TriggerExit(O)", "O.TriggerExit(T3)"}));
+    events.clear();
+    triggers[2]->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(events, (Lines{"T3.TriggerEnter(O)", "O.TriggerEnter(T3)", "T1.TriggerStay(O)", "O.TriggerStay(T1)",
+                             "T2.TriggerStay(O)", "O.TriggerStay(T2)"}));
+}
+
 // A soldier's body collider is switched on when it is placed and off at every physics step
 // before the world steps, so soldiers never touch each other.
 class SwitchedOffEveryStep : public Component {
