@@ -145,7 +145,8 @@ bool Ai::AtWaypoint(Unit* u, platform::Vector2 at) { return u && AtWaypointAt(u-
 bool Ai::IsBeingUserControlledByPro() { return StepPro(); }
 
 bool Ai::IsUnderThreat() {
-    Unit* u = unit.get();
+    // Within a step, the unit the step found.
+    const Unit* u = inStep_ ? step_.self : unit.get();
     if (!u || !u->team || !u->team->enemyTeam) return false;
     Team* enemy = u->team->enemyTeam;
     const float now = platform::Time::time();

@@ -11,6 +11,7 @@
 #include "platform/handles/Ref.h"
 #include "platform/math/Vector.h"
 
+class Game;
 class Mine;
 class Unit;
 
@@ -137,10 +138,12 @@ private:
         // An exact step only (Step with kExact, where every operation is this class's rule and
         // the rules ask only pure things until the strike or the run order): where the unit
         // stood at the step's start, and where one other unit stood when first asked. The
-        // rules read them only up to that strike or run order.
+        // rules read them only up to that strike or run order, and the unit's own place also
+        // after its run order, which only pushes its body (every kind's run is the base one).
         platform::Vector3 selfPosition{0, 0, 0};
         const Unit* positionOf = nullptr;
         platform::Vector3 position{0, 0, 0};
+        Game* game = nullptr;  // Game::instance(), once self is set
     };
     mutable StepFacts step_;
     // Opens a step (Update) and closes it, forgetting what the step kept.

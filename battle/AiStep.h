@@ -73,10 +73,7 @@ inline bool Ai::StepPro() {
 inline bool Ai::DecideUserControlledByPro() const {
     // Every test is pure; the cheapest come first (most battles have no opponent personality).
     Level* level = Level::instance();
-    if (!level) return false;
-    const Personality* opponent = level->personality.get();
-    if (!opponent || opponent->userControlSkill != Personality::UserControlSkill::PRO) return false;
-    if (level->GetGameType() != Level::GAME_TYPE::TOURNAMENT) return false;
+    if (!level || !level->HasProOpponent()) return false;
     const Unit* u = unit.get();
     return u && u->team && u->team->UnitSelected() == u;
 }
@@ -162,6 +159,15 @@ void Ai::Step(Self& brain) {
     if (!u || u->hasBeenFrozen) return;
     step_.self = u;
     step_.direction = u->team ? u->team->direction : 1;
+    if (const Team* team = u->team; team && team->brainLoop.valid) {
+        // What every brain of the army asks alike, read once for the army's loop (Team::BrainLoop).
+        step_.wallKnown = team->brainLoop.hasWall;  // without a wall StepWallX answers the unit's x
+        step_.wallX = team->brainLoop.wallX;
+        if (!team->brainLoop.proOpponent) step_.pro = 0;
+        step_.game = team->brainLoop.game;
+    } else {
+        step_.game = Game::instance();
+    }
     if constexpr (kExact) step_.selfPosition = u->transform()->position();
     Unit* t;
     if constexpr (AI_STEP_KEEPS(UpdateTarget)) {
@@ -202,18 +208,20 @@ void Ai::Step(Self& brain) {
             RunToTargetAt<kExact>(u, StepSelfPosition<kExact>(u), spot, false);
         else
             brain.RunToTarget(u, spot, false);
-        const platform::Vector3 p = u->transform()->position();
+        // A run order only pushes the body, so in an exact step the unit still stands where the
+        // step found it.
+        const platform::Vector3 p = StepSelfPosition<kExact>(u);
         const float dx = spot.x - p.x, dy = spot.y - p.y;
         if (std::sqrt(dx * dx + dy * dy + p.z * p.z) < 1.0f) FaceDirection(static_cast<int>(platform::Mathf::Sign(dx)));
     } else {
         bool endsStep = false;
         // Without a leader to stay behind formation following does not apply (FollowFormation's
-        // other tests are pure).
-        if (unitToStayBehind.get() && FollowFormation(endsStep)) {
+        // other tests are pure). A null handle needs no lookup to read null.
+        if (!unitToStayBehind.Identity().IsNull() && unitToStayBehind.get() && FollowFormation(endsStep)) {
             if (endsStep) return;
         } else if (!AtWaypointAt(StepSelfPosition<kExact>(u), waypoint)) {
             platform::Vector2 goal = waypoint;
-            Game* game = Game::instance();
+            Game* game = step_.game;
             Team* enemy = u->team ? u->team->enemyTeam : nullptr;
             if (StepPro<kExact>() && game && game->barricades.empty() && enemy && enemy->unitStatue) {
                 const float now = platform::Time::time();
@@ -292,7 +300,7 @@ Unit* Ai::UpdateTargetRule(Self& brain) {
         }
     }
 
-    Game* game = Game::instance();
+    Game* game = kExact || inStep_ ? step_.game : Game::instance();
     if (!team || team->stance != Team::Stance::ATTACK || !game || game->barricades.empty()) return t;
     const float ux = StepSelfPosition<kExact>(u).x;
     for (const platform::Ref<Barricade>& ref : game->barricades) {
@@ -401,14 +409,16 @@ template <bool kExact>
     const float ySpeed = adjustYEarly || std::fabs(dx) < 7.0f ? self->runPower * (goal.y - p.y) : 0.0f;
     const float want = platform::Mathf::Sign(dx);
     const float now = platform::Time::time();
-    Ai* selfAi = self->ai.get();
+    // In an exact step the unit is the step's own, whose brain is this one.
+    Ai* selfAi = kExact ? this : self->ai.get();
     const float lastTurn = selfAi ? selfAi->lastDirectionChangeTime : lastDirectionChangeTime;
     float wallX = p.x;
     if (kExact || (self == step_.self && inStep_))
         wallX = StepWallX<kExact>();
     else if (platform::GameObject* wall = self->team ? self->team->wall.get() : nullptr)
         wallX = wall->transform()->position().x;
-    const float d = self->team ? static_cast<float>(self->team->direction) : 1.0f;
+    const float d = kExact ? static_cast<float>(StepDirection<kExact>())
+                           : self->team ? static_cast<float>(self->team->direction) : 1.0f;
     const bool behindWall = p.x * d < wallX * d;
     // The soldier turns toward the way it was last ordered to run once it picks up speed, so
     // that direction is the one a run order turns.

@@ -66,23 +66,25 @@ void Formation::FilterDownARandomRow() {
     if (!team_) return;
     const int n = Count();
     if (n <= UNITS_PER_COLUMN) return;
-    int direction = team_->direction;
-    // The pass only reorders the list and nothing moves meanwhile, so each unit is resolved and
-    // its x times the direction taken once, and the value travels with the unit when it swaps.
-    // An empty place gets NaN, which is never ahead nor behind: no swap, as with a missing unit.
-    aheadX_.resize(static_cast<std::size_t>(n));
-    float* ahead = aheadX_.data();
-    for (int k = 0; k < n; ++k) {
-        const Unit* u = units[k].get();
-        ahead[k] = u ? u->transform()->position().x * direction : std::numeric_limits<float>::quiet_NaN();
-    }
+    const float direction = static_cast<float>(team_->direction);
+    // The pass only reorders the list and nothing moves meanwhile, so each unit's x times the
+    // direction is read once, when the pass first reaches its place. The rows are apart, and in a
+    // row the value compared at a place is the one carried there: the one that swapped forward
+    // into it, else the one read for it. An empty place gets NaN, which is never ahead nor behind:
+    // no swap, as with a missing unit.
+    auto aheadX = [direction](const platform::Ref<Unit>& r) {
+        const Unit* u = r.get();
+        return u ? u->transform()->position().x * direction : std::numeric_limits<float>::quiet_NaN();
+    };
     for (int r = 0; r < UNITS_PER_COLUMN; ++r) {
+        float carried = aheadX(units[r]);
         for (int i = r; i < n - UNITS_PER_COLUMN; i += UNITS_PER_COLUMN) {
             const int j = i + UNITS_PER_COLUMN;
-            if (ahead[j] > ahead[i]) {
+            const float next = aheadX(units[j]);
+            if (next > carried)
                 std::swap(units[i], units[j]);
-                std::swap(ahead[i], ahead[j]);
-            }
+            else
+                carried = next;
         }
     }
 }

@@ -35,6 +35,4 @@ public:
 
 private:
     Team* team_;
-    // FilterDownARandomRow's scratch, by index: the unit's x times the direction.
-    std::vector<float> aheadX_;
 };

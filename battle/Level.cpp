@@ -344,6 +344,13 @@ bool Level::IsPersonalityType(PersonalityType type) const {
     return p && p->type == type;
 }
 
+bool Level::HasProOpponent() {
+    // The cheapest test first: most battles have no opponent personality.
+    const Personality* opponent = personality.get();
+    if (!opponent || opponent->userControlSkill != Personality::UserControlSkill::PRO) return false;
+    return GetGameType() == GAME_TYPE::TOURNAMENT;
+}
+
 void Level::Update() { BaseUpdate(); }
 
 void Level::BaseUpdate() {

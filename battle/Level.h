@@ -146,6 +146,8 @@ public:
     bool ShouldUnitBeDepressedForLosing(Unit* unit);
     // A personality is set and has that type.
     bool IsPersonalityType(PersonalityType type) const;
+    // A tournament whose opponent personality steers its units like a pro.
+    bool HasProOpponent();
     void FixCameraToPosition(float targetX);
     // Control locks of the scripted levels: the three stance toggles, every build button and
     // the battle-item toggle.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "battle/Game.h"
 #include "battle/Hud.h"
@@ -315,7 +317,7 @@ void Team::MoveInFormation(float goalX, bool garrison, bool /*isFollowTheLeader*
     }
 }
 
-Spell* Team::GetSpell(ShopItem item) const {
+Spell* Team::FindSpell(ShopItem item) const {
     auto it = spells.find(item);
     return it == spells.end() ? nullptr : it->second.get();
 }
@@ -325,10 +327,37 @@ bool Team::IsStatueDead() const {
     return s && s->IsDead();
 }
 
+static_assert(sizeof(Ref<Unit>) == sizeof(platform::ObjectId) && std::is_trivially_copyable_v<Ref<Unit>>,
+              "a unit handle is its id alone, so the list of handles compares as a list of ids");
+
+void Team::IndexKinds() const {
+    const std::size_t n = units.size();
+    kindIndexIds_.resize(n);
+    kindSpans_.fill({});
+    for (std::size_t i = 0; i < n; ++i) {
+        kindIndexIds_[i] = units[i].Identity();
+        const Unit* u = units[i].get();
+        if (!u || !UnitTypes::IsDefined(u->type)) continue;
+        KindSpan& s = kindSpans_[static_cast<std::size_t>(u->type)];
+        if (s.begin == s.end) s.begin = static_cast<int>(i);
+        s.end = static_cast<int>(i) + 1;
+    }
+}
+
 int Team::NumberOfUnitsOfType(UnitTypes::Type type) const {
     int n = 0;
-    for (auto& r : units)
-        if (const Unit* u = r.get(); u && u->type == type && !u->IsDead()) ++n;
+    if (!UnitTypes::IsDefined(type)) {
+        for (auto& r : units)
+            if (const Unit* u = r.get(); u && u->type == type && !u->IsDead()) ++n;
+        return n;
+    }
+    const std::size_t size = units.size();
+    if (kindIndexIds_.size() != size ||
+        (size > 0 && std::memcmp(kindIndexIds_.data(), units.data(), size * sizeof(platform::ObjectId)) != 0))
+        IndexKinds();
+    const KindSpan s = kindSpans_[static_cast<std::size_t>(type)];
+    for (int i = s.begin; i < s.end; ++i)
+        if (const Unit* u = units[static_cast<std::size_t>(i)].get(); u && u->type == type && !u->IsDead()) ++n;
     return n;
 }
 
@@ -375,6 +404,18 @@ void Team::FixedUpdate() {
     Game* game = Game::instance();
     Level* level = Level::instance();
     if (game && !game->winningTeam) {
+        // The most forward unit so far and its x times the direction, as read when it took the
+        // lead. A brain's step never moves another unit (a run order only pushes its own body;
+        // a summoned unit is placed before it is reached here) and destruction waits for the
+        // frame's end, so reading that unit again would find the same.
+        Unit* front = nullptr;
+        float frontX = 0.0f;
+        const platform::GameObject* w = wall.get();
+        brainLoop.valid = true;
+        brainLoop.hasWall = w != nullptr;
+        brainLoop.wallX = w ? w->transform()->position().x : 0.0f;
+        brainLoop.proOpponent = level && level->HasProOpponent();
+        brainLoop.game = game;
         for (std::size_t i = 0; i < units.size(); ++i) {
             Unit* u = units[i].get();
             if (!u) continue;
@@ -383,10 +424,14 @@ void Team::FixedUpdate() {
             bool skipAi = u->IsUserControlled() ||
                           (level && ((game->winningTeam && level->ShouldUnitCheer(u)) || level->ShouldUnitStandStill(u)));
             if (!skipAi && u->ai) u->ai->Update();
-            Unit* front = mostForwardUnit.get();
-            if (!front || u->transform()->position().x * direction > front->transform()->position().x * direction)
+            const float x = u->transform()->position().x * direction;
+            if (!front || x > frontX) {
                 mostForwardUnit = Ref<Unit>(u);
+                front = u;
+                frontX = x;
+            }
         }
+        brainLoop.valid = false;
     }
     if (stance == Stance::DEFEND || stance == Stance::ATTACK) {
         float now = platform::Time::time();

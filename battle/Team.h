@@ -28,6 +28,7 @@ public:
     virtual void LateUpdate() = 0;
     virtual void FixedUpdate() = 0;
 };
+class Game;
 class Statue;
 class Unit;
 
@@ -73,7 +74,8 @@ public:
     static float GetYPositionFromRow(int row, int unitsInColumn);
 
     // The army's running spell of an item, or null.
-    Spell* GetSpell(ShopItem item) const;
+    // Inline for an army with no running spell, the common case a soldier's every step asks.
+    Spell* GetSpell(ShopItem item) const { return spells.empty() ? nullptr : FindSpell(item); }
     bool IsSpellActive(ShopItem item) const { return GetSpell(item) != nullptr; }
     // GetSpell as the spell's own class (MinerGoldRush, ...), or null.
     template <typename S>
@@ -115,6 +117,17 @@ public:
     Stance stance = Stance::DEFEND;
     Level::TeamVariables teamVariables;
     platform::Ref<Unit> mostForwardUnit;
+    // While FixedUpdate steps the army's brains (valid): what every brain's step asks alike, read
+    // once before the first. A brain's step moves no wall and changes neither the battle, its
+    // level nor the opponent's personality, so each would read the same again within the loop.
+    struct BrainLoop {
+        bool valid = false;
+        bool hasWall = false;
+        float wallX = 0.0f;        // the wall's x, with hasWall
+        bool proOpponent = false;  // the level's HasProOpponent
+        Game* game = nullptr;      // Game::instance()
+    };
+    BrainLoop brainLoop;
     std::array<platform::Ref<Unit>, Formation::UNITS_PER_COLUMN> rowLeaders;
     platform::Ref<platform::GameObject> dropOffGoldCanvas;
     float lastFormationUpdate = 0;
@@ -127,5 +140,18 @@ public:
     static inline std::unique_ptr<TeamWallArchers> (*makeCastleArchers)(Team* team) = nullptr;
 
 private:
+    Spell* FindSpell(ShopItem item) const;
     platform::Ref<Unit> unitSelected_;
+    // NumberOfUnitsOfType's index: the ids `units` held when it was made and, per kind, the span
+    // of places where that kind's units stood then. It is exact while `units` holds the same ids
+    // (compared on every ask, so any edit of the list remakes it): a handle that read null then
+    // reads null for good, and a unit's kind never changes, so no unit of a kind stands outside
+    // its span. Dead units stay counted out by the ask itself.
+    struct KindSpan {
+        int begin = 0;
+        int end = 0;
+    };
+    mutable std::vector<platform::ObjectId> kindIndexIds_;
+    mutable std::array<KindSpan, UnitTypes::Count> kindSpans_{};
+    void IndexKinds() const;
 };
