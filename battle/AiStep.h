@@ -216,8 +216,8 @@ void Ai::Step(Self& brain) {
     } else {
         bool endsStep = false;
         // Without a leader to stay behind formation following does not apply (FollowFormation's
-        // other tests are pure). A null handle needs no lookup to read null.
-        if (!unitToStayBehind.Identity().IsNull() && unitToStayBehind.get() && FollowFormation(endsStep)) {
+        // other tests are pure).
+        if (unitToStayBehind.get() && FollowFormation(endsStep)) {
             if (endsStep) return;
         } else if (!AtWaypointAt(StepSelfPosition<kExact>(u), waypoint)) {
             platform::Vector2 goal = waypoint;
